@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+#include <cstdint>
+
+// Operations the lens renderer composes one lens image from. None keeps state between calls.
+namespace lupix {
+
+// Shape indices of the lens.
+enum ShapeIndexValue : std::uint8_t { kSquare = 0, kCircle = 1, kRoundSquare = 2, kDiamond = 3 };
+
+// Turns source into destination (which may be the same bitmap) by mode:
+// 0 copy; 1 and 6 a quarter turn clockwise; 2 and 5 a half turn; 3 and 4 a quarter turn
+// counter-clockwise. Quarter turns swap width and height. Without the parallelogram
+// transfer the destination becomes an unturned copy. Modes above 6 copy like mode 0.
+void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode);
+
+// Copies the whole bitmap onto the target with its top-left corner at point; false when
+// nothing could be drawn (an unsupported raster operation).
+bool DrawBitmapAt(gdi::Surface& target, const gdi::Bitmap& bitmap, gdi::Point point, gdi::RasterOperation rop);
+
+// Writes the grey of one blue-green-red pixel to its three bytes and returns it.
+std::uint8_t GrayPixel(std::uint8_t* pixel);
+// Turns every pixel of a 24-bit bitmap grey in place; bitmaps of other formats are left as
+// they are.
+void GrayscaleBitmap(gdi::Bitmap& bitmap);
+
+// Lays the pixel grid over a lensSize x lensSize lens image: divisor cells across, lines
+// inverted (pmNot), only for zooms of 4 and more (zoomNum div zoomDen >= 4).
+void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen);
+
+// The diamond with corners at the centre plus and minus half on each axis.
+gdi::Region CreateDiamondRgn(int centreX, int centreY, std::uint16_t half);
+// One closed polygon through the midpoints of the box's edges: left, top, right, bottom.
+void DrawDiamond(gdi::Surface& target, int x1, int y1, int x2, int y2);
+// Draws the lens outline for a shape index with the black pen and hollow brush, then puts
+// the target's own pen and brush back. Shape indices above 3 draw nothing.
+void DrawShapeOutline(gdi::Surface& target, const gdi::Rect& rect, std::uint8_t shapeIndex);
+
+} // namespace lupix

@@ -1,0 +1,211 @@
+#include "Draw.h"
+
+#include "Arithmetic.h"
+#include "PixelSpan.h"
+
+#include <cstdlib>
+
+namespace gdi {
+
+namespace {
+
+// Every mix is D = (D & andMask) ^ xorMask per byte, with masks that depend only on the
+// colour and the mode, so the inner loop has no branch on the mode.
+struct PixelMasks {
+    std::uint8_t andMask[4];
+    std::uint8_t xorMask[4];
+    int bytes;
+};
+
+PixelMasks MasksFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
+{
+    PixelMasks masks {};
+    masks.bytes = BytesPerPixel(bitmap.Format());
+    std::uint8_t colorBytes[4] = { 0, 0, 0, 0 };
+    detail::WriteColor(colorBytes, bitmap.Format(), bitmap.ColorTable(), color);
+    for (int b = 0; b < masks.bytes; ++b) {
+        const bool unusedByte = b == 3;
+        if (mix == LineMix::Not) {
+            masks.andMask[b] = 0xFF;
+            masks.xorMask[b] = unusedByte ? 0x00 : 0xFF;
+        } else {
+            masks.andMask[b] = 0x00;
+            masks.xorMask[b] = colorBytes[b];
+        }
+    }
+    return masks;
+}
+
+void PaintRect(Surface& surface, const Rect& deviceRect, const PixelMasks& masks)
+{
+    Bitmap& target = surface.Target();
+    surface.ForEachDrawableRect(deviceRect, [&](const Rect& piece) {
+        for (int row = piece.top; row < piece.bottom; ++row) {
+            std::uint8_t* pixel = target.ScanLine(row) + static_cast<std::ptrdiff_t>(piece.left) * masks.bytes;
+            for (int x = piece.left; x < piece.right; ++x, pixel += masks.bytes)
+                for (int b = 0; b < masks.bytes; ++b)
+                    pixel[b] = static_cast<std::uint8_t>((pixel[b] & masks.andMask[b]) ^ masks.xorMask[b]);
+        }
+        surface.AddDamage(piece);
+    });
+}
+
+void PaintRegion(Surface& surface, const Region& region, const PixelMasks& masks)
+{
+    for (const Region::Band& band : region.Bands())
+        for (const Span& span : region.SpansOf(band))
+            PaintRect(surface, { span.left, band.top, span.right, band.bottom }, masks);
+}
+
+// Pixels of the region with all four neighbours inside it.
+Region Interior(const Region& region)
+{
+    Region interior = Combine(region, region.Offset(1, 0), RGN_AND);
+    interior = Combine(interior, region.Offset(-1, 0), RGN_AND);
+    interior = Combine(interior, region.Offset(0, 1), RGN_AND);
+    return Combine(interior, region.Offset(0, -1), RGN_AND);
+}
+
+// Fills a shape given in logical coordinates with the brush and outlines it with the pen.
+bool DrawShape(Surface& surface, const Region& logicalShape)
+{
+    const Point origin = surface.ViewportOrigin();
+    const Region shape = origin == Point {} ? logicalShape : logicalShape.Offset(origin.x, origin.y);
+    const Pen& pen = surface.CurrentPen();
+    const Brush& brush = surface.CurrentBrush();
+    const Bitmap& target = surface.Target();
+    if (pen.style == Pen::Style::Null) {
+        if (brush.style == Brush::Style::Solid)
+            PaintRegion(surface, shape, MasksFor(target, brush.color, surface.Mix()));
+        return true;
+    }
+    const Region interior = Interior(shape);
+    if (brush.style == Brush::Style::Solid)
+        PaintRegion(surface, interior, MasksFor(target, brush.color, surface.Mix()));
+    PaintRegion(surface, Combine(shape, interior, RGN_DIFF), MasksFor(target, pen.color, surface.Mix()));
+    return true;
+}
+
+bool DrawablePixel(const Surface& surface, std::int64_t x, std::int64_t y)
+{
+    if (x < 0 || y < 0 || x >= surface.Target().Width() || y >= surface.Target().Height())
+        return false;
+    const auto& clip = surface.Clip();
+    return !clip || clip->Contains({ static_cast<int>(x), static_cast<int>(y) });
+}
+
+} // namespace
+
+bool MoveToEx(Surface& surface, int x, int y, Point* previous)
+{
+    if (previous != nullptr)
+        *previous = surface.currentPosition_;
+    surface.currentPosition_ = { x, y };
+    return true;
+}
+
+bool LineTo(Surface& surface, int x, int y)
+{
+    const Point from = surface.currentPosition_;
+    surface.currentPosition_ = { x, y };
+    const Pen& pen = surface.CurrentPen();
+    if (pen.style == Pen::Style::Null)
+        return true;
+    const PixelMasks masks = MasksFor(surface.Target(), pen.color, surface.Mix());
+    const Point origin = surface.ViewportOrigin();
+    const std::int64_t x0 = std::int64_t { from.x } + origin.x;
+    const std::int64_t y0 = std::int64_t { from.y } + origin.y;
+    const std::int64_t dx = std::int64_t { x } - from.x;
+    const std::int64_t dy = std::int64_t { y } - from.y;
+    if (dx == 0 && dy == 0)
+        return true;
+    if (dy == 0) {
+        PaintRect(surface, ClampedRect(dx > 0 ? x0 : x0 + dx + 1, y0, dx > 0 ? x0 + dx : x0 + 1, y0 + 1), masks);
+        return true;
+    }
+    if (dx == 0) {
+        PaintRect(surface, ClampedRect(x0, dy > 0 ? y0 : y0 + dy + 1, x0 + 1, dy > 0 ? y0 + dy : y0 + 1), masks);
+        return true;
+    }
+
+    // Step k = 0 .. n - 1 along the major axis; the minor coordinate is
+    // start + floor((2 k d + n) / 2n), that is start + k d / n rounded with halves up.
+    const bool xMajor = std::llabs(dx) >= std::llabs(dy);
+    const std::int64_t n = xMajor ? std::llabs(dx) : std::llabs(dy);
+    const std::int64_t majorStep = xMajor ? (dx > 0 ? 1 : -1) : (dy > 0 ? 1 : -1);
+    const std::int64_t minorDelta = xMajor ? dy : dx;
+    const std::int64_t majorStart = xMajor ? x0 : y0;
+    const std::int64_t minorStart = xMajor ? y0 : x0;
+    const std::int64_t majorLimit = xMajor ? surface.Target().Width() : surface.Target().Height();
+    // Only steps whose major coordinate lies inside the bitmap can draw.
+    std::int64_t firstStep = 0;
+    std::int64_t endStep = n;
+    if (majorStep > 0) {
+        firstStep = std::max<std::int64_t>(firstStep, -majorStart);
+        endStep = std::min<std::int64_t>(endStep, majorLimit - majorStart);
+    } else {
+        firstStep = std::max<std::int64_t>(firstStep, majorStart - (majorLimit - 1));
+        endStep = std::min<std::int64_t>(endStep, majorStart + 1);
+    }
+    if (firstStep >= endStep)
+        return true;
+    SteppedQuotient minor(Int128 { 2 } * firstStep * minorDelta + n, 2 * minorDelta, 2 * n);
+    for (std::int64_t k = firstStep; k < endStep; ++k, minor.Step()) {
+        const std::int64_t major = majorStart + k * majorStep;
+        const Int128 minorValue = minorStart + minor.Value();
+        if (minorValue < INT32_MIN || minorValue > INT32_MAX)
+            continue;
+        const std::int64_t px = xMajor ? major : static_cast<std::int64_t>(minorValue);
+        const std::int64_t py = xMajor ? static_cast<std::int64_t>(minorValue) : major;
+        if (DrawablePixel(surface, px, py))
+            PaintRect(surface, { static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 1, static_cast<int>(py) + 1 },
+                      masks);
+    }
+    return true;
+}
+
+bool Rectangle(Surface& surface, int left, int top, int right, int bottom)
+{
+    return DrawShape(surface, CreateRectRgn(left, top, right, bottom));
+}
+
+bool Ellipse(Surface& surface, int left, int top, int right, int bottom)
+{
+    return DrawShape(surface, CreateEllipticRgn(left, top, right, bottom));
+}
+
+bool RoundRect(Surface& surface, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    return DrawShape(surface, CreateRoundRectRgn(left, top, right, bottom, cornerWidth, cornerHeight));
+}
+
+bool Polygon(Surface& surface, const Point* points, int count)
+{
+    if (points == nullptr || count < 2)
+        return false;
+    return DrawShape(surface, CreatePolygonRgn(points, count, ALTERNATE));
+}
+
+bool FillRect(Surface& surface, const Rect& rect, const Brush& brush)
+{
+    if (brush.style != Brush::Style::Solid)
+        return true;
+    const Point origin = surface.ViewportOrigin();
+    PaintRect(surface,
+              ClampedRect(std::int64_t { rect.left } + origin.x, std::int64_t { rect.top } + origin.y,
+                          std::int64_t { rect.right } + origin.x, std::int64_t { rect.bottom } + origin.y),
+              MasksFor(surface.Target(), brush.color, LineMix::Copy));
+    return true;
+}
+
+bool InvertRect(Surface& surface, const Rect& rect)
+{
+    const Point origin = surface.ViewportOrigin();
+    PaintRect(surface,
+              ClampedRect(std::int64_t { rect.left } + origin.x, std::int64_t { rect.top } + origin.y,
+                          std::int64_t { rect.right } + origin.x, std::int64_t { rect.bottom } + origin.y),
+              MasksFor(surface.Target(), {}, LineMix::Not));
+    return true;
+}
+
+} // namespace gdi

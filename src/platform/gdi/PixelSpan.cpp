@@ -1,0 +1,131 @@
+#include "PixelSpan.h"
+
+#include <cstring>
+
+namespace gdi::detail {
+
+ColorRef ReadColor(const std::uint8_t* pixel, const PixelSource& from)
+{
+    if (from.format == PixelFormat::Indexed8) {
+        const auto& table = *from.table;
+        if (*pixel >= table.size())
+            return {};
+        const RgbQuad& entry = table[*pixel];
+        return { entry.red, entry.green, entry.blue };
+    }
+    return { pixel[2], pixel[1], pixel[0] };
+}
+
+void WriteColor(std::uint8_t* pixel, PixelFormat format, const std::vector<RgbQuad>& table, ColorRef color)
+{
+    switch (format) {
+    case PixelFormat::Indexed8:
+        *pixel = NearestColorIndex(table, color);
+        break;
+    case PixelFormat::Bgrx32:
+        pixel[3] = kOpaqueX;
+        [[fallthrough]];
+    case PixelFormat::Bgr24:
+        pixel[0] = color.blue;
+        pixel[1] = color.green;
+        pixel[2] = color.red;
+        break;
+    }
+}
+
+namespace {
+
+void InvertBytes(std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+}
+
+template <int SourceBytes, int DestinationBytes>
+void CopyChannels(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    for (int i = 0; i < count; ++i, source += SourceBytes, destination += DestinationBytes) {
+        destination[0] = source[0] ^ mask;
+        destination[1] = source[1] ^ mask;
+        destination[2] = source[2] ^ mask;
+        if constexpr (DestinationBytes == 4)
+            destination[3] = kOpaqueX;
+    }
+}
+
+} // namespace
+
+void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8_t* destination,
+                 const PixelSource& to, int count, Inversion inversion)
+{
+    if (count <= 0)
+        return;
+    const std::uint8_t mask = inversion == Inversion::Invert ? 0xFF : 0x00;
+    if (from.format == to.format) {
+        std::size_t bytes = static_cast<std::size_t>(count) * BytesPerPixel(from.format);
+        std::memmove(destination, source, bytes);
+        if (mask != 0) {
+            if (to.format == PixelFormat::Bgrx32) {
+                for (int i = 0; i < count; ++i)
+                    InvertBytes(destination + 4 * i, 3);
+            } else {
+                InvertBytes(destination, bytes);
+            }
+        }
+        return;
+    }
+    if (from.format == PixelFormat::Bgrx32 && to.format == PixelFormat::Bgr24)
+        return CopyChannels<4, 3>(source, destination, count, mask);
+    if (from.format == PixelFormat::Bgr24 && to.format == PixelFormat::Bgrx32)
+        return CopyChannels<3, 4>(source, destination, count, mask);
+
+    // Conversions to or from 8-bit pixels go through colours. Runs of one colour are common
+    // (a stretch repeats pixels), so the last lookup is remembered.
+    const int sourceBytes = BytesPerPixel(from.format);
+    const int destinationBytes = BytesPerPixel(to.format);
+    bool haveLast = false;
+    ColorRef lastColor {};
+    std::uint8_t lastIndex = 0;
+    for (int i = 0; i < count; ++i, source += sourceBytes, destination += destinationBytes) {
+        ColorRef color = ReadColor(source, from);
+        if (to.format == PixelFormat::Indexed8) {
+            if (!haveLast || !(color == lastColor)) {
+                lastIndex = NearestColorIndex(*to.table, color);
+                lastColor = color;
+                haveLast = true;
+            }
+            *destination = lastIndex ^ mask;
+        } else {
+            if (mask != 0)
+                color = { static_cast<std::uint8_t>(~color.red), static_cast<std::uint8_t>(~color.green),
+                          static_cast<std::uint8_t>(~color.blue) };
+            WriteColor(destination, to.format, *to.table, color);
+        }
+    }
+}
+
+} // namespace gdi::detail
+
+namespace gdi::detail {
+
+Bitmap CopyOfArea(const Bitmap& bitmap, const Rect& area)
+{
+    Bitmap copy(static_cast<int>(area.Width()), static_cast<int>(area.Height()), bitmap.Format());
+    copy.MutableColorTable() = bitmap.ColorTable();
+    const std::size_t bytes = static_cast<std::size_t>(area.Width()) * BytesPerPixel(bitmap.Format());
+    for (int y = 0; y < copy.Height(); ++y)
+        std::memcpy(copy.ScanLine(y), bitmap.ScanLine(area.top + y) + static_cast<std::ptrdiff_t>(area.left) * BytesPerPixel(bitmap.Format()), bytes);
+    return copy;
+}
+
+void InvertSpan(std::uint8_t* pixels, PixelFormat format, int count)
+{
+    if (format == PixelFormat::Bgrx32) {
+        for (int i = 0; i < count; ++i)
+            InvertBytes(pixels + 4 * i, 3);
+    } else {
+        InvertBytes(pixels, static_cast<std::size_t>(count) * BytesPerPixel(format));
+    }
+}
+
+} // namespace gdi::detail

@@ -1,0 +1,156 @@
+#include "Arithmetic.h"
+#include "PixelSpan.h"
+#include "Transfer.h"
+
+#include <cstring>
+#include <vector>
+
+namespace gdi {
+
+namespace {
+
+// The source block mapped onto the parallelogram P0 + s * A + t * B (s, t in [0, 1]),
+// A = P1 - P0, B = P2 - P0. For a destination point d, with the doubled offset
+// D = 2d - 2P0 (so that pixel centres are whole numbers):
+//   s = cross(D, B) / (2 det),  t = cross(A, D) / (2 det),  det = cross(A, B),
+// and the source pixel is (floor(width * s), floor(height * t)).
+struct Mapping {
+    Int128 p0x, p0y, ax, ay, bx, by, det;
+    Int128 width, height;
+
+    // Numerators of width * s and height * t over 2 det, for the centre of pixel (x, y).
+    Int128 NumeratorU(std::int64_t x, std::int64_t y) const
+    {
+        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+        return width * (dx * by - dy * bx);
+    }
+    Int128 NumeratorV(std::int64_t x, std::int64_t y) const
+    {
+        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+        return height * (ax * dy - ay * dx);
+    }
+    Int128 Denominator() const { return 2 * det; }
+    // Change of the numerators for one pixel to the right.
+    Int128 StepU() const { return width * 2 * by; }
+    Int128 StepV() const { return -height * 2 * ay; }
+};
+
+} // namespace
+
+bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, int sourceX, int sourceY, int width,
+            int height, const Bitmap* mask, int /*maskX*/, int /*maskY*/)
+{
+    if (points == nullptr || mask != nullptr || width <= 0 || height <= 0)
+        return false;
+    const Point origin = destination.ViewportOrigin();
+    Mapping map {};
+    map.p0x = Int128 { points[0].x } + origin.x;
+    map.p0y = Int128 { points[0].y } + origin.y;
+    map.ax = Int128 { points[1].x } - points[0].x;
+    map.ay = Int128 { points[1].y } - points[0].y;
+    map.bx = Int128 { points[2].x } - points[0].x;
+    map.by = Int128 { points[2].y } - points[0].y;
+    map.det = map.ax * map.by - map.ay * map.bx;
+    map.width = width;
+    map.height = height;
+    if (map.det == 0)
+        return false;
+
+    // Bounding box of the parallelogram, in device pixels.
+    Int128 xs[4] = { map.p0x, map.p0x + map.ax, map.p0x + map.bx, map.p0x + map.ax + map.bx };
+    Int128 ys[4] = { map.p0y, map.p0y + map.ay, map.p0y + map.by, map.p0y + map.ay + map.by };
+    Int128 minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
+    for (int k = 1; k < 4; ++k) {
+        minX = std::min(minX, xs[k]);
+        maxX = std::max(maxX, xs[k]);
+        minY = std::min(minY, ys[k]);
+        maxY = std::max(maxY, ys[k]);
+    }
+    Bitmap& target = destination.Target();
+    auto pin = [](Int128 v) { return static_cast<std::int64_t>(std::clamp<Int128>(v, INT32_MIN, INT32_MAX)); };
+    Rect area = Intersect(ClampedRect(pin(minX), pin(minY), pin(maxX), pin(maxY)), target.Bounds());
+    // The source pixels the block may read, inside the source bitmap.
+    const Rect readable = Intersect(ClampedRect(sourceX, sourceY, std::int64_t { sourceX } + width,
+                                                std::int64_t { sourceY } + height),
+                                    source.Bounds());
+    if (area.IsEmpty() || readable.IsEmpty())
+        return true;
+
+    const Bitmap* from = &source;
+    Bitmap copy;
+    std::int64_t readOffsetX = sourceX;
+    std::int64_t readOffsetY = sourceY;
+    if (&source == &target) {
+        copy = detail::CopyOfArea(source, readable);
+        from = &copy;
+        readOffsetX -= readable.left;
+        readOffsetY -= readable.top;
+    }
+    // Block pixel (u, v) is readable when readable's block coordinates contain it.
+    const Rect block { static_cast<int>(readable.left - std::int64_t { sourceX }),
+                       static_cast<int>(readable.top - std::int64_t { sourceY }),
+                       static_cast<int>(readable.right - std::int64_t { sourceX }),
+                       static_cast<int>(readable.bottom - std::int64_t { sourceY }) };
+
+    const int sourceBytes = BytesPerPixel(from->Format());
+    const int targetBytes = BytesPerPixel(target.Format());
+    const auto fromPixels = detail::SourceOf(*from);
+    const auto toPixels = detail::SourceOf(target);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(area.Width()) * sourceBytes);
+    const Int128 denominator = map.Denominator();
+    // When a step to the right moves the source position by whole pixels (every quarter or
+    // half turn at unit scale), the source pixel can be stepped instead of divided out.
+    const bool wholeSteps = map.StepU() % denominator == 0 && map.StepV() % denominator == 0;
+    const std::int64_t stepU = wholeSteps ? static_cast<std::int64_t>(map.StepU() / denominator) : 0;
+    const std::int64_t stepV = wholeSteps ? static_cast<std::int64_t>(map.StepV() / denominator) : 0;
+
+    destination.ForEachDrawableRect(area, [&](const Rect& piece) {
+        for (int row = piece.top; row < piece.bottom; ++row) {
+            int runStart = -1;
+            int runLength = 0;
+            Int128 u = 0;
+            Int128 v = 0;
+            for (int column = piece.left; column < piece.right; ++column) {
+                if (!wholeSteps || column == piece.left) {
+                    u = FloorDiv(map.NumeratorU(column, row), denominator);
+                    v = FloorDiv(map.NumeratorV(column, row), denominator);
+                } else {
+                    u += stepU;
+                    v += stepV;
+                }
+                const bool inside = u >= block.left && u < block.right && v >= block.top && v < block.bottom;
+                if (inside) {
+                    if (runStart < 0)
+                        runStart = column;
+                    const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY)) +
+                                             static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
+                    std::memcpy(buffer.data() + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
+                    ++runLength;
+                } else if (runStart >= 0) {
+                    break; // a row crosses a parallelogram once
+                }
+            }
+            if (runLength > 0) {
+                std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
+                detail::ConvertSpan(buffer.data(), fromPixels, out, toPixels, runLength, detail::Inversion::None);
+                destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
+            }
+        }
+    });
+    return true;
+}
+
+bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
+            int height, const Bitmap* mask, int maskX, int maskY)
+{
+    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
+    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
+    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
+        return false;
+    return PlgBlt(destination, points, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), width,
+                  height, mask, maskX, maskY);
+}
+
+} // namespace gdi

@@ -1,0 +1,156 @@
+#include "support/Pictures.h"
+
+#include <gtest/gtest.h>
+
+using namespace gdi;
+using testing_support::Picture;
+
+TEST(Region, ShapesCoverThePixelsWhoseCentresLieInside)
+{
+    const Point diamond[4] = { { 0, 3 }, { 3, 0 }, { 6, 3 }, { 3, 6 } };
+    const Point bowTie[4] = { { 0, 0 }, { 6, 4 }, { 6, 0 }, { 0, 4 } };
+    struct Case {
+        const char* name;
+        Region region;
+        Rect area;
+        const char* picture;
+    };
+    const Case cases[] = {
+        { "rectangle excludes right and bottom", CreateRectRgn(1, 1, 4, 3), { 0, 0, 5, 4 },
+          ".....\n"
+          ".###.\n"
+          ".###.\n"
+          ".....\n" },
+        { "swapped edges are put in order", CreateRectRgn(4, 3, 1, 1), { 0, 0, 5, 4 },
+          ".....\n"
+          ".###.\n"
+          ".###.\n"
+          ".....\n" },
+        { "ellipse 6 x 4", CreateEllipticRgn(0, 0, 6, 4), { 0, 0, 6, 4 },
+          ".####.\n"
+          "######\n"
+          "######\n"
+          ".####.\n" },
+        { "circle 8", CreateEllipticRgn(0, 0, 8, 8), { 0, 0, 8, 8 },
+          "..####..\n"
+          ".######.\n"
+          "########\n"
+          "########\n"
+          "########\n"
+          "########\n"
+          ".######.\n"
+          "..####..\n" },
+        { "round rectangle with a 4 x 4 corner", CreateRoundRectRgn(0, 0, 8, 5, 4, 4), { 0, 0, 8, 5 },
+          ".######.\n"
+          "########\n"
+          "########\n"
+          "########\n"
+          ".######.\n" },
+        { "diamond, alternate fill", CreatePolygonRgn(diamond, 4, ALTERNATE), { 0, 0, 6, 6 },
+          "..#...\n"
+          ".###..\n"
+          "#####.\n"
+          "#####.\n"
+          ".###..\n"
+          "..#...\n" },
+        { "self-crossing polygon", CreatePolygonRgn(bowTie, 4, ALTERNATE), { 0, 0, 6, 4 },
+          "#....#\n"
+          "##..##\n"
+          "##..##\n"
+          "#....#\n" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Picture(c.region, c.area), c.picture);
+    }
+}
+
+TEST(Region, DifferenceLeavesTheOldAreaOutsideTheNewShape)
+{
+    Region oldArea = CreateRectRgn(0, 0, 8, 8);
+    Region circle = CreateEllipticRgn(2, 0, 10, 8);
+    Region rest;
+    EXPECT_EQ(CombineRgn(rest, oldArea, circle, RGN_DIFF), COMPLEXREGION);
+    EXPECT_EQ(Picture(rest, { 0, 0, 10, 8 }),
+              "####......\n"
+              "###.......\n"
+              "##........\n"
+              "##........\n"
+              "##........\n"
+              "##........\n"
+              "###.......\n"
+              "####......\n");
+    // Every pixel is in exactly one of the difference and the intersection.
+    Region both = Combine(oldArea, circle, RGN_AND);
+    EXPECT_EQ(Combine(rest, both, RGN_OR), oldArea);
+    EXPECT_TRUE(Combine(rest, both, RGN_AND).IsEmpty());
+}
+
+TEST(Region, KindsAndCanonicalForm)
+{
+    EXPECT_EQ(CreateRectRgn(0, 0, 0, 5).Kind(), NULLREGION);
+    EXPECT_EQ(CreateRectRgn(0, 0, 3, 5).Kind(), SIMPLEREGION);
+    EXPECT_EQ(CreateEllipticRgn(0, 0, 9, 9).Kind(), COMPLEXREGION);
+    // Two touching rectangles with the same runs merge into one.
+    Region joined = Combine(CreateRectRgn(0, 0, 4, 2), CreateRectRgn(0, 2, 4, 5), RGN_OR);
+    EXPECT_EQ(joined.Kind(), SIMPLEREGION);
+    EXPECT_EQ(joined, CreateRectRgn(0, 0, 4, 5));
+    Region side = Combine(CreateRectRgn(0, 0, 2, 3), CreateRectRgn(2, 0, 5, 3), RGN_OR);
+    EXPECT_EQ(side, CreateRectRgn(0, 0, 5, 3));
+    EXPECT_EQ(Combine(side, side, RGN_XOR).Kind(), NULLREGION);
+    Region gone = CreateEllipticRgn(0, 0, 30, 30);
+    EXPECT_TRUE(DeleteObject(gone));
+    EXPECT_TRUE(gone.IsEmpty());
+}
+
+TEST(Region, BoundsPixelCountAndOffset)
+{
+    Region circle = CreateEllipticRgn(-5, -5, 5, 5);
+    EXPECT_EQ(circle.Bounds(), (Rect { -5, -5, 5, 5 }));
+    Region moved = circle.Offset(100, -20);
+    EXPECT_EQ(moved.Bounds(), (Rect { 95, -25, 105, -15 }));
+    EXPECT_EQ(moved.PixelCount(), circle.PixelCount());
+    EXPECT_TRUE(moved.Contains({ 100, -20 }));
+    EXPECT_FALSE(moved.Contains({ 95, -25 }));
+    // Moving toward the end of the int range pins instead of wrapping around.
+    Region far = CreateRectRgn(0, 0, 10, 10).Offset(INT32_MAX - 5, 0);
+    EXPECT_EQ(far.Bounds().left, INT32_MAX - 5);
+    EXPECT_EQ(far.Bounds().right, INT32_MAX);
+}
+
+TEST(Region, LargeOrDegenerateShapesStayCheap)
+{
+    const Point line[3] = { { 0, 0 }, { 5, 5 }, { 10, 10 } };
+    const Point huge[3] = { { INT32_MIN, INT32_MIN }, { INT32_MAX, 0 }, { 0, INT32_MAX } };
+    struct Case {
+        const char* name;
+        Region region;
+    };
+    const Case cases[] = {
+        { "ellipse wider than the limit", CreateEllipticRgn(INT32_MIN, 0, INT32_MAX, 10) },
+        { "round rectangle taller than the limit", CreateRoundRectRgn(0, INT32_MIN, 10, INT32_MAX, 5, 5) },
+        { "polygon spanning the int range", CreatePolygonRgn(huge, 3, ALTERNATE) },
+        { "collinear polygon", CreatePolygonRgn(line, 3, ALTERNATE) },
+        { "too few points", CreatePolygonRgn(line, 2, ALTERNATE) },
+        { "empty ellipse", CreateEllipticRgn(3, 3, 3, 9) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(c.region.IsEmpty());
+    }
+    // A plain rectangle may span the whole int range.
+    EXPECT_EQ(CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX).Kind(), SIMPLEREGION);
+}
+
+TEST(Region, CircleOfALargeLensIsSymmetric)
+{
+    Region circle = CreateEllipticRgn(0, 0, 999, 999);
+    for (int y = 0; y < 999; y += 37)
+        for (int x = 0; x < 999; x += 13) {
+            bool inside = circle.Contains({ x, y });
+            ASSERT_EQ(inside, circle.Contains({ 998 - x, y })) << x << "," << y;
+            ASSERT_EQ(inside, circle.Contains({ x, 998 - y })) << x << "," << y;
+            ASSERT_EQ(inside, circle.Contains({ y, x })) << x << "," << y;
+        }
+    EXPECT_LE(circle.Bands().size(), 999u);
+}

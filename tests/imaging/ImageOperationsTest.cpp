@@ -1,1 +1,297 @@
+#include "imaging/DrawingObjects.h"
+#include "imaging/ImageOperations.h"
+#include "support/Pictures.h"
+
 #include <gtest/gtest.h>
+
+#include <set>
+
+using namespace lupix;
+using gdi::Bitmap;
+using gdi::ColorRef;
+using gdi::PixelFormat;
+using testing_support::BlackWhitePicture;
+using testing_support::FilledBitmap;
+using testing_support::PositionBitmap;
+
+namespace {
+
+constexpr ColorRef kWhite { 255, 255, 255 };
+
+// Makes the parallelogram transfer present (or absent) for one test, as start-up would.
+class ScopedTransfer {
+public:
+    explicit ScopedTransfer(bool present)
+        : previousProc_(PlgBltProc)
+        , previousAvailable_(PlgBltAvailable)
+    {
+        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
+        PlgBltAvailable = present;
+    }
+    ~ScopedTransfer()
+    {
+        PlgBltProc = previousProc_;
+        PlgBltAvailable = previousAvailable_;
+    }
+
+private:
+    PlgBltFunction previousProc_;
+    bool previousAvailable_;
+};
+
+// Where each pixel of a turned PositionBitmap came from.
+gdi::Point OriginOf(const Bitmap& bitmap, int x, int y)
+{
+    ColorRef c = bitmap.PixelColor(x, y);
+    return { c.red, c.green };
+}
+
+} // namespace
+
+TEST(GrayPixel, WeighsBlue27Green53Red10)
+{
+    struct Case {
+        const char* name;
+        std::uint8_t blue, green, red;
+        int expected;
+    };
+    const Case cases[] = {
+        { "blue weighs 27", 255, 0, 0, 76 },   { "green weighs 53", 0, 255, 0, 150 },
+        { "red weighs 10", 0, 0, 255, 28 },    { "division truncates", 10, 20, 30, 18 },
+        { "white stays white", 255, 255, 255, 255 }, { "black stays black", 0, 0, 0, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint8_t pixel[3] = { c.blue, c.green, c.red };
+        EXPECT_EQ(GrayPixel(pixel), c.expected);
+        EXPECT_EQ(pixel[0], c.expected);
+        EXPECT_EQ(pixel[1], c.expected);
+        EXPECT_EQ(pixel[2], c.expected);
+    }
+}
+
+TEST(GrayscaleBitmap, GreysEveryPixelAndNothingElse)
+{
+    Bitmap bitmap = FilledBitmap(3, 2, { 30, 20, 10 }, PixelFormat::Bgr24, gdi::RowOrder::BottomUp);
+    testing_support::SetPaddingGuards(bitmap);
+    GrayscaleBitmap(bitmap);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(bitmap.PixelColor(x, y), (ColorRef { 18, 18, 18 }));
+    EXPECT_TRUE(testing_support::PaddingGuardsIntact(bitmap));
+
+    Bitmap indexed = PositionBitmap(3, 2, PixelFormat::Indexed8);
+    const Bitmap before = indexed.Clone();
+    GrayscaleBitmap(indexed);
+    EXPECT_TRUE(testing_support::SamePixels(indexed, before));
+}
+
+TEST(RotateBitmap, TurnsAsTheModeSays)
+{
+    ScopedTransfer transfer(true);
+    const Bitmap original = PositionBitmap(200, 150);
+    struct Case {
+        std::uint8_t mode;
+        int width, height;
+        // Source position shown at destination (x, y) of a W x H source.
+        gdi::Point (*expected)(int x, int y, int w, int h);
+    };
+    const Case cases[] = {
+        { 0, 200, 150, [](int x, int y, int, int) { return gdi::Point { x, y }; } },
+        { 1, 150, 200, [](int x, int y, int, int h) { return gdi::Point { y, h - 1 - x }; } },
+        { 6, 150, 200, [](int x, int y, int, int h) { return gdi::Point { y, h - 1 - x }; } },
+        { 2, 200, 150, [](int x, int y, int w, int h) { return gdi::Point { w - 1 - x, h - 1 - y }; } },
+        { 5, 200, 150, [](int x, int y, int w, int h) { return gdi::Point { w - 1 - x, h - 1 - y }; } },
+        { 3, 150, 200, [](int x, int y, int w, int) { return gdi::Point { w - 1 - y, x }; } },
+        { 4, 150, 200, [](int x, int y, int w, int) { return gdi::Point { w - 1 - y, x }; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Bitmap image = original.Clone();
+        RotateBitmap(image, image, c.mode);
+        ASSERT_EQ(image.Width(), c.width);
+        ASSERT_EQ(image.Height(), c.height);
+        bool exact = true;
+        for (int y = 0; y < c.height && exact; ++y)
+            for (int x = 0; x < c.width && exact; ++x)
+                exact = OriginOf(image, x, y) == c.expected(x, y, 200, 150);
+        EXPECT_TRUE(exact);
+    }
+    // Mode 1 puts the former top row in the right-hand column, read top to bottom; mode 4 in
+    // the left-hand column, read bottom to top.
+    Bitmap clockwise = original.Clone();
+    RotateBitmap(clockwise, clockwise, 1);
+    EXPECT_EQ(OriginOf(clockwise, 149, 0), (gdi::Point { 0, 0 }));
+    EXPECT_EQ(OriginOf(clockwise, 149, 199), (gdi::Point { 199, 0 }));
+    Bitmap counter = original.Clone();
+    RotateBitmap(counter, counter, 4);
+    EXPECT_EQ(OriginOf(counter, 0, 199), (gdi::Point { 0, 0 }));
+    EXPECT_EQ(OriginOf(counter, 0, 0), (gdi::Point { 199, 0 }));
+}
+
+TEST(RotateBitmap, CopiesWithoutTheTransferOrForModeZero)
+{
+    const Bitmap original = PositionBitmap(7, 3, PixelFormat::Indexed8);
+    {
+        ScopedTransfer transfer(false);
+        Bitmap image = original.Clone();
+        RotateBitmap(image, image, 1);
+        EXPECT_TRUE(testing_support::SamePixels(image, original));
+        Bitmap other(1, 1);
+        RotateBitmap(original, other, 4);
+        EXPECT_TRUE(testing_support::SamePixels(other, original));
+    }
+    ScopedTransfer transfer(true);
+    Bitmap copy(2, 2, PixelFormat::Bgr24);
+    RotateBitmap(original, copy, 0);
+    EXPECT_EQ(copy.Format(), PixelFormat::Indexed8);
+    EXPECT_TRUE(testing_support::SamePixels(copy, original));
+    Bitmap turned(1, 1);
+    RotateBitmap(original, turned, 1);
+    EXPECT_EQ(turned.Format(), PixelFormat::Indexed8);
+    EXPECT_EQ(turned.Width(), 3);
+    EXPECT_EQ(turned.ScanLine(0)[2], original.ScanLine(0)[0]);
+}
+
+TEST(DrawGrid, LinesFallOnTheCellEdges)
+{
+    struct Case {
+        const char* name;
+        std::uint16_t lensSize;
+        std::uint8_t zoomNum, zoomDen;
+        std::set<int> lines;
+    };
+    std::set<int> everyFourth;
+    for (int d = 0; d < 200; d += 4)
+        everyFourth.insert(d);
+    std::set<int> zoom8;
+    for (int i = 0; i <= 37; ++i)
+        zoom8.insert(gdi::MulDiv(i, 300, 38));
+    const Case cases[] = {
+        { "200 at zoom 4: every 4 pixels", 200, 4, 1, everyFourth },
+        { "300 at zoom 8: divisor 38", 300, 8, 1, zoom8 },
+        { "zoom 3: no grid", 200, 3, 1, {} },
+        { "zoom 1.5: no grid", 200, 3, 2, {} },
+        { "zoom 0.25: no grid", 200, 1, 4, {} },
+    };
+    EXPECT_EQ(zoom8.count(39), 1u);
+    EXPECT_EQ(*zoom8.rbegin(), 292);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap lens = FilledBitmap(c.lensSize, c.lensSize, kWhite);
+        const int divisor = static_cast<int>(gdi::RoundHalfEven(c.lensSize + 1, c.zoomNum));
+        DrawGrid(lens, divisor, c.lensSize, c.zoomNum, c.zoomDen);
+        // Row 1 and column 1 lie on no line unless 1 is one: read the lines off them.
+        std::set<int> columns;
+        std::set<int> rows;
+        for (int i = 0; i < c.lensSize; ++i) {
+            if (lens.PixelColor(i, 1) != kWhite)
+                columns.insert(i);
+            if (lens.PixelColor(1, i) != kWhite)
+                rows.insert(i);
+        }
+        EXPECT_EQ(columns, c.lines);
+        EXPECT_EQ(rows, c.lines);
+        EXPECT_EQ(lens.PixelColor(0, 0), kWhite) << "crossings are inverted twice";
+        const int last = c.lensSize - 1;
+        EXPECT_EQ(lens.PixelColor(0, last), kWhite) << "lines leave out their end point";
+        EXPECT_EQ(lens.PixelColor(last, 0), kWhite);
+    }
+}
+
+TEST(Diamond, RegionAndOutline)
+{
+    EXPECT_EQ(testing_support::Picture(CreateDiamondRgn(3, 3, 3), { 0, 0, 7, 7 }),
+              "..#....\n"
+              ".###...\n"
+              "#####..\n"
+              "#####..\n"
+              ".###...\n"
+              "..#....\n"
+              ".......\n");
+    // x1 + x2 odd: the top and bottom corners sit at the truncated midpoint 3, so the
+    // diamond leans left.
+    Bitmap bitmap = FilledBitmap(8, 7, kWhite);
+    gdi::Surface surface(bitmap);
+    gdi::SelectObject(surface, gdi::GetStockObject(gdi::NULL_BRUSH));
+    DrawDiamond(surface, 0, 0, 7, 6);
+    EXPECT_EQ(BlackWhitePicture(bitmap),
+              "..##....\n"
+              ".#..#...\n"
+              "#....#..\n"
+              "#....#..\n"
+              ".#..#...\n"
+              "..##....\n"
+              "........\n");
+}
+
+TEST(DrawShapeOutline, DrawsEachShapeAndPutsPenAndBrushBack)
+{
+    struct Case {
+        std::uint8_t shape;
+        const char* picture;
+    };
+    const Case cases[] = {
+        { kSquare,
+          "#######.\n"
+          "#.....#.\n"
+          "#.....#.\n"
+          "#.....#.\n"
+          "#.....#.\n"
+          "#.....#.\n"
+          "#######.\n"
+          "........\n" },
+        { kCircle,
+          "........\n"
+          "..###...\n"
+          ".#...#..\n"
+          ".#...#..\n"
+          ".#...#..\n"
+          "..###...\n"
+          "........\n"
+          "........\n" },
+        // A 20 x 20 corner on a 5 x 5 box rounds it into a circle.
+        { kRoundSquare,
+          "........\n"
+          "..###...\n"
+          ".#...#..\n"
+          ".#...#..\n"
+          ".#...#..\n"
+          "..###...\n"
+          "........\n"
+          "........\n" },
+        { 4,
+          "........\n"
+          "........\n"
+          "........\n"
+          "........\n"
+          "........\n"
+          "........\n"
+          "........\n"
+          "........\n" },
+    };
+    const gdi::Pen red { gdi::Pen::Style::Solid, { 255, 0, 0 } };
+    const gdi::Brush blue { gdi::Brush::Style::Solid, { 0, 0, 255 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.shape));
+        Bitmap bitmap = FilledBitmap(8, 8, kWhite);
+        gdi::Surface surface(bitmap);
+        gdi::SelectObject(surface, red);
+        gdi::SelectObject(surface, blue);
+        DrawShapeOutline(surface, { 0, 0, 8, 8 }, c.shape);
+        EXPECT_EQ(BlackWhitePicture(bitmap), c.picture);
+        EXPECT_EQ(surface.CurrentPen(), red);
+        EXPECT_EQ(surface.CurrentBrush(), blue);
+    }
+}
+
+TEST(DrawBitmapAt, CopiesTheWholeBitmap)
+{
+    const Bitmap image = PositionBitmap(2, 2);
+    Bitmap target = FilledBitmap(4, 3, kWhite);
+    gdi::Surface surface(target);
+    EXPECT_TRUE(DrawBitmapAt(surface, image, { 1, 1 }, gdi::SRCCOPY));
+    EXPECT_EQ(target.PixelColor(2, 2), image.PixelColor(1, 1));
+    EXPECT_EQ(target.PixelColor(0, 0), kWhite);
+    EXPECT_FALSE(DrawBitmapAt(surface, image, { 0, 0 }, 0x00EE0086));
+}

@@ -1,0 +1,155 @@
+#include "KORAzoomform.h"
+
+#include "imaging/ImageOperations.h"
+#include "imaging/SmoothStretch.h"
+
+#include <algorithm>
+
+namespace lupix {
+
+namespace {
+
+// Screen coordinates are 32-bit; a lens near the end of that range has edges beyond it,
+// which are pinned (nothing is drawn out there anyway).
+int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
+{
+    return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
+}
+
+} // namespace
+
+gdi::Region TKORAzoomform::ShapeRegion(const gdi::Rect& square) const
+{
+    if (Circle1->Checked())
+        return gdi::CreateEllipticRgnIndirect(square);
+    if (Roundsquare1->Checked())
+        return gdi::CreateRoundRectRgn(square.left, square.top, square.right, square.bottom, 20, 20);
+    if (Diamond1->Checked()) {
+        const int half = LensSize / 2;
+        return CreateDiamondRgn(Pinned(std::int64_t { square.left } + half), Pinned(std::int64_t { square.top } + half),
+                                static_cast<std::uint16_t>(half));
+    }
+    return gdi::CreateRectRgnIndirect(square);
+}
+
+void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma)
+{
+    const gdi::Point p = centre;
+    const std::int64_t size = LensSize;
+    const std::int64_t num = ZoomNum;
+    const std::int64_t den = ZoomDen;
+    if (size == 0 || num == 0 || den == 0)
+        return;
+    const std::int64_t half = size / 2;
+    // Source square: S pixels around the centre, offset h. S is rounded and h truncated, so
+    // they may differ by one.
+    const int sourceSize = gdi::MulDiv(static_cast<int>(size), static_cast<int>(den), static_cast<int>(num));
+    const std::int64_t offset = (size * den / num) / 2;
+    const gdi::Point sourceOrigin { Pinned(p.x - offset), Pinned(p.y - offset) };
+    const std::int64_t lensLeft = p.x - half;
+    const std::int64_t lensTop = p.y - half;
+    const gdi::Rect square = SquareAt(lensLeft, lensTop, size);
+    const int X = square.left;
+    const int Y = square.top;
+    const int LS = static_cast<int>(size);
+    // The previous square, with the size it was drawn with.
+    const std::int64_t oldSize = LastSize != 0 ? LastSize : size;
+    const gdi::Rect old = SquareAt(std::int64_t { LastPoint.x } - oldSize / 2, std::int64_t { LastPoint.y } - oldSize / 2, oldSize);
+
+    gdi::Region newShape;
+    if (!perma) {
+        gdi::Region oldArea = gdi::CreateRectRgnIndirect(old);
+        newShape = ShapeRegion(square);
+        gdi::CombineRgn(oldArea, oldArea, newShape, gdi::RGN_DIFF);
+        gdi::SelectObject(target, oldArea);
+    }
+    gdi::BitBlt(target, old.left, old.top, static_cast<int>(oldSize), static_cast<int>(oldSize), FrozenScreen, old.left,
+                old.top, gdi::SRCCOPY);
+    if (!perma)
+        gdi::SelectObject(target, newShape);
+
+    gdi::Bitmap lens(LS, LS, gdi::PixelFormat::Bgr24);
+    if (Smooth1->Checked()) {
+        SmoothZoom(lens, sourceOrigin, sourceSize);
+    } else {
+        gdi::Surface canvas(lens);
+        gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize,
+                        RasterOp);
+    }
+    if (RotateClockwise1->Checked())
+        RotateBitmap(lens, lens, 1);
+    else if (RotateCounterclockwise1->Checked())
+        RotateBitmap(lens, lens, 4);
+    if (Grayscale1->Checked())
+        GrayscaleBitmap(lens);
+    if (FlipHorizontally1->Checked() || FlipVertically1->Checked()) {
+        // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
+        gdi::Surface canvas(lens);
+        gdi::StretchBlt(canvas, (1 - FlipX) * LS / 2, (1 - FlipY) * LS / 2, LS * FlipX, LS * FlipY, lens, 0, 0, LS, LS,
+                        gdi::SRCCOPY);
+    }
+    if (Grid1->Checked())
+        DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, num)), LensSize, ZoomNum, ZoomDen);
+    gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
+
+    gdi::MoveToEx(target, X, Y, nullptr);
+    gdi::LineTo(target, square.right, square.bottom);
+    gdi::MoveToEx(target, square.right, Y, nullptr);
+    gdi::LineTo(target, X, square.bottom);
+
+    if (Frame1->Checked())
+        DrawShapeOutline(target, square, ShapeIndex);
+}
+
+void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize)
+{
+    const int LS = lens.Width();
+    gdi::Bitmap source(std::max(sourceSize, 0), std::max(sourceSize, 0), gdi::PixelFormat::Bgr24);
+    gdi::Bitmap resampled(LS, LS, gdi::PixelFormat::Bgr24);
+    gdi::Surface sourceCanvas(source);
+    gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOp);
+    // A source under 2 pixels cannot be resampled; the lens then shows the untouched
+    // resampled bitmap, as the caller draws whatever it holds.
+    SmoothStretch(source, resampled, 0, 0, sourceSize, sourceSize);
+    gdi::Surface lensCanvas(lens);
+    DrawBitmapAt(lensCanvas, resampled, { 0, 0 }, gdi::SRCCOPY);
+}
+
+void TKORAzoomform::PaintPermaSurface(gdi::Bitmap& image)
+{
+    const int LS = LensSize;
+    const gdi::Point p = LastPoint;
+    const std::int64_t left = std::int64_t { p.x } - LS / 2;
+    const std::int64_t top = std::int64_t { p.y } - LS / 2;
+
+    image = gdi::Bitmap(LS, LS, gdi::PixelFormat::Bgr24);
+    gdi::Surface surface(image);
+    gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, kPermaKeyColor });
+    gdi::SelectObject(surface, gdi::Brush { gdi::Brush::Style::Solid, kPermaKeyColor });
+    gdi::Rectangle(surface, 0, 0, LS, LS);
+
+    const gdi::Rect client { 0, 0, LS, LS };
+    gdi::Region shape;
+    if (Circle1->Checked())
+        shape = gdi::CreateEllipticRgnIndirect(client);
+    else if (Roundsquare1->Checked())
+        shape = gdi::CreateRoundRectRgn(0, 0, LS, LS, 20, 20);
+    else if (Diamond1->Checked())
+        shape = CreateDiamondRgn(LS / 2, LS / 2, static_cast<std::uint16_t>(LS / 2));
+    else
+        shape = gdi::CreateRectRgnIndirect(client);
+    gdi::SelectClipRgn(surface, &shape);
+    gdi::SetViewportOrgEx(surface, Pinned(-left), Pinned(-top), nullptr);
+    // The cross comes out in the key colour, the surface's pen: see-through in the window.
+    DrawLens(p, surface, true);
+    gdi::SelectClipRgn(surface, nullptr);
+    gdi::SetViewportOrgEx(surface, 0, 0, nullptr);
+    // The outline once more without the clip, so that none of it is lost at the shape's edge.
+    if (Frame1->Checked())
+        DrawShapeOutline(surface, client, ShapeIndex);
+    gdi::DeleteObject(shape);
+}
+
+} // namespace lupix

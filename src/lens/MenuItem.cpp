@@ -1,0 +1,59 @@
+#include "MenuItem.h"
+
+namespace lupix {
+
+MenuItem::MenuItem(std::string name, std::string caption)
+    : name_(std::move(name))
+    , caption_(std::move(caption))
+{
+}
+
+void MenuItem::SetChecked(bool checked)
+{
+    checked_ = checked;
+    if (!checked || !radioItem || parent_ == nullptr)
+        return;
+    for (const auto& sibling : parent_->items_)
+        if (sibling.get() != this && sibling->radioItem && sibling->groupIndex == groupIndex)
+            sibling->checked_ = false;
+}
+
+void MenuItem::Click()
+{
+    if (!enabled)
+        return;
+    if (autoCheck)
+        SetChecked(!checked_);
+    if (onClick)
+        onClick(*this);
+}
+
+MenuItem& MenuItem::Add(std::string name, std::string caption)
+{
+    items_.push_back(std::make_unique<MenuItem>(std::move(name), std::move(caption)));
+    items_.back()->parent_ = this;
+    return *items_.back();
+}
+
+int MenuItem::MenuIndex() const
+{
+    if (parent_ == nullptr)
+        return -1;
+    for (std::size_t i = 0; i < parent_->items_.size(); ++i)
+        if (parent_->items_[i].get() == this)
+            return static_cast<int>(i);
+    return -1;
+}
+
+MenuItem* MenuItem::Find(const std::string& name)
+{
+    for (const auto& item : items_) {
+        if (item->name_ == name)
+            return item.get();
+        if (MenuItem* found = item->Find(name))
+            return found;
+    }
+    return nullptr;
+}
+
+} // namespace lupix

@@ -207,17 +207,25 @@ void TKORAzoomform::Label2Click(TLabel& sender)
     }
 }
 
-void TKORAzoomform::Edit1Change(TEdit& sender)
+std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
 {
-    sender.fontColor = clBlack;
     std::int32_t value = 0;
     // A size below 1 cannot be drawn, nor can one whose low 16 bits are 0: such text is
     // refused like text that is no number.
-    if (!ReadInteger(sender.Text(), value) || value < 1 || (value & 0xFFFF) == 0) {
+    if (!ReadInteger(text, value) || value < 1 || (value & 0xFFFF) == 0)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value & 0xFFFF);
+}
+
+void TKORAzoomform::Edit1Change(TEdit& sender)
+{
+    sender.fontColor = clBlack;
+    const std::optional<std::uint16_t> size = LensSizeFromText(sender.Text());
+    if (!size) {
         sender.fontColor = clRed;
         return;
     }
-    LensSize = static_cast<std::uint16_t>(value & 0xFFFF);
+    LensSize = *size;
 }
 
 void TKORAzoomform::ChangeSize1Click(MenuItem&)

@@ -6,6 +6,8 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace lupix {
 
@@ -75,6 +77,10 @@ private:
     void SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize);
     gdi::Region ShapeRegion(const gdi::Rect& square) const;
 };
+
+// The lens size that a size field text stands for: a decimal integer with an optional sign,
+// at least 1 and, kept to 16 bits, not 0. Nothing for any other text.
+std::optional<std::uint16_t> LensSizeFromText(const std::string& text);
 
 // The perma window's background and transparent colour.
 inline constexpr gdi::ColorRef kPermaKeyColor { 33, 67, 5 };

@@ -1,0 +1,187 @@
+#include "Ppm.h"
+#include "RenderCase.h"
+#include "support/Snapshot.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace lupix::render;
+
+namespace {
+
+std::string PpmHeader(const char* header, std::size_t dataBytes)
+{
+    return std::string(header) + std::string(dataBytes, '\x7f');
+}
+
+class RenderTool : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        directory = std::filesystem::temp_directory_path() /
+                    ("lupix-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(directory);
+        snapshot = (directory / "snapshot.ppm").string();
+        std::string error;
+        ASSERT_TRUE(WritePpmFile(snapshot, testing_support::TestSnapshot(40, 30), error)) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+
+    int Run(std::vector<std::string> arguments)
+    {
+        errors.clear();
+        return RunCommandLine(arguments, errors);
+    }
+
+    std::filesystem::path directory;
+    std::string snapshot;
+    std::string errors;
+};
+
+} // namespace
+
+TEST(Ppm, RejectsBrokenImagesWithAReason)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { "empty", "", "must start with P6" },
+        { "ascii PPM", PpmHeader("P3\n1 1\n255\n", 3), "must start with P6" },
+        { "no maxval", "P6\n2 2\n", "incomplete" },
+        { "zero width", PpmHeader("P6\n0 5\n255\n", 0), "0 x 5 is not supported" },
+        { "huge size", PpmHeader("P6\n999999 999999\n255\n", 3), "not supported" },
+        { "number past the reader's range", PpmHeader("P6\n99999999999 1\n255\n", 3), "out of range" },
+        { "16-bit samples", PpmHeader("P6\n1 1\n65535\n", 6), "only 255" },
+        { "cut short", PpmHeader("P6\n4 4\n255\n", 47), "cut short: 47 of 48" },
+        { "no blank after the header", "P6\n1 1\n255", "does not end with a blank" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gdi::Bitmap image(1, 1);
+        std::string error;
+        EXPECT_FALSE(ReadPpm(c.bytes, image, error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        EXPECT_EQ(image.Width(), 1) << "the image is left as it was";
+    }
+}
+
+TEST(Ppm, ReadsWhatItWritesWithCommentsInTheHeader)
+{
+    const gdi::Bitmap original = testing_support::TestSnapshot(7, 5);
+    std::string bytes = EncodePpm(original);
+    bytes.insert(2, "\n# made by a test\n");
+    gdi::Bitmap read;
+    std::string error;
+    ASSERT_TRUE(ReadPpm(bytes, read, error)) << error;
+    ASSERT_EQ(read.Width(), 7);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            ASSERT_EQ(read.PixelColor(x, y), original.PixelColor(x, y));
+}
+
+TEST(RenderArguments, BadArgumentsAreNamed)
+{
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* problem;
+    };
+    const std::vector<std::string> base = { "--snapshot", "in.ppm", "--out", "out.ppm", "--path", "1,2" };
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> all = base;
+        all.insert(all.end(), extra.begin(), extra.end());
+        return all;
+    };
+    const Case cases[] = {
+        { { "--out", "o.ppm", "--path", "1,1" }, "--snapshot is missing" },
+        { { "--snapshot", "i.ppm", "--path", "1,1" }, "--out is missing" },
+        { { "--snapshot", "i.ppm", "--out", "o.ppm" }, "--path is missing" },
+        { with({ "--path", "1,2:3" }), "--path must be" },
+        { with({ "--path", "1,2:" }), "--path must be" },
+        { with({ "--path", "x,2" }), "--path must be" },
+        { with({ "--size", "0" }), "--size must be" },
+        { with({ "--size", "abc" }), "--size must be" },
+        { with({ "--zoom", "5/1" }), "--zoom must be" },
+        { with({ "--zoom", "1/0" }), "--zoom must be" },
+        { with({ "--shape", "oval" }), "--shape must be" },
+        { with({ "--rotate", "left" }), "--rotate must be" },
+        { with({ "--mode", "window" }), "--mode must be" },
+        { with({ "--size" }), "--size needs a value" },
+        { with({ "--frame" }), "unknown argument \"--frame\"" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        RenderCase parsed;
+        std::string error;
+        EXPECT_FALSE(ParseArguments(c.arguments, parsed, error));
+        EXPECT_NE(error.find(c.problem), std::string::npos) << error;
+    }
+    RenderCase parsed;
+    std::string error;
+    ASSERT_TRUE(ParseArguments(with({ "--path", "-5,7:8,-9", "--zoom", "3/2", "--shape", "diamond", "--rotate", "ccw",
+                                      "--mode", "perma", "--no-frame", "--restore" }),
+                               parsed, error))
+        << error;
+    EXPECT_EQ(parsed.path, (std::vector<gdi::Point> { { -5, 7 }, { 8, -9 } }));
+    EXPECT_EQ(parsed.zoomNum, 3);
+    EXPECT_EQ(parsed.zoomDen, 2);
+    EXPECT_EQ(parsed.shape, 3);
+    EXPECT_EQ(parsed.rotation, Rotation::Counterclockwise);
+    EXPECT_EQ(parsed.mode, Mode::Perma);
+    EXPECT_FALSE(parsed.frame);
+    EXPECT_TRUE(parsed.restore);
+}
+
+TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)
+{
+    const std::string out = (directory / "out.ppm").string();
+    ASSERT_EQ(Run({ "--snapshot", snapshot, "--out", out, "--path", "10,10:20,15", "--restore" }), 0) << errors;
+    gdi::Bitmap screen;
+    std::string error;
+    ASSERT_TRUE(ReadPpmFile(out, screen, error));
+    gdi::Bitmap original;
+    ASSERT_TRUE(ReadPpmFile(snapshot, original, error));
+    ASSERT_EQ(screen.Width(), 40);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(screen.PixelColor(x, y), original.PixelColor(x, y)) << "restored";
+
+    ASSERT_EQ(Run({ "--snapshot", snapshot, "--out", out, "--path", "10,10", "--mode", "perma", "--size", "13" }), 0);
+    gdi::Bitmap perma;
+    ASSERT_TRUE(ReadPpmFile(out, perma, error));
+    EXPECT_EQ(perma.Width(), 13);
+    EXPECT_EQ(perma.Height(), 13);
+}
+
+TEST_F(RenderTool, FailuresExitWithTwoAndWriteNothing)
+{
+    const std::string out = (directory / "out.ppm").string();
+    const std::string batch = (directory / "batch.txt").string();
+    {
+        std::ofstream file(batch);
+        file << "# comment\n\n";
+        file << "--snapshot " << snapshot << " --out " << out << " --path 5,5\n";
+        file << "--snapshot " << (directory / "missing.ppm").string() << " --out " << out << " --path 5,5\n";
+    }
+    EXPECT_EQ(Run({ "--batch", batch }), 2);
+    EXPECT_NE(errors.find("batch.txt:4: cannot read"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << "one line";
+    EXPECT_FALSE(std::filesystem::exists(out)) << "nothing is written when a case is bad";
+
+    {
+        std::ofstream file(batch);
+        file << "--snapshot " << snapshot << " --out " << out << " --path 5,5 --zoom 7/1\n";
+    }
+    EXPECT_EQ(Run({ "--batch", batch }), 2);
+    EXPECT_NE(errors.find("batch.txt:1: --zoom must be"), std::string::npos) << errors;
+    EXPECT_EQ(Run({ "--batch" }), 2);
+    EXPECT_EQ(Run({ "--batch", (directory / "none.txt").string() }), 2);
+    EXPECT_EQ(Run({ "--snapshot", snapshot, "--out", (directory / "no-such-dir" / "o.ppm").string(), "--path", "1,1" }), 1);
+    EXPECT_NE(errors.find("cannot write"), std::string::npos) << errors;
+}

@@ -1,0 +1,375 @@
+#include "RenderCase.h"
+
+#include "Ppm.h"
+#include "imaging/DrawingObjects.h"
+#include "lens/KORAzoomform.h"
+
+#include <charconv>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+
+namespace lupix::render {
+
+namespace {
+
+bool ReadInt(std::string_view text, int& value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [last, error] = std::from_chars(begin, end, value);
+    return !text.empty() && error == std::errc {} && last == end;
+}
+
+bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
+{
+    path.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(':', start);
+        const std::string_view point = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t comma = point.find(',');
+        gdi::Point p;
+        if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x) || !ReadInt(point.substr(comma + 1), p.y))
+            return false;
+        path.push_back(p);
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
+    }
+}
+
+struct Zoom {
+    int num;
+    int den;
+    const char* item;
+};
+
+constexpr Zoom kMenuZooms[] = {
+    { 1, 4, "N0251" }, { 1, 2, "N051" }, { 1, 1, "N11" },   { 3, 2, "N151" },  { 2, 1, "N21" },   { 3, 1, "N31" },
+    { 4, 1, "N41" },   { 8, 1, "N81" },  { 16, 1, "N161" }, { 32, 1, "N321" }, { 64, 1, "N641" },
+};
+
+const Zoom* FindZoom(int num, int den)
+{
+    for (const Zoom& zoom : kMenuZooms)
+        if (zoom.num == num && zoom.den == den)
+            return &zoom;
+    return nullptr;
+}
+
+bool ReadZoom(const std::string& text, int& num, int& den)
+{
+    const std::size_t slash = text.find('/');
+    const std::string_view view(text);
+    if (slash == std::string::npos) {
+        den = 1;
+        return ReadInt(view, num);
+    }
+    return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
+}
+
+// Clicks the item when its mark is not yet what the case asks for.
+void SetMark(MenuItem& item, bool wanted)
+{
+    if (item.Checked() != wanted)
+        item.Click();
+}
+
+// Makes the parallelogram transfer present or absent for one case.
+class TransferChoice {
+public:
+    explicit TransferChoice(bool present)
+        : proc_(PlgBltProc)
+        , available_(PlgBltAvailable)
+    {
+        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
+        PlgBltAvailable = present;
+    }
+    ~TransferChoice()
+    {
+        PlgBltProc = proc_;
+        PlgBltAvailable = available_;
+    }
+    TransferChoice(const TransferChoice&) = delete;
+    TransferChoice& operator=(const TransferChoice&) = delete;
+
+private:
+    PlgBltFunction proc_;
+    bool available_;
+};
+
+} // namespace
+
+bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, std::string& error)
+{
+    RenderCase parsed;
+    bool havePath = false;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& option = arguments[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= arguments.size()) {
+                error = option + " needs a value";
+                return false;
+            }
+            out = arguments[++i];
+            return true;
+        };
+        std::string text;
+        if (option == "--snapshot") {
+            if (!value(parsed.snapshotPath))
+                return false;
+        } else if (option == "--out") {
+            if (!value(parsed.outPath))
+                return false;
+        } else if (option == "--mode") {
+            if (!value(text))
+                return false;
+            if (text == "screen")
+                parsed.mode = Mode::Screen;
+            else if (text == "perma")
+                parsed.mode = Mode::Perma;
+            else {
+                error = "--mode must be screen or perma, not \"" + text + "\"";
+                return false;
+            }
+        } else if (option == "--path") {
+            if (!value(text))
+                return false;
+            if (!ReadPath(text, parsed.path)) {
+                error = "--path must be X,Y[:X,Y...] with whole numbers, not \"" + text + "\"";
+                return false;
+            }
+            havePath = true;
+        } else if (option == "--restore") {
+            parsed.restore = true;
+        } else if (option == "--size") {
+            if (!value(parsed.size))
+                return false;
+            if (!LensSizeFromText(parsed.size)) {
+                error = "--size must be a whole number of at least 1, not \"" + parsed.size + "\"";
+                return false;
+            }
+        } else if (option == "--zoom") {
+            if (!value(text))
+                return false;
+            if (!ReadZoom(text, parsed.zoomNum, parsed.zoomDen) || !FindZoom(parsed.zoomNum, parsed.zoomDen)) {
+                error = "--zoom must be one of 1/4 1/2 1/1 3/2 2/1 3/1 4/1 8/1 16/1 32/1 64/1, not \"" + text + "\"";
+                return false;
+            }
+        } else if (option == "--shape") {
+            if (!value(text))
+                return false;
+            static const std::map<std::string, std::uint8_t> shapes = {
+                { "square", 0 }, { "circle", 1 }, { "roundsquare", 2 }, { "diamond", 3 }
+            };
+            auto found = shapes.find(text);
+            if (found == shapes.end()) {
+                error = "--shape must be square, circle, roundsquare or diamond, not \"" + text + "\"";
+                return false;
+            }
+            parsed.shape = found->second;
+        } else if (option == "--rotate") {
+            if (!value(text))
+                return false;
+            if (text == "none")
+                parsed.rotation = Rotation::None;
+            else if (text == "cw")
+                parsed.rotation = Rotation::Clockwise;
+            else if (text == "ccw")
+                parsed.rotation = Rotation::Counterclockwise;
+            else {
+                error = "--rotate must be none, cw or ccw, not \"" + text + "\"";
+                return false;
+            }
+        } else if (option == "--smooth") {
+            parsed.smooth = true;
+        } else if (option == "--no-frame") {
+            parsed.frame = false;
+        } else if (option == "--grid") {
+            parsed.grid = true;
+        } else if (option == "--invert") {
+            parsed.invert = true;
+        } else if (option == "--grayscale") {
+            parsed.grayscale = true;
+        } else if (option == "--flip-h") {
+            parsed.flipHorizontally = true;
+        } else if (option == "--flip-v") {
+            parsed.flipVertically = true;
+        } else if (option == "--no-plgblt") {
+            parsed.transfer = false;
+        } else {
+            error = "unknown argument \"" + option + "\"";
+            return false;
+        }
+    }
+    if (parsed.snapshotPath.empty()) {
+        error = "--snapshot is missing";
+        return false;
+    }
+    if (parsed.outPath.empty()) {
+        error = "--out is missing";
+        return false;
+    }
+    if (!havePath) {
+        error = "--path is missing";
+        return false;
+    }
+    result = std::move(parsed);
+    return true;
+}
+
+bool SplitArguments(const std::string& line, std::vector<std::string>& arguments, std::string& error)
+{
+    arguments.clear();
+    std::string current;
+    bool inWord = false;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') {
+            quoted = !quoted;
+            inWord = true;
+        } else if (!quoted && (c == ' ' || c == '\t' || c == '\r')) {
+            if (inWord)
+                arguments.push_back(current);
+            current.clear();
+            inWord = false;
+        } else {
+            current += c;
+            inWord = true;
+        }
+    }
+    if (quoted) {
+        error = "a quote is not closed";
+        return false;
+    }
+    if (inWord)
+        arguments.push_back(current);
+    return true;
+}
+
+bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error)
+{
+    TransferChoice transfer(settings.transfer);
+    ZoomNum = 2;
+    ZoomDen = 1;
+    try {
+        auto form = std::make_unique<TKORAzoomform>();
+        // The options go through the menu, as a user would set them.
+        form->Edit1.SetText(settings.size);
+        if (settings.zoomNum != ZoomNum || settings.zoomDen != ZoomDen)
+            form->PopupMenu1.Find(FindZoom(settings.zoomNum, settings.zoomDen)->item)->Click();
+        MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
+        SetMark(*shapes[settings.shape], true);
+        SetMark(*form->Smooth1, settings.smooth);
+        SetMark(*form->Frame1, settings.frame);
+        SetMark(*form->Grid1, settings.grid);
+        SetMark(*form->InvertColors1, settings.invert);
+        SetMark(*form->Grayscale1, settings.grayscale);
+        SetMark(*form->FlipHorizontally1, settings.flipHorizontally);
+        SetMark(*form->FlipVertically1, settings.flipVertically);
+        if (settings.rotation == Rotation::Clockwise)
+            SetMark(*form->RotateClockwise1, true);
+        else if (settings.rotation == Rotation::Counterclockwise)
+            SetMark(*form->RotateCounterclockwise1, true);
+
+        form->FrozenScreen = snapshot.Clone();
+        gdi::Bitmap screen = snapshot.Clone();
+        gdi::Surface surface(screen);
+        form->LastPoint = settings.path.front();
+        form->LastSize = 0;
+        for (const gdi::Point& p : settings.path) {
+            form->DrawLens(p, surface, false);
+            form->LastPoint = p;
+            form->LastSize = form->LensSize;
+        }
+        if (settings.mode == Mode::Perma) {
+            form->PaintPermaSurface(output);
+            return true;
+        }
+        if (settings.restore) {
+            const int size = form->LastSize;
+            const gdi::Point p = form->LastPoint;
+            gdi::BitBlt(surface, p.x - size / 2, p.y - size / 2, size, size, form->FrozenScreen, p.x - size / 2,
+                        p.y - size / 2, gdi::SRCCOPY);
+        }
+        output = std::move(screen);
+    } catch (const std::exception& e) {
+        ZoomNum = 2;
+        ZoomDen = 1;
+        error = std::string("cannot render: ") + e.what();
+        return false;
+    }
+    ZoomNum = 2;
+    ZoomDen = 1;
+    return true;
+}
+
+int RunCommandLine(std::span<const std::string> arguments, std::string& errors)
+{
+    std::vector<std::pair<RenderCase, std::string>> cases; // the case and where it came from
+    if (!arguments.empty() && arguments[0] == "--batch") {
+        if (arguments.size() != 2) {
+            errors = "lupix-render: --batch takes one file and nothing else\n";
+            return 2;
+        }
+        std::ifstream file(arguments[1]);
+        if (!file) {
+            errors = "lupix-render: cannot read batch file " + arguments[1] + "\n";
+            return 2;
+        }
+        std::string line;
+        for (int number = 1; std::getline(file, line); ++number) {
+            std::vector<std::string> words;
+            std::string error;
+            const std::string where = arguments[1] + ":" + std::to_string(number);
+            if (!SplitArguments(line, words, error)) {
+                errors = "lupix-render: " + where + ": " + error + "\n";
+                return 2;
+            }
+            if (words.empty() || words[0][0] == '#')
+                continue;
+            RenderCase parsed;
+            if (!ParseArguments(words, parsed, error)) {
+                errors = "lupix-render: " + where + ": " + error + "\n";
+                return 2;
+            }
+            cases.emplace_back(std::move(parsed), where + ": ");
+        }
+    } else {
+        RenderCase parsed;
+        std::string error;
+        if (!ParseArguments(arguments, parsed, error)) {
+            errors = "lupix-render: " + error + "\n";
+            return 2;
+        }
+        cases.emplace_back(std::move(parsed), "");
+    }
+
+    // Every snapshot is read before anything is written.
+    std::map<std::string, gdi::Bitmap> snapshots;
+    for (const auto& [settings, where] : cases) {
+        if (snapshots.count(settings.snapshotPath) != 0)
+            continue;
+        gdi::Bitmap image;
+        std::string error;
+        if (!ReadPpmFile(settings.snapshotPath, image, error)) {
+            errors = "lupix-render: " + where + error + "\n";
+            return 2;
+        }
+        snapshots.emplace(settings.snapshotPath, std::move(image));
+    }
+    for (const auto& [settings, where] : cases) {
+        gdi::Bitmap output;
+        std::string error;
+        if (!Render(settings, snapshots.at(settings.snapshotPath), output, error) ||
+            !WritePpmFile(settings.outPath, output, error)) {
+            errors += "lupix-render: " + where + error + "\n";
+            return 1;
+        }
+    }
+    return 0;
+}
+
+} // namespace lupix::render

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace lupix::render {
+
+enum class Mode { Screen, Perma };
+enum class Rotation { None, Clockwise, Counterclockwise };
+
+// One case of lupix-render: the snapshot, the output, the path of lens centres and the
+// settings, as the command line gives them. Defaults are the program's start values.
+struct RenderCase {
+    std::string snapshotPath;
+    std::string outPath;
+    Mode mode = Mode::Screen;
+    std::vector<gdi::Point> path;
+    bool restore = false;
+    std::string size = "200";
+    int zoomNum = 2;
+    int zoomDen = 1;
+    std::uint8_t shape = 0;
+    bool smooth = false;
+    bool frame = true;
+    bool grid = false;
+    bool invert = false;
+    bool grayscale = false;
+    bool flipHorizontally = false;
+    bool flipVertically = false;
+    Rotation rotation = Rotation::None;
+    bool transfer = true;
+};
+
+// Reads one case's arguments (without the program name). On failure `error` names the problem.
+bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, std::string& error);
+
+// Splits a batch line into arguments at blanks; "double quotes" keep blanks in one argument.
+bool SplitArguments(const std::string& line, std::vector<std::string>& arguments, std::string& error);
+
+// Draws the case's frames from the snapshot and gives the picture to write: the whole screen
+// in screen mode, the perma window's LensSize x LensSize picture in perma mode.
+bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error);
+
+// The whole command line: returns the process's exit status (0 done, 1 could not render or
+// write, 2 bad arguments or unreadable image) and reports problems on `errors`.
+int RunCommandLine(std::span<const std::string> arguments, std::string& errors);
+
+} // namespace lupix::render

@@ -4,7 +4,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+// Smooth magnification: corner-aligned linear interpolation of a rectangle of one bitmap onto
+// the whole of another, first across and then down.
+//
+// The arithmetic is 32-bit float throughout, and every product and sum is formed exactly and
+// rounded to float once when it is stored. The results are therefore the same bytes on every
+// machine and for every code path, vectorised or not, and can be pinned by tests.
 namespace lupix {
 
 // One input of an output position: a source index (column or row) and its weight.
@@ -19,14 +26,53 @@ struct WeightList {
     SampleWeight entries[3];
 };
 
+// 1 - |x| inside (-1, 1), 0 elsewhere (NaN included).
 float TriangleFilter(float x);
+
+// The nearest integer to v with halves to even, pinned to 0..255; NaN gives 0.
 std::uint8_t ClampByte(float v);
+
+// Copies up to 256 colour table entries, from entry 0, into the table of `to`. Nothing happens
+// unless both bitmaps are 8-bit.
 void CopyColorTable(const gdi::Bitmap& from, gdi::Bitmap& to);
 
+// (outputLength - 1) / (inputLength - 1), rounded to the nearest float: output positions per
+// input position along one axis.
+float SampleScale(int outputLength, int inputLength);
+
+// One list per output position 0 .. outputLength - 1 of an axis with inputLength inputs: the
+// output position i samples the input at i / scale, and takes the inputs within distance 1
+// weighted by TriangleFilter. Indices just beyond either end, reached only through float
+// rounding, are reflected back inside (-1 reads 1, inputLength reads inputLength - 1).
+// outputLength and inputLength must be at least 2 and scale SampleScale of them.
+std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, float scale);
+
+// Instruction sets for the pixel loops. All give the same bytes.
+enum class BlendInstructions {
+    Portable, // plain C++
+    Sse2,     // x86-64
+    Avx2Fma,  // x86-64 with AVX2 and fused multiply-add
+};
+
+// The instruction sets this machine runs, fastest last.
+std::vector<BlendInstructions> AvailableBlendInstructions();
+
 // Resamples the rectangle [left, right) x [top, bottom) of source onto the whole of
-// destination. Returns false on any failure and never throws; when failure is given it
-// receives the reason ("Source bitmap too small", ...).
+// destination, which takes the source's pixel format (and, for 8-bit pixels, its colour table,
+// whose indices are interpolated as numbers). 24-bit and 8-bit pixels are resampled; for other
+// formats only the destination's format changes, and the result is true. Parts of the
+// rectangle outside the source read as black (index 0 for 8-bit pixels).
+//
+// Returns false on any failure and never throws; when failure is given it receives the
+// reason. A rectangle under 2 pixels wide or high ("Source bitmap too small") leaves the
+// destination exactly as it was; a destination under 2 pixels wide or high ("Destination
+// bitmap too small") keeps its pixels but may already have taken the new format.
+//
+// The pixel loops use the fastest instruction set of the machine, or the one given, which
+// tests use to hold each to the same bytes (one the machine does not run falls back to Portable).
 bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
                    std::string* failure = nullptr);
+bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
+                   BlendInstructions instructions, std::string* failure = nullptr);
 
 } // namespace lupix

@@ -78,8 +78,10 @@ TEST(Clipping, NoOperationDrawsOutsideTheClip)
         }
         ASSERT_TRUE(testing_support::PaddingGuardsIntact(target));
         for (int y = 0; y < target.Height(); ++y)
-            for (int x = 0; x < target.Width(); ++x)
-                if (!clip.Contains({ x, y }))
+            for (int x = 0; x < target.Width(); ++x) {
+                if (!clip.Contains({ x, y })) {
                     ASSERT_EQ(target.PixelColor(x, y), before.PixelColor(x, y)) << x << "," << y;
+                }
+            }
     }
 }

@@ -154,3 +154,30 @@ TEST(Region, CircleOfALargeLensIsSymmetric)
         }
     EXPECT_LE(circle.Bands().size(), 999u);
 }
+
+TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
+{
+    const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };
+    const Region shapes[] = {
+        CreateEllipticRgn(0, 0, 31, 17),
+        CreateRoundRectRgn(-3, 2, 40, 30, 20, 20),
+        CreatePolygonRgn(star, 5, ALTERNATE),
+        Combine(CreateRectRgn(0, 0, 30, 30), CreateEllipticRgn(5, 5, 25, 25), RGN_DIFF),
+        Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 1, 6, 9), RGN_OR),
+        CreateRectRgn(0, 0, 2, 2),
+        Region {},
+    };
+    for (const Region& shape : shapes) {
+        Region interior = Combine(shape, shape.Offset(1, 0), RGN_AND);
+        interior = Combine(interior, shape.Offset(-1, 0), RGN_AND);
+        interior = Combine(interior, shape.Offset(0, 1), RGN_AND);
+        interior = Combine(interior, shape.Offset(0, -1), RGN_AND);
+        EXPECT_EQ(InnerBorder(shape), Combine(shape, interior, RGN_DIFF))
+            << Picture(InnerBorder(shape), { -3, 0, 40, 30 });
+    }
+    EXPECT_EQ(Picture(InnerBorder(CreateRectRgn(0, 0, 4, 4)), { 0, 0, 4, 4 }),
+              "####\n"
+              "#..#\n"
+              "#..#\n"
+              "####\n");
+}

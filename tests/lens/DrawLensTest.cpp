@@ -135,10 +135,12 @@ TEST_F(DrawLensTest, ZoomTwoRepeatsEachSourcePixelTwice)
     Frame({ 30, 20 });
     // S = 10, h = 5: lens pixel (20 + i, 10 + j) shows source (25 + i / 2, 15 + j / 2).
     for (int j = 0; j < 20; ++j)
-        for (int i = 0; i < 20; ++i)
-            if (i != j && i != 20 - j) // not on the cross
+        for (int i = 0; i < 20; ++i) {
+            if (i != j && i != 20 - j) { // not on the cross
                 ASSERT_EQ(screen.PixelColor(20 + i, 10 + j), form->FrozenScreen.PixelColor(25 + i / 2, 15 + j / 2))
                     << i << "," << j;
+            }
+        }
 }
 
 TEST_F(DrawLensTest, MirrorShowsEveryColumnOnceInReverse)
@@ -189,9 +191,11 @@ TEST_F(DrawLensTest, PermaModeChangesNothingOutsideTheCallersClip)
         form->DrawLens({ static_cast<int>(random() % 64), static_cast<int>(random() % 48) }, surface, true);
         EXPECT_EQ(*surface.Clip(), clip) << "perma mode selects no region";
         for (int y = 0; y < 30; ++y)
-            for (int x = 0; x < 40; ++x)
-                if (!clip.Contains({ x, y }))
+            for (int x = 0; x < 40; ++x) {
+                if (!clip.Contains({ x, y })) {
                     ASSERT_EQ(target.PixelColor(x, y), before.PixelColor(x, y)) << x << "," << y;
+                }
+            }
     }
 }
 
@@ -237,9 +241,9 @@ TEST_F(DrawLensTest, PermaSurfaceIsKeyColourOutsideTheShape)
     const gdi::Region circle = gdi::CreateEllipticRgn(0, 0, 21, 21);
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x) {
-            const bool key = image.PixelColor(x, y) == kPermaKeyColor;
-            if (!circle.Contains({ x, y }))
-                ASSERT_TRUE(key) << x << "," << y;
+            if (!circle.Contains({ x, y })) {
+                ASSERT_EQ(image.PixelColor(x, y), kPermaKeyColor) << x << "," << y;
+            }
         }
     // The cross is drawn with the key colour: its pixels show the desktop behind the window.
     EXPECT_EQ(image.PixelColor(10, 10), kPermaKeyColor);

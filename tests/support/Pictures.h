@@ -106,6 +106,8 @@ inline bool SamePixels(const gdi::Bitmap& a, const gdi::Bitmap& b)
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
         return false;
     const std::size_t used = static_cast<std::size_t>(a.Width()) * gdi::BytesPerPixel(a.Format());
+    if (used == 0)
+        return true;
     for (int y = 0; y < a.Height(); ++y)
         if (std::memcmp(a.ScanLine(y), b.ScanLine(y), used) != 0)
             return false;

@@ -57,15 +57,6 @@ void PaintRegion(Surface& surface, const Region& region, const PixelMasks& masks
             PaintRect(surface, { span.left, band.top, span.right, band.bottom }, masks);
 }
 
-// Pixels of the region with all four neighbours inside it.
-Region Interior(const Region& region)
-{
-    Region interior = Combine(region, region.Offset(1, 0), RGN_AND);
-    interior = Combine(interior, region.Offset(-1, 0), RGN_AND);
-    interior = Combine(interior, region.Offset(0, 1), RGN_AND);
-    return Combine(interior, region.Offset(0, -1), RGN_AND);
-}
-
 // Fills a shape given in logical coordinates with the brush and outlines it with the pen.
 bool DrawShape(Surface& surface, const Region& logicalShape)
 {
@@ -79,10 +70,10 @@ bool DrawShape(Surface& surface, const Region& logicalShape)
             PaintRegion(surface, shape, MasksFor(target, brush.color, surface.Mix()));
         return true;
     }
-    const Region interior = Interior(shape);
+    const Region border = InnerBorder(shape);
     if (brush.style == Brush::Style::Solid)
-        PaintRegion(surface, interior, MasksFor(target, brush.color, surface.Mix()));
-    PaintRegion(surface, Combine(shape, interior, RGN_DIFF), MasksFor(target, pen.color, surface.Mix()));
+        PaintRegion(surface, Combine(shape, border, RGN_DIFF), MasksFor(target, brush.color, surface.Mix()));
+    PaintRegion(surface, border, MasksFor(target, pen.color, surface.Mix()));
     return true;
 }
 

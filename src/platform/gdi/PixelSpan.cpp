@@ -1,5 +1,6 @@
 #include "PixelSpan.h"
 
+#include <bit>
 #include <cstring>
 
 namespace gdi::detail {
@@ -41,15 +42,45 @@ void InvertBytes(std::uint8_t* bytes, std::size_t count)
         bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
 }
 
-template <int SourceBytes, int DestinationBytes>
-void CopyChannels(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+static_assert(std::endian::native == std::endian::little, "pixels are moved as little-endian words");
+
+// 24-bit to 32-bit: each pixel is read as a 4-byte word (its fourth byte belongs to the next
+// pixel and is replaced by the opaque byte); the last pixel is read byte by byte so that
+// nothing past the row is touched.
+void Widen(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
 {
-    for (int i = 0; i < count; ++i, source += SourceBytes, destination += DestinationBytes) {
+    const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
+    int i = 0;
+    for (; i + 1 < count; ++i, source += 3, destination += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, source, 4);
+        word = (word ^ invert) | 0xFF000000u;
+        std::memcpy(destination, &word, 4);
+    }
+    if (i < count) {
         destination[0] = source[0] ^ mask;
         destination[1] = source[1] ^ mask;
         destination[2] = source[2] ^ mask;
-        if constexpr (DestinationBytes == 4)
-            destination[3] = kOpaqueX;
+        destination[3] = kOpaqueX;
+    }
+}
+
+// 32-bit to 24-bit: each pixel is written as a 4-byte word whose fourth byte the next pixel
+// overwrites; the last pixel is written byte by byte.
+void Narrow(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
+    int i = 0;
+    for (; i + 1 < count; ++i, source += 4, destination += 3) {
+        std::uint32_t word;
+        std::memcpy(&word, source, 4);
+        word ^= invert;
+        std::memcpy(destination, &word, 4);
+    }
+    if (i < count) {
+        destination[0] = source[0] ^ mask;
+        destination[1] = source[1] ^ mask;
+        destination[2] = source[2] ^ mask;
     }
 }
 
@@ -75,9 +106,9 @@ void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8
         return;
     }
     if (from.format == PixelFormat::Bgrx32 && to.format == PixelFormat::Bgr24)
-        return CopyChannels<4, 3>(source, destination, count, mask);
+        return Narrow(source, destination, count, mask);
     if (from.format == PixelFormat::Bgr24 && to.format == PixelFormat::Bgrx32)
-        return CopyChannels<3, 4>(source, destination, count, mask);
+        return Widen(source, destination, count, mask);
 
     // Conversions to or from 8-bit pixels go through colours. Runs of one colour are common
     // (a stretch repeats pixels), so the last lookup is remembered.

@@ -85,33 +85,37 @@ void RegionBuilder::AddBand(int top, int bottom, std::vector<Span> spans)
     if (bottom <= top)
         return;
     std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.left < b.left; });
-    std::vector<Span> merged;
+    std::size_t kept = 0;
     for (const Span& span : spans) {
         if (span.right <= span.left)
             continue;
-        if (!merged.empty() && span.left <= merged.back().right)
-            merged.back().right = std::max(merged.back().right, span.right);
+        if (kept > 0 && span.left <= spans[kept - 1].right)
+            spans[kept - 1].right = std::max(spans[kept - 1].right, span.right);
         else
-            merged.push_back(span);
+            spans[kept++] = span;
     }
-    if (merged.empty())
-        return;
+    AddSortedBand(top, bottom, std::span<const Span>(spans.data(), kept));
+}
 
+void RegionBuilder::AddSortedBand(int top, int bottom, std::span<const Span> spans)
+{
+    if (bottom <= top || spans.empty())
+        return;
     auto& bands = region_.bands_;
     auto& allSpans = region_.spans_;
     assert(bands.empty() || top >= bands.back().bottom);
     if (!bands.empty()) {
         Region::Band& previous = bands.back();
-        if (previous.bottom == top && previous.spanCount == merged.size() &&
-            std::equal(merged.begin(), merged.end(), allSpans.begin() + previous.firstSpan)) {
+        if (previous.bottom == top && previous.spanCount == spans.size() &&
+            std::equal(spans.begin(), spans.end(), allSpans.begin() + previous.firstSpan)) {
             previous.bottom = bottom;
             region_.bounds_.bottom = bottom;
             return;
         }
     }
-    bands.push_back({ top, bottom, static_cast<std::uint32_t>(allSpans.size()), static_cast<std::uint32_t>(merged.size()) });
-    allSpans.insert(allSpans.end(), merged.begin(), merged.end());
-    Rect bandBounds { merged.front().left, top, merged.back().right, bottom };
+    bands.push_back({ top, bottom, static_cast<std::uint32_t>(allSpans.size()), static_cast<std::uint32_t>(spans.size()) });
+    allSpans.insert(allSpans.end(), spans.begin(), spans.end());
+    Rect bandBounds { spans.front().left, top, spans.back().right, bottom };
     region_.bounds_ = Union(region_.bounds_, bandBounds);
 }
 
@@ -142,9 +146,9 @@ bool Inside(CombineMode mode, bool inFirst, bool inSecond)
 }
 
 // Combines two sorted, disjoint run lists by walking their edges from left to right.
-std::vector<Span> CombineSpans(std::span<const Span> first, std::span<const Span> second, CombineMode mode)
+void CombineSpans(std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
 {
-    std::vector<Span> out;
+    out.clear();
     std::size_t i = 0;
     std::size_t j = 0;
     bool inFirst = false;
@@ -177,7 +181,6 @@ std::vector<Span> CombineSpans(std::span<const Span> first, std::span<const Span
             out.push_back({ start, x });
         inside = now;
     }
-    return out;
 }
 
 } // namespace
@@ -186,17 +189,26 @@ Region Combine(const Region& first, const Region& second, CombineMode mode)
 {
     if (mode == CombineMode::Copy)
         return first;
-    std::vector<int> edges;
-    edges.reserve(2 * (first.Bands().size() + second.Bands().size()));
-    for (const Region* region : { &first, &second })
-        for (const Region::Band& band : region->Bands()) {
-            edges.push_back(band.top);
+    // Band edges of each region come in order, so the two lists merge without sorting.
+    auto edgesOf = [](const Region& region) {
+        std::vector<int> edges;
+        edges.reserve(2 * region.Bands().size());
+        for (const Region::Band& band : region.Bands()) {
+            if (edges.empty() || edges.back() != band.top)
+                edges.push_back(band.top);
             edges.push_back(band.bottom);
         }
-    std::sort(edges.begin(), edges.end());
+        return edges;
+    };
+    const std::vector<int> firstEdges = edgesOf(first);
+    const std::vector<int> secondEdges = edgesOf(second);
+    std::vector<int> edges;
+    edges.reserve(firstEdges.size() + secondEdges.size());
+    std::merge(firstEdges.begin(), firstEdges.end(), secondEdges.begin(), secondEdges.end(), std::back_inserter(edges));
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
 
     RegionBuilder builder;
+    std::vector<Span> spans;
     auto firstBands = first.Bands();
     auto secondBands = second.Bands();
     std::size_t a = 0;
@@ -211,7 +223,50 @@ Region Combine(const Region& first, const Region& second, CombineMode mode)
         std::span<const Span> none;
         auto firstSpans = a < firstBands.size() && firstBands[a].top <= top ? first.SpansOf(firstBands[a]) : none;
         auto secondSpans = b < secondBands.size() && secondBands[b].top <= top ? second.SpansOf(secondBands[b]) : none;
-        builder.AddBand(top, bottom, CombineSpans(firstSpans, secondSpans, mode));
+        CombineSpans(firstSpans, secondSpans, mode, spans);
+        builder.AddSortedBand(top, bottom, spans);
+    }
+    return builder.Finish();
+}
+
+Region InnerBorder(const Region& region)
+{
+    // A pixel is inside the border unless it and its four neighbours are all in the region.
+    // Row by row: the interior of a row is its runs shortened by one pixel at both ends, cut
+    // to the runs of the rows above and below.
+    RegionBuilder builder;
+    auto bands = region.Bands();
+    std::vector<Span> both;
+    std::vector<Span> interior;
+    std::vector<Span> border;
+    std::vector<Span> inside;
+    auto addRows = [&](int top, int bottom, std::span<const Span> row, std::span<const Span> above,
+                       std::span<const Span> below) {
+        inside.clear();
+        for (const Span& span : row)
+            if (span.right - span.left > 2)
+                inside.push_back({ span.left + 1, span.right - 1 });
+        CombineSpans(above, below, CombineMode::And, both);
+        CombineSpans(inside, both, CombineMode::And, interior);
+        CombineSpans(row, interior, CombineMode::Diff, border);
+        builder.AddSortedBand(top, bottom, border);
+    };
+    const std::span<const Span> none;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Region::Band& band = bands[i];
+        const auto spans = region.SpansOf(band);
+        const bool joinsAbove = i > 0 && bands[i - 1].bottom == band.top;
+        const bool joinsBelow = i + 1 < bands.size() && bands[i + 1].top == band.bottom;
+        const auto above = joinsAbove ? region.SpansOf(bands[i - 1]) : none;
+        const auto below = joinsBelow ? region.SpansOf(bands[i + 1]) : none;
+        if (band.bottom - band.top == 1) {
+            addRows(band.top, band.bottom, spans, above, below);
+            continue;
+        }
+        addRows(band.top, band.top + 1, spans, above, spans);
+        if (band.bottom - band.top > 2)
+            addRows(band.top + 1, band.bottom - 1, spans, spans, spans);
+        addRows(band.bottom - 1, band.bottom, spans, spans, below);
     }
     return builder.Finish();
 }

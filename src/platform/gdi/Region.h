@@ -79,6 +79,8 @@ public:
     // Bands must come in increasing y and must not overlap the previous band. Runs may come
     // in any order and may overlap or touch; empty runs are dropped.
     void AddBand(int top, int bottom, std::vector<Span> spans);
+    // As AddBand, for runs already sorted, disjoint and not touching.
+    void AddSortedBand(int top, int bottom, std::span<const Span> spans);
     Region Finish();
 
 private:
@@ -99,6 +101,10 @@ inline constexpr PolyFillMode ALTERNATE = PolyFillMode::Alternate;
 
 // The region of `first` combined with `second` (Diff: first minus second; Copy: first).
 Region Combine(const Region& first, const Region& second, CombineMode mode);
+
+// The region's inner border: its pixels that have a left, right, upper or lower neighbour
+// outside it.
+Region InnerBorder(const Region& region);
 
 // GDI's calls. Rectangles are normalised (swapped edges are put in order). Ellipses, rounded
 // rectangles and polygons taller or wider than kMaxShapeExtent pixels cannot be built and

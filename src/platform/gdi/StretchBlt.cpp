@@ -111,6 +111,53 @@ GatherFunction GatherFor(PixelFormat format)
     return GatherRow<3>;
 }
 
+// Fills count destination pixels of a 24- or 32-bit bitmap straight from a 24- or 32-bit
+// source, combining several source pixels by AND and inverting through mask. The fourth
+// byte of a 32-bit destination pixel is the source's own (combined) or, from 24 bits, 0xFF.
+template <int SourceBytes, int TargetBytes>
+void StretchRow(const Bitmap& source, SourceRun rows, const SourceRun* columns, int count, std::uint8_t* out,
+                std::uint8_t mask)
+{
+    const std::uint8_t* first = source.ScanLine(rows.begin);
+    const std::ptrdiff_t stride = source.Stride();
+    for (int k = 0; k < count; ++k, out += TargetBytes) {
+        const SourceRun run = columns[k];
+        const std::uint8_t* in = first + static_cast<std::ptrdiff_t>(run.begin) * SourceBytes;
+        std::uint8_t b = in[0];
+        std::uint8_t g = in[1];
+        std::uint8_t r = in[2];
+        std::uint8_t x = SourceBytes == 4 ? in[SourceBytes - 1] : 0xFF;
+        if (run.count > 1 || rows.count > 1) {
+            for (int row = 0; row < rows.count; ++row, in += stride)
+                for (int c = 0; c < run.count; ++c) {
+                    const std::uint8_t* pixel = in + c * SourceBytes;
+                    b &= pixel[0];
+                    g &= pixel[1];
+                    r &= pixel[2];
+                    if constexpr (SourceBytes == 4)
+                        x &= pixel[SourceBytes - 1];
+                }
+        }
+        out[0] = b ^ mask;
+        out[1] = g ^ mask;
+        out[2] = r ^ mask;
+        if constexpr (TargetBytes == 4)
+            out[TargetBytes - 1] = x;
+    }
+}
+
+using StretchRowFunction = void (*)(const Bitmap&, SourceRun, const SourceRun*, int, std::uint8_t*, std::uint8_t);
+
+// The direct row function for a pair of true-colour formats; nullptr for 8-bit pixels.
+StretchRowFunction StretchRowFor(PixelFormat from, PixelFormat to)
+{
+    if (from == PixelFormat::Indexed8 || to == PixelFormat::Indexed8)
+        return nullptr;
+    if (from == PixelFormat::Bgr24)
+        return to == PixelFormat::Bgr24 ? StretchRow<3, 3> : StretchRow<3, 4>;
+    return to == PixelFormat::Bgr24 ? StretchRow<4, 3> : StretchRow<4, 4>;
+}
+
 } // namespace
 
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
@@ -156,12 +203,14 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     }
 
     const GatherFunction gather = GatherFor(from->Format());
+    const StretchRowFunction direct = StretchRowFor(from->Format(), target.Format());
+    const std::uint8_t mask = rop == NOTSRCCOPY ? 0xFF : 0x00;
     const bool sameFormat = from->Format() == target.Format();
     const auto fromPixels = detail::SourceOf(*from);
     const auto toPixels = detail::SourceOf(target);
     const auto inversion = rop == NOTSRCCOPY ? detail::Inversion::Invert : detail::Inversion::None;
     const int targetBytes = BytesPerPixel(target.Format());
-    std::vector<std::uint8_t> buffer(sameFormat ? 0 : static_cast<std::size_t>(area.Width()) * BytesPerPixel(from->Format()));
+    std::vector<std::uint8_t> buffer(sameFormat || direct != nullptr ? 0 : static_cast<std::size_t>(area.Width()) * BytesPerPixel(from->Format()));
 
     destination.ForEachDrawableRect(area, [&](const Rect& piece) {
         const int count = static_cast<int>(piece.Width());
@@ -177,7 +226,9 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
                 std::memcpy(out, previousOut, rowBytes);
                 continue;
             }
-            if (sameFormat) {
+            if (direct != nullptr) {
+                direct(*from, sourceRows, pieceColumns, count, out, mask);
+            } else if (sameFormat) {
                 gather(*from, sourceRows, pieceColumns, count, out);
                 if (inversion == detail::Inversion::Invert)
                     detail::InvertSpan(out, target.Format(), count);

@@ -4,6 +4,7 @@
 #include "imaging/SmoothStretch.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lupix {
 
@@ -70,14 +71,44 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
     if (!perma)
         gdi::SelectObject(target, newShape);
 
-    gdi::Bitmap lens(LS, LS, gdi::PixelFormat::Bgr24);
-    if (Smooth1->Checked()) {
-        SmoothZoom(lens, sourceOrigin, sourceSize);
-    } else {
-        gdi::Surface canvas(lens);
-        gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize,
+    const bool sourceInside =
+        sourceSize > 0 && sourceOrigin.x >= 0 && sourceOrigin.y >= 0 &&
+        std::int64_t { sourceOrigin.x } + sourceSize <= FrozenScreen.Width() &&
+        std::int64_t { sourceOrigin.y } + sourceSize <= FrozenScreen.Height();
+    const bool rotated = RotateClockwise1->Checked() || RotateCounterclockwise1->Checked();
+    const bool mirrored = FlipHorizontally1->Checked() || FlipVertically1->Checked();
+    const bool gridded = Grid1->Checked() && num / den >= 4;
+    if (!Smooth1->Checked() && sourceInside && !rotated && !Grayscale1->Checked() && !mirrored && !gridded) {
+        // A plain lens is the stretch itself: stretched straight onto the target under the
+        // clip, it gives the very pixels the lens image would carry there.
+        gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize,
                         RasterOp);
+    } else {
+        // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
+        gdi::Bitmap& lens = LensImage(LS, !Smooth1->Checked() && !sourceInside);
+        if (Smooth1->Checked()) {
+            SmoothZoom(lens, sourceOrigin, sourceSize);
+        } else {
+            gdi::Surface canvas(lens);
+            gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize,
+                            sourceSize, RasterOp);
+        }
+        DrawLensStages(lens);
+        gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
     }
+
+    gdi::MoveToEx(target, X, Y, nullptr);
+    gdi::LineTo(target, square.right, square.bottom);
+    gdi::MoveToEx(target, square.right, Y, nullptr);
+    gdi::LineTo(target, X, square.bottom);
+
+    if (Frame1->Checked())
+        DrawShapeOutline(target, square, ShapeIndex);
+}
+
+void TKORAzoomform::DrawLensStages(gdi::Bitmap& lens)
+{
+    const int LS = lens.Width();
     if (RotateClockwise1->Checked())
         RotateBitmap(lens, lens, 1);
     else if (RotateCounterclockwise1->Checked())
@@ -91,16 +122,18 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
                         gdi::SRCCOPY);
     }
     if (Grid1->Checked())
-        DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, num)), LensSize, ZoomNum, ZoomDen);
-    gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
+        DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(LS + 1, ZoomNum)), LensSize, ZoomNum, ZoomDen);
+}
 
-    gdi::MoveToEx(target, X, Y, nullptr);
-    gdi::LineTo(target, square.right, square.bottom);
-    gdi::MoveToEx(target, square.right, Y, nullptr);
-    gdi::LineTo(target, X, square.bottom);
-
-    if (Frame1->Checked())
-        DrawShapeOutline(target, square, ShapeIndex);
+gdi::Bitmap& TKORAzoomform::LensImage(int size, bool cleared)
+{
+    if (lensImage_.Width() != size || lensImage_.Height() != size || lensImage_.Format() != gdi::PixelFormat::Bgr24) {
+        lensImage_ = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
+    } else if (cleared) {
+        for (int y = 0; y < size; ++y)
+            std::memset(lensImage_.ScanLine(y), 0, lensImage_.RowBytes());
+    }
+    return lensImage_;
 }
 
 void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize)

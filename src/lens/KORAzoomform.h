@@ -74,7 +74,13 @@ public:
 
 private:
     void BuildDesign();
+    // The lens image of the frame being drawn, LensSize square, kept from frame to frame so
+    // that a drag does not allocate a bitmap per mouse move. Returns it zeroed when asked.
+    gdi::Bitmap& LensImage(int size, bool cleared);
+    gdi::Bitmap lensImage_;
     void SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize);
+    // Turn, grey, mirror and grid, as the menu marks say.
+    void DrawLensStages(gdi::Bitmap& lens);
     gdi::Region ShapeRegion(const gdi::Rect& square) const;
 };
 

@@ -295,3 +295,30 @@ TEST(DrawBitmapAt, CopiesTheWholeBitmap)
     EXPECT_EQ(target.PixelColor(0, 0), kWhite);
     EXPECT_FALSE(DrawBitmapAt(surface, image, { 0, 0 }, 0x00EE0086));
 }
+
+TEST(DrawGrid, InvertsExactlyWhatTheInvertedLinesWould)
+{
+    // The lines themselves, drawn one by one in invert mode, are the reference.
+    auto reference = [](Bitmap& lens, int divisor, int size, int zoomNum) {
+        gdi::Surface canvas(lens);
+        gdi::SetROP2(canvas, gdi::pmNot);
+        for (int i = 0; i <= size / zoomNum; ++i) {
+            const int d = gdi::MulDiv(i, size, divisor);
+            gdi::MoveToEx(canvas, d, 0, nullptr);
+            gdi::LineTo(canvas, d, size - 1);
+            gdi::MoveToEx(canvas, 0, d, nullptr);
+            gdi::LineTo(canvas, size - 1, d);
+        }
+    };
+    for (PixelFormat format : { PixelFormat::Bgr24, PixelFormat::Bgrx32, PixelFormat::Indexed8 })
+        for (int size = 1; size <= 70; size += 3)
+            for (std::uint8_t zoom : { 4, 8, 16, 32, 64 })
+                for (int divisor : { static_cast<int>(gdi::RoundHalfEven(size + 1, zoom)), 0, 1, size + 7 }) {
+                    SCOPED_TRACE(testing::Message() << size << " at " << int { zoom } << ", divisor " << divisor);
+                    Bitmap expected = PositionBitmap(size, size, format);
+                    Bitmap actual = expected.Clone();
+                    reference(expected, divisor, size, zoom);
+                    DrawGrid(actual, divisor, static_cast<std::uint16_t>(size), zoom, 1);
+                    ASSERT_TRUE(testing_support::SamePixels(actual, expected));
+                }
+}

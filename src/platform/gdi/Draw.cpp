@@ -10,7 +10,7 @@ namespace gdi {
 namespace {
 
 // Every mix is D = (D & andMask) ^ xorMask per byte, with masks that depend only on the
-// colour and the mode, so the inner loop has no branch on the mode.
+// colour and the mode; the two mixes there are get a loop each, chosen once per piece.
 struct PixelMasks {
     std::uint8_t andMask[4];
     std::uint8_t xorMask[4];
@@ -36,16 +36,48 @@ PixelMasks MasksFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
     return masks;
 }
 
+template <int Bytes, LineMix Mix>
+void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+{
+    std::uint8_t* row = target.ScanLine(piece.top) + static_cast<std::ptrdiff_t>(piece.left) * Bytes;
+    const std::ptrdiff_t stride = target.Stride();
+    const int width = static_cast<int>(piece.Width());
+    std::uint8_t color[Bytes];
+    for (int b = 0; b < Bytes; ++b)
+        color[b] = masks.xorMask[b];
+    for (int y = piece.top; y < piece.bottom; ++y, row += stride) {
+        std::uint8_t* pixel = row;
+        for (int x = 0; x < width; ++x, pixel += Bytes) {
+            if constexpr (Mix == LineMix::Not) {
+                // Every colour byte inverted; the fourth byte of a 32-bit pixel is no colour.
+                for (int b = 0; b < (Bytes == 4 ? 3 : Bytes); ++b)
+                    pixel[b] = static_cast<std::uint8_t>(~pixel[b]);
+            } else {
+                for (int b = 0; b < Bytes; ++b)
+                    pixel[b] = color[b];
+            }
+        }
+    }
+}
+
+void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+{
+    const bool invert = masks.andMask[0] == 0xFF;
+    switch (masks.bytes) {
+    case 1:
+        return invert ? PaintPiece<1, LineMix::Not>(target, piece, masks) : PaintPiece<1, LineMix::Copy>(target, piece, masks);
+    case 3:
+        return invert ? PaintPiece<3, LineMix::Not>(target, piece, masks) : PaintPiece<3, LineMix::Copy>(target, piece, masks);
+    default:
+        return invert ? PaintPiece<4, LineMix::Not>(target, piece, masks) : PaintPiece<4, LineMix::Copy>(target, piece, masks);
+    }
+}
+
 void PaintRect(Surface& surface, const Rect& deviceRect, const PixelMasks& masks)
 {
     Bitmap& target = surface.Target();
     surface.ForEachDrawableRect(deviceRect, [&](const Rect& piece) {
-        for (int row = piece.top; row < piece.bottom; ++row) {
-            std::uint8_t* pixel = target.ScanLine(row) + static_cast<std::ptrdiff_t>(piece.left) * masks.bytes;
-            for (int x = piece.left; x < piece.right; ++x, pixel += masks.bytes)
-                for (int b = 0; b < masks.bytes; ++b)
-                    pixel[b] = static_cast<std::uint8_t>((pixel[b] & masks.andMask[b]) ^ masks.xorMask[b]);
-        }
+        PaintPiece(target, piece, masks);
         surface.AddDamage(piece);
     });
 }
@@ -77,13 +109,43 @@ bool DrawShape(Surface& surface, const Region& logicalShape)
     return true;
 }
 
-bool DrawablePixel(const Surface& surface, std::int64_t x, std::int64_t y)
-{
-    if (x < 0 || y < 0 || x >= surface.Target().Width() || y >= surface.Target().Height())
+// Answers "may this pixel be drawn?" along a line: the pixels of a line come row after row,
+// so the band of the clip region that held the last one is tried first.
+class PixelClip {
+public:
+    explicit PixelClip(const Surface& surface)
+        : width_(surface.Target().Width())
+        , height_(surface.Target().Height())
+        , clip_(surface.Clip() ? &*surface.Clip() : nullptr)
+    {
+    }
+
+    bool Allows(std::int64_t x, std::int64_t y)
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return false;
+        if (clip_ == nullptr)
+            return true;
+        const auto bands = clip_->Bands();
+        if (band_ >= bands.size() || bands[band_].top > y || bands[band_].bottom <= y)
+            band_ = clip_->FirstBandBelow(static_cast<int>(y));
+        if (band_ >= bands.size() || bands[band_].top > y)
+            return false;
+        for (const Span& span : clip_->SpansOf(bands[band_])) {
+            if (x < span.left)
+                return false;
+            if (x < span.right)
+                return true;
+        }
         return false;
-    const auto& clip = surface.Clip();
-    return !clip || clip->Contains({ static_cast<int>(x), static_cast<int>(y) });
-}
+    }
+
+private:
+    std::int64_t width_;
+    std::int64_t height_;
+    const Region* clip_;
+    std::size_t band_ = 0;
+};
 
 } // namespace
 
@@ -141,6 +203,9 @@ bool LineTo(Surface& surface, int x, int y)
     if (firstStep >= endStep)
         return true;
     SteppedQuotient minor(Int128 { 2 } * firstStep * minorDelta + n, 2 * minorDelta, 2 * n);
+    Bitmap& target = surface.Target();
+    PixelClip clip(surface);
+    Rect drawn {};
     for (std::int64_t k = firstStep; k < endStep; ++k, minor.Step()) {
         const std::int64_t major = majorStart + k * majorStep;
         const Int128 minorValue = minorStart + minor.Value();
@@ -148,10 +213,13 @@ bool LineTo(Surface& surface, int x, int y)
             continue;
         const std::int64_t px = xMajor ? major : static_cast<std::int64_t>(minorValue);
         const std::int64_t py = xMajor ? static_cast<std::int64_t>(minorValue) : major;
-        if (DrawablePixel(surface, px, py))
-            PaintRect(surface, { static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 1, static_cast<int>(py) + 1 },
-                      masks);
+        if (clip.Allows(px, py)) {
+            const Rect pixel { static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 1, static_cast<int>(py) + 1 };
+            PaintPiece(target, pixel, masks);
+            drawn = Union(drawn, pixel);
+        }
     }
+    surface.AddDamage(drawn);
     return true;
 }
 

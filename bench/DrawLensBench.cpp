@@ -1,0 +1,208 @@
+#include "imaging/DrawingObjects.h"
+#include "lens/KORAzoomform.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+#include <QTransform>
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One lens frame on a 1920 x 1080 screen, as a drag draws it on every mouse move, each frame
+// a few pixels from the one before. BM_DrawLens is ours; BM_QtLens composes the same frame
+// the way a Qt program would; BM_Memcpy writes the lens's bytes once.
+namespace {
+
+struct LensCase {
+    const char* name;
+    int size;
+    const char* zoomItem;
+    int zoomNum, zoomDen;
+    std::uint8_t shape;
+    bool smooth, grid, invert, grayscale, flips, rotate;
+};
+
+constexpr LensCase kCases[] = {
+    { "plain200", 200, "N21", 2, 1, 0, false, false, false, false, false, false },
+    { "grid350", 350, "N41", 4, 1, 2, false, true, false, false, false, false },
+    { "circle999", 999, "N21", 2, 1, 1, false, false, false, false, false, false },
+    { "smooth350", 350, "N41", 4, 1, 0, true, false, false, false, false, false },
+    { "all350", 350, "N81", 8, 1, 1, true, true, true, true, true, true },
+};
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+gdi::Bitmap ScreenPicture()
+{
+    gdi::Bitmap screen(kScreenWidth, kScreenHeight, gdi::PixelFormat::Bgrx32);
+    std::uint32_t state = 0x2545F491u;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::uint8_t* row = screen.ScanLine(y);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            row[4 * x] = static_cast<std::uint8_t>(state);
+            row[4 * x + 1] = static_cast<std::uint8_t>(x + y);
+            row[4 * x + 2] = static_cast<std::uint8_t>(state >> 8);
+            row[4 * x + 3] = 0xFF;
+        }
+    }
+    return screen;
+}
+
+gdi::Point Wander(std::int64_t frame)
+{
+    return { 900 + static_cast<int>(frame % 7), 520 + static_cast<int>(frame % 5) };
+}
+
+void DrawLens(benchmark::State& state, const LensCase& c)
+{
+    lupix::PlgBltProc = &gdi::PlgBlt;
+    lupix::PlgBltAvailable = true;
+    lupix::ZoomNum = 2;
+    lupix::ZoomDen = 1;
+    auto form = std::make_unique<lupix::TKORAzoomform>();
+    form->Edit1.SetText(std::to_string(c.size));
+    if (std::string(c.zoomItem) != "N21")
+        form->PopupMenu1.Find(c.zoomItem)->Click();
+    lupix::MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
+    if (!shapes[c.shape]->Checked())
+        shapes[c.shape]->Click();
+    for (auto [wanted, item] : { std::pair { c.smooth, form->Smooth1 }, { c.grid, form->Grid1 },
+                                 { c.invert, form->InvertColors1 }, { c.grayscale, form->Grayscale1 },
+                                 { c.flips, form->FlipHorizontally1 }, { c.flips, form->FlipVertically1 },
+                                 { c.rotate, form->RotateClockwise1 } })
+        if (wanted)
+            item->Click();
+    form->FrozenScreen = ScreenPicture();
+    gdi::Bitmap screen = form->FrozenScreen.Clone();
+    gdi::Surface surface(screen);
+    form->LastPoint = Wander(0);
+    form->LastSize = form->LensSize;
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        const gdi::Point p = Wander(++frame);
+        form->DrawLens(p, surface, false);
+        form->LastPoint = p;
+        benchmark::ClobberMemory();
+    }
+}
+
+QImage ToQImage(const gdi::Bitmap& bitmap)
+{
+    QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
+    for (int y = 0; y < bitmap.Height(); ++y)
+        std::memcpy(image.scanLine(y), bitmap.ScanLine(y), static_cast<std::size_t>(bitmap.Width()) * 4);
+    return image;
+}
+
+QPainterPath ShapePath(const QRect& square, std::uint8_t shape)
+{
+    QPainterPath path;
+    switch (shape) {
+    case 1:
+        path.addEllipse(square);
+        break;
+    case 2:
+        path.addRoundedRect(square, 10, 10);
+        break;
+    case 3: {
+        const QPoint c = square.center();
+        const int h = square.width() / 2;
+        path.addPolygon(QPolygon({ QPoint(c.x() - h, c.y()), QPoint(c.x(), c.y() - h), QPoint(c.x() + h, c.y()),
+                                   QPoint(c.x(), c.y() + h) }));
+        path.closeSubpath();
+        break;
+    }
+    default:
+        path.addRect(square);
+    }
+    return path;
+}
+
+// The frame as a Qt developer would write it: QPainter with clip paths on the screen image,
+// QImage's own scaling, mirroring, turning and grey conversion.
+void QtLens(benchmark::State& state, const LensCase& c)
+{
+    const QImage snapshot = ToQImage(ScreenPicture());
+    QImage screen = snapshot.copy();
+    const int size = c.size;
+    const int source = size * c.zoomDen / c.zoomNum;
+    QPoint last = QPoint(Wander(0).x, Wander(0).y);
+    std::int64_t frame = 0;
+    for (auto _ : state) {
+        const gdi::Point p = Wander(++frame);
+        const QRect square(p.x - size / 2, p.y - size / 2, size, size);
+        const QRect old(last.x() - size / 2, last.y() - size / 2, size, size);
+        const QPainterPath shape = ShapePath(square, c.shape);
+        QPainter painter(&screen);
+        QPainterPath oldArea;
+        oldArea.addRect(old);
+        painter.setClipPath(oldArea.subtracted(shape));
+        painter.drawImage(old.topLeft(), snapshot, old);
+
+        QImage lens = snapshot.copy(p.x - source / 2, p.y - source / 2, source, source);
+        if (c.invert)
+            lens.invertPixels();
+        lens = lens.scaled(size, size, Qt::IgnoreAspectRatio, c.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        if (c.rotate)
+            lens = lens.transformed(QTransform().rotate(90));
+        if (c.grayscale)
+            lens = lens.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
+        if (c.flips)
+            lens = lens.mirrored(true, true);
+        if (c.grid && c.zoomNum / c.zoomDen >= 4) {
+            QPainter grid(&lens);
+            grid.setCompositionMode(QPainter::RasterOp_NotDestination);
+            for (int d = 0; d < size; d += c.zoomNum) {
+                grid.drawLine(d, 0, d, size - 1);
+                grid.drawLine(0, d, size - 1, d);
+            }
+        }
+        painter.setClipPath(shape);
+        painter.drawImage(square.topLeft(), lens);
+        painter.setPen(Qt::black);
+        painter.drawLine(square.topLeft(), square.bottomRight());
+        painter.drawLine(square.topRight(), square.bottomLeft());
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape);
+        painter.end();
+        last = QPoint(p.x, p.y);
+        benchmark::DoNotOptimize(screen.constBits());
+        benchmark::ClobberMemory();
+    }
+}
+
+void Memcpy(benchmark::State& state, const LensCase& c)
+{
+    const std::size_t bytes = static_cast<std::size_t>(c.size) * c.size * 3;
+    std::vector<std::uint8_t> from(bytes, 0x5A);
+    std::vector<std::uint8_t> to(bytes);
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+struct Registration {
+    Registration()
+    {
+        using Function = void (*)(benchmark::State&, const LensCase&);
+        const std::pair<const char*, Function> kinds[] = { { "BM_DrawLens/", DrawLens },
+                                                           { "BM_QtLens/", QtLens },
+                                                           { "BM_Memcpy/", Memcpy } };
+        for (const auto& [prefix, function] : kinds)
+            for (const LensCase& c : kCases)
+                benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), function, c)->UseRealTime();
+    }
+} registration;
+
+} // namespace

@@ -147,6 +147,53 @@ private:
     std::size_t band_ = 0;
 };
 
+// A line clipped to the steps whose major coordinate lies in the bitmap.
+struct Line {
+    std::int64_t quotient, remainder, stepQuotient, stepRemainder, denominator;
+    std::int64_t major, majorStep, minorStart, steps;
+    bool xMajor;
+};
+
+template <int Bytes, LineMix Mix>
+Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
+{
+    Bitmap& target = surface.Target();
+    PixelClip clip(surface);
+    Rect drawn {};
+    for (std::int64_t k = 0; k < line.steps; ++k) {
+        const std::int64_t minor = line.minorStart + line.quotient;
+        const std::int64_t x = line.xMajor ? line.major : minor;
+        const std::int64_t y = line.xMajor ? minor : line.major;
+        if (clip.Allows(x, y)) {
+            std::uint8_t* pixel = target.ScanLine(static_cast<int>(y)) + x * Bytes;
+            for (int b = 0; b < (Mix == LineMix::Not && Bytes == 4 ? 3 : Bytes); ++b)
+                pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : masks.xorMask[b];
+            drawn = Union(drawn, { static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 1 });
+        }
+        line.major += line.majorStep;
+        line.quotient += line.stepQuotient;
+        line.remainder += line.stepRemainder;
+        if (line.remainder >= line.denominator) {
+            line.remainder -= line.denominator;
+            line.quotient += 1;
+        }
+    }
+    return drawn;
+}
+
+Rect PlotLine(Surface& surface, const Line& line, const PixelMasks& masks)
+{
+    const bool invert = masks.andMask[0] == 0xFF;
+    switch (masks.bytes) {
+    case 1:
+        return invert ? PlotLinePixels<1, LineMix::Not>(surface, line, masks) : PlotLinePixels<1, LineMix::Copy>(surface, line, masks);
+    case 3:
+        return invert ? PlotLinePixels<3, LineMix::Not>(surface, line, masks) : PlotLinePixels<3, LineMix::Copy>(surface, line, masks);
+    default:
+        return invert ? PlotLinePixels<4, LineMix::Not>(surface, line, masks) : PlotLinePixels<4, LineMix::Copy>(surface, line, masks);
+    }
+}
+
 } // namespace
 
 bool MoveToEx(Surface& surface, int x, int y, Point* previous)
@@ -202,23 +249,21 @@ bool LineTo(Surface& surface, int x, int y)
     }
     if (firstStep >= endStep)
         return true;
-    SteppedQuotient minor(Int128 { 2 } * firstStep * minorDelta + n, 2 * minorDelta, 2 * n);
-    Bitmap& target = surface.Target();
-    PixelClip clip(surface);
-    Rect drawn {};
-    for (std::int64_t k = firstStep; k < endStep; ++k, minor.Step()) {
-        const std::int64_t major = majorStart + k * majorStep;
-        const Int128 minorValue = minorStart + minor.Value();
-        if (minorValue < INT32_MIN || minorValue > INT32_MAX)
-            continue;
-        const std::int64_t px = xMajor ? major : static_cast<std::int64_t>(minorValue);
-        const std::int64_t py = xMajor ? static_cast<std::int64_t>(minorValue) : major;
-        if (clip.Allows(px, py)) {
-            const Rect pixel { static_cast<int>(px), static_cast<int>(py), static_cast<int>(px) + 1, static_cast<int>(py) + 1 };
-            PaintPiece(target, pixel, masks);
-            drawn = Union(drawn, pixel);
-        }
-    }
+    // The minor coordinate as an exact quotient and remainder, stepped without division.
+    const Int128 numerator = Int128 { 2 } * firstStep * minorDelta + n;
+    const std::int64_t denominator = 2 * n;
+    Line line;
+    line.quotient = static_cast<std::int64_t>(FloorDiv(numerator, denominator));
+    line.remainder = static_cast<std::int64_t>(numerator - Int128 { line.quotient } * denominator);
+    line.stepQuotient = static_cast<std::int64_t>(FloorDiv(2 * minorDelta, denominator));
+    line.stepRemainder = 2 * minorDelta - line.stepQuotient * denominator;
+    line.denominator = denominator;
+    line.major = majorStart + firstStep * majorStep;
+    line.majorStep = majorStep;
+    line.minorStart = minorStart;
+    line.steps = endStep - firstStep;
+    line.xMajor = xMajor;
+    const Rect drawn = PlotLine(surface, line, masks);
     surface.AddDamage(drawn);
     return true;
 }

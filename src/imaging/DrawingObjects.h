@@ -17,4 +17,29 @@ extern gdi::Pen BlackPen;
 extern PlgBltFunction PlgBltProc;
 extern bool PlgBltAvailable;
 
+// Makes the parallelogram transfer present (our own PlgBlt) or absent for as long as it
+// lives, as start-up would have found it; puts the previous state back afterwards. For tools
+// and tests that run without the program's start-up.
+class ScopedTransfer {
+public:
+    explicit ScopedTransfer(bool present)
+        : previousProc_(PlgBltProc)
+        , previousAvailable_(PlgBltAvailable)
+    {
+        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
+        PlgBltAvailable = present;
+    }
+    ~ScopedTransfer()
+    {
+        PlgBltProc = previousProc_;
+        PlgBltAvailable = previousAvailable_;
+    }
+    ScopedTransfer(const ScopedTransfer&) = delete;
+    ScopedTransfer& operator=(const ScopedTransfer&) = delete;
+
+private:
+    PlgBltFunction previousProc_;
+    bool previousAvailable_;
+};
+
 } // namespace lupix

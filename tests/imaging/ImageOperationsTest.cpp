@@ -18,27 +18,6 @@ namespace {
 
 constexpr ColorRef kWhite { 255, 255, 255 };
 
-// Makes the parallelogram transfer present (or absent) for one test, as start-up would.
-class ScopedTransfer {
-public:
-    explicit ScopedTransfer(bool present)
-        : previousProc_(PlgBltProc)
-        , previousAvailable_(PlgBltAvailable)
-    {
-        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
-        PlgBltAvailable = present;
-    }
-    ~ScopedTransfer()
-    {
-        PlgBltProc = previousProc_;
-        PlgBltAvailable = previousAvailable_;
-    }
-
-private:
-    PlgBltFunction previousProc_;
-    bool previousAvailable_;
-};
-
 // Where each pixel of a turned PositionBitmap came from.
 gdi::Point OriginOf(const Bitmap& bitmap, int x, int y)
 {

@@ -16,25 +16,23 @@ protected:
     void SetUp() override { Start(true); }
     void TearDown() override
     {
-        lupix::PlgBltProc = previousProc_;
-        lupix::PlgBltAvailable = previousAvailable_;
+        form.reset();
+        transfer.reset();
         lupix::ZoomNum = 2;
         lupix::ZoomDen = 1;
     }
     void Start(bool withTransfer)
     {
-        lupix::PlgBltProc = withTransfer ? static_cast<lupix::PlgBltFunction>(&gdi::PlgBlt) : nullptr;
-        lupix::PlgBltAvailable = withTransfer;
+        form.reset();
+        transfer.reset();
+        transfer = std::make_unique<lupix::ScopedTransfer>(withTransfer);
         lupix::ZoomNum = 2;
         lupix::ZoomDen = 1;
         form = std::make_unique<lupix::TKORAzoomform>();
     }
 
+    std::unique_ptr<lupix::ScopedTransfer> transfer;
     std::unique_ptr<lupix::TKORAzoomform> form;
-
-private:
-    lupix::PlgBltFunction previousProc_ = lupix::PlgBltProc;
-    bool previousAvailable_ = lupix::PlgBltAvailable;
 };
 
 } // namespace testing_support

@@ -77,29 +77,6 @@ void SetMark(MenuItem& item, bool wanted)
         item.Click();
 }
 
-// Makes the parallelogram transfer present or absent for one case.
-class TransferChoice {
-public:
-    explicit TransferChoice(bool present)
-        : proc_(PlgBltProc)
-        , available_(PlgBltAvailable)
-    {
-        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
-        PlgBltAvailable = present;
-    }
-    ~TransferChoice()
-    {
-        PlgBltProc = proc_;
-        PlgBltAvailable = available_;
-    }
-    TransferChoice(const TransferChoice&) = delete;
-    TransferChoice& operator=(const TransferChoice&) = delete;
-
-private:
-    PlgBltFunction proc_;
-    bool available_;
-};
-
 } // namespace
 
 bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, std::string& error)
@@ -251,7 +228,7 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
 
 bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error)
 {
-    TransferChoice transfer(settings.transfer);
+    ScopedTransfer transfer(settings.transfer);
     ZoomNum = 2;
     ZoomDen = 1;
     try {

@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -315,4 +316,29 @@ TEST(PlgBlt, RefusesMasksAndFlatParallelograms)
     // A parallelogram over the whole int range samples the block's middle everywhere.
     EXPECT_TRUE(PlgBlt(surface, far, source, 0, 0, 3, 2, nullptr, 0, 0));
     EXPECT_EQ(Origins(target), "11 11 11\n11 11 11\n");
+}
+
+TEST(BitBlt, ConvertsEveryWidthBetween24And32Bits)
+{
+    // Row lengths around the conversion's block sizes, with inversion and guard bytes.
+    for (int width = 1; width <= 40; ++width) {
+        SCOPED_TRACE(width);
+        const Bitmap source = testing_support::TestSnapshot(width, 3, PixelFormat::Bgr24);
+        Bitmap wide(width, 3, PixelFormat::Bgrx32);
+        Surface wideSurface(wide);
+        BitBlt(wideSurface, 0, 0, width, 3, source, 0, 0, NOTSRCCOPY);
+        Bitmap narrow(width, 3, PixelFormat::Bgr24, RowOrder::BottomUp);
+        testing_support::SetPaddingGuards(narrow);
+        Surface narrowSurface(narrow);
+        BitBlt(narrowSurface, 0, 0, width, 3, wide, 0, 0, NOTSRCCOPY);
+        EXPECT_TRUE(testing_support::PaddingGuardsIntact(narrow));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < width; ++x) {
+                const ColorRef c = source.PixelColor(x, y);
+                ASSERT_EQ(wide.PixelColor(x, y), (ColorRef { static_cast<std::uint8_t>(~c.red), static_cast<std::uint8_t>(~c.green),
+                                                             static_cast<std::uint8_t>(~c.blue) }));
+                ASSERT_EQ(wide.ScanLine(y)[4 * x + 3], 0xFF);
+                ASSERT_EQ(narrow.PixelColor(x, y), c);
+            }
+    }
 }

@@ -67,10 +67,26 @@ private:
     std::string text_;
 };
 
-struct TTimer {
-    bool enabled = false;
+// A timer's settings; the desktop shell runs a real timer while it is enabled and is told of
+// every change.
+class TTimer {
+public:
     int interval = 1000;
     std::function<void()> onTimer;
+    std::function<void(TTimer& sender)> onEnabledChange;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled)
+    {
+        if (enabled_ == enabled)
+            return;
+        enabled_ = enabled;
+        if (onEnabledChange)
+            onEnabledChange(*this);
+    }
+
+private:
+    bool enabled_ = false;
 };
 
 } // namespace lupix

@@ -52,8 +52,8 @@ void TKORAzoomform::BuildDesign()
     Edit1.onChange = [this](TEdit& sender) { Edit1Change(sender); };
     Edit1.onKeyDown = [this](TEdit& sender, int key) { Edit1KeyDown(sender, key); };
     Edit1.SetText("Edit1");
-    Timer1.enabled = false;
     Timer1.interval = 200;
+    Timer1.onTimer = [this] { Timer1Timer(); };
 
     using Handler = void (TKORAzoomform::*)(MenuItem&);
     auto item = [this](MenuItem& parent, const char* name, const char* caption, Handler handler) -> MenuItem* {
@@ -108,7 +108,7 @@ void TKORAzoomform::BuildDesign()
         radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", nullptr), 3, false);
     DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
-    PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", nullptr), 0, false);
+    PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);
     N1 = item(root, "N1", "-", nullptr);
     About1 = item(root, "About1", "About", nullptr);
     Help1 = item(root, "Help1", "Help", nullptr);

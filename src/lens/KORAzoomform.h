@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Controls.h"
+#include "Desktop.h"
 #include "MenuItem.h"
 #include "Zoom.h"
 #include "platform/gdi/Gdi.h"
@@ -10,6 +11,17 @@
 #include <string>
 
 namespace lupix {
+
+enum class MouseButton { Left, Right, Middle };
+
+// The buttons held during a mouse event.
+struct ShiftState {
+    bool left = false;
+    bool right = false;
+    bool middle = false;
+};
+
+inline constexpr ShiftState ssLeft { true, false, false };
 
 // The main window without its widgets: the lens settings, the controls' state, the pop-up
 // menu and the handlers that act on them, and the rendering of one lens frame. The desktop
@@ -61,6 +73,22 @@ public:
     void Edit1Change(TEdit& sender);
     void ChangeSize1Click(MenuItem& sender);
     void Edit1KeyDown(TEdit& sender, int key);
+
+    // The drag and PermaMode. The desktop shell sets `desktop` before the first event and
+    // calls FormMouseMove for moves over the main window only while mouseMoveConnected.
+    Desktop* desktop = nullptr;
+    gdi::Surface* ScreenDC = nullptr; // held exactly while a snapshot is
+    bool mouseMoveConnected = false;
+    void FormMouseDown(MouseButton button, ShiftState shift);
+    void FormMouseMove(ShiftState shift);
+    void FormMouseUp(MouseButton button, ShiftState shift);
+    void RestoreScreen();
+    void ShowPermaLens();
+    void Timer1Timer();
+    void PermaMode1Click(MenuItem& sender);
+    // The program is ending: a lens still on the screen is taken off first.
+    void FormClose();
+    bool HoldsSnapshot() const { return ScreenDC != nullptr; }
 
     // Renders one lens frame centred on centre onto target. Screen mode (perma false): puts
     // back the part of the previous square that the new shape does not cover and leaves the

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "platform/gdi/Gdi.h"
+
+// What a drag needs from the desktop it runs on: the screen as a surface, a snapshot of the
+// primary display, the pointer, and the two windows' looks. The desktop shell implements it
+// on X11; tests implement it with a bitmap for a screen.
+namespace lupix {
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // A surface on the whole screen, held until ReleaseScreenDC. What is drawn on it shows
+    // over every window once Present is called; pixel (0, 0) is the primary display's corner.
+    virtual gdi::Surface& GetScreenDC() = 0;
+    // Stops showing what was drawn: the screen looks as the other programs paint it again.
+    virtual void ReleaseScreenDC() = 0;
+    // Shows what the screen surface received since the last call.
+    virtual void Present() = 0;
+    // A copy of the primary display, taken after everything Lupix itself shows is hidden.
+    virtual gdi::Bitmap CapturePrimaryDisplay() = 0;
+
+    virtual gdi::Point GetCursorPos() = 0;
+    // Mouse moves anywhere on the screen reach the main window until released.
+    virtual void SetCapture() = 0;
+    virtual void ReleaseCapture() = 0;
+    // The main window's opacity: 10 of 255 during a drag.
+    virtual void SetAlphaBlend(bool on) = 0;
+    // The application-wide pointer.
+    virtual void SetCursorHidden(bool hidden) = 0;
+
+    // The perma window: a frameless, stay-on-top window at `place` showing `picture` 1:1,
+    // whose key-colour pixels are invisible and let the mouse through.
+    virtual void ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture) = 0;
+    virtual void HidePermaWindow() = 0;
+    virtual bool PermaWindowVisible() const = 0;
+};
+
+} // namespace lupix

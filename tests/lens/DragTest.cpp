@@ -1,0 +1,211 @@
+#include "support/FakeDesktop.h"
+#include "support/LensFixture.h"
+#include "support/Pictures.h"
+
+using namespace lupix;
+using testing_support::FakeDesktop;
+using testing_support::SamePixels;
+
+namespace {
+
+class Drag : public testing_support::LensTest {
+protected:
+    void SetUp() override
+    {
+        LensTest::SetUp();
+        Connect();
+    }
+    void Connect()
+    {
+        form->desktop = &desktop;
+        form->Edit1.SetText("21");
+    }
+    void Press(gdi::Point at, MouseButton button = MouseButton::Left)
+    {
+        desktop.cursor = at;
+        form->FormMouseDown(button, { button == MouseButton::Left, button == MouseButton::Right, false });
+    }
+    void Move(gdi::Point to)
+    {
+        desktop.cursor = to;
+        if (form->mouseMoveConnected)
+            form->FormMouseMove(ssLeft);
+    }
+    void Release(MouseButton button = MouseButton::Left) { form->FormMouseUp(button, {}); }
+
+    // The frame lupix-render would draw: the snapshot with one lens at `centre`.
+    gdi::Bitmap ExpectedFrame(const gdi::Bitmap& snapshot, gdi::Point centre)
+    {
+        gdi::Bitmap screen = snapshot.Clone();
+        gdi::Surface surface(screen);
+        TKORAzoomform& f = *form;
+        const gdi::Point last = f.LastPoint;
+        const auto lastSize = f.LastSize;
+        const gdi::Bitmap frozen = f.FrozenScreen.Clone();
+        f.FrozenScreen = snapshot.Clone();
+        f.LastPoint = centre;
+        f.LastSize = 0;
+        f.DrawLens(centre, surface, false);
+        f.FrozenScreen = frozen.Clone();
+        f.LastPoint = last;
+        f.LastSize = lastSize;
+        return screen;
+    }
+
+    FakeDesktop desktop;
+};
+
+} // namespace
+
+TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
+{
+    const gdi::Bitmap before = desktop.Visible();
+    Press({ 30, 20 });
+    EXPECT_TRUE(desktop.captured);
+    EXPECT_TRUE(desktop.alphaBlend);
+    EXPECT_TRUE(desktop.cursorHidden);
+    EXPECT_TRUE(form->mouseMoveConnected);
+    EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 30, 20 })));
+    for (gdi::Point p : { gdi::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
+        Move(p);
+        EXPECT_EQ(form->LastPoint, p);
+    }
+    EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 63, 47 })));
+    Release(MouseButton::Right);
+    EXPECT_TRUE(desktop.captured) << "only the left button ends a drag";
+    Release();
+    EXPECT_FALSE(desktop.captured);
+    EXPECT_FALSE(desktop.alphaBlend);
+    EXPECT_FALSE(desktop.cursorHidden);
+    EXPECT_FALSE(form->mouseMoveConnected);
+    EXPECT_FALSE(form->HoldsSnapshot());
+    EXPECT_FALSE(desktop.Holding());
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+TEST_F(Drag, PressesThatStartNothing)
+{
+    form->Timer1.SetEnabled(true);
+    Press({ 30, 20 }, MouseButton::Right);
+    EXPECT_FALSE(form->Timer1.Enabled()) << "every press stops the timer";
+    EXPECT_FALSE(form->HoldsSnapshot());
+
+    form->ChangeSize1->Click();
+    form->Edit1.SetText("2x");
+    Press({ 30, 20 });
+    EXPECT_FALSE(form->HoldsSnapshot()) << "a red size field blocks the drag";
+    EXPECT_TRUE(form->Edit1.visible);
+
+    form->Edit1.SetText("15");
+    Press({ 30, 20 });
+    EXPECT_TRUE(form->HoldsSnapshot());
+    EXPECT_FALSE(form->Edit1.visible) << "the press closes the size editor";
+    EXPECT_EQ(form->LensSize, 15);
+    Release();
+
+    // A move with the button held elsewhere draws nothing.
+    form->FormMouseMove(ssLeft);
+    EXPECT_FALSE(desktop.Holding());
+}
+
+TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
+{
+    const gdi::Bitmap before = desktop.Visible();
+    Press({ 30, 20 });
+    Move({ 40, 30 });
+    Press({ 10, 10 });
+    EXPECT_EQ(desktop.log, (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
+    EXPECT_TRUE(SamePixels(form->FrozenScreen, before)) << "the old lens was gone before the new snapshot";
+    Release();
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+TEST_F(Drag, PermaModeShowsTheLensInItsOwnWindow)
+{
+    const gdi::Bitmap before = desktop.Visible();
+    form->PermaMode1->Click();
+    form->Circle1->Click();
+    Press({ 30, 20 });
+    Move({ 33, 25 });
+    Release();
+    EXPECT_TRUE(desktop.permaVisible);
+    EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 23, 15, 44, 36 }));
+    gdi::Bitmap expected;
+    form->FrozenScreen = before.Clone(); // what the release painted from
+    form->PaintPermaSurface(expected);
+    form->FrozenScreen = gdi::Bitmap {};
+    EXPECT_TRUE(SamePixels(desktop.permaPicture, expected));
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before)) << "the screen is restored under the window";
+    EXPECT_FALSE(form->HoldsSnapshot());
+
+    // A left press hides the window before the next snapshot.
+    desktop.log.clear();
+    Press({ 10, 10 });
+    EXPECT_EQ(desktop.log, (std::vector<std::string> { "HidePermaWindow", "GetScreenDC", "Capture" }));
+    Release();
+    EXPECT_TRUE(desktop.permaVisible);
+
+    form->PermaMode1->Click();
+    EXPECT_FALSE(desktop.permaVisible) << "switching PermaMode off hides the window";
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
+{
+    Start(false);
+    Connect();
+    const gdi::Bitmap before = desktop.Visible();
+    form->PermaMode1->Click();
+    Press({ 30, 20 });
+    Move({ 35, 22 });
+    Release();
+    EXPECT_FALSE(desktop.permaVisible);
+    EXPECT_TRUE(form->Timer1.Enabled());
+    EXPECT_TRUE(form->HoldsSnapshot());
+    EXPECT_FALSE(desktop.cursorHidden);
+    const gdi::Bitmap held = desktop.Visible();
+    EXPECT_TRUE(SamePixels(held, ExpectedFrame(before, { 35, 22 })));
+
+    // A tick repaints at the same place with the settings of the moment.
+    desktop.cursor = { 5, 5 };
+    form->Frame1->Click();
+    form->Timer1.onTimer();
+    EXPECT_EQ(form->LastPoint, (gdi::Point { 35, 22 }));
+    EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 35, 22 })));
+
+    // A right press stops the timer and keeps the lens; switching PermaMode off restores.
+    Press({ 1, 1 }, MouseButton::Right);
+    EXPECT_FALSE(form->Timer1.Enabled());
+    EXPECT_TRUE(form->HoldsSnapshot());
+    form->PermaMode1->Click();
+    EXPECT_FALSE(form->HoldsSnapshot());
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+TEST_F(Drag, ASizeChangedWhileTheLensIsHeldLeavesNoTrace)
+{
+    Start(false);
+    Connect();
+    const gdi::Bitmap before = desktop.Visible();
+    form->PermaMode1->Click();
+    form->Edit1.SetText("31");
+    Press({ 30, 20 });
+    Release();
+    // The size field changes the size while the timer holds a larger lens.
+    form->Edit1.SetText("9");
+    form->Timer1.onTimer();
+    form->PermaMode1->Click();
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+TEST_F(Drag, EndingTheProgramDuringAHoldPutsTheScreenBack)
+{
+    const gdi::Bitmap before = desktop.Visible();
+    Press({ 30, 20 });
+    Move({ 31, 21 });
+    form->FormClose();
+    EXPECT_FALSE(desktop.captured);
+    EXPECT_FALSE(desktop.cursorHidden);
+    EXPECT_FALSE(desktop.Holding());
+    EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}

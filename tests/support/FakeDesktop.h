@@ -1,0 +1,96 @@
+#pragma once
+
+#include "lens/Desktop.h"
+#include "support/Snapshot.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// A desktop whose screen is a bitmap. What the screen surface presents shows over the screen
+// inside the surface's clip at the time, as the desktop shell's lens window does; the log
+// records the calls in order.
+class FakeDesktop : public lupix::Desktop {
+public:
+    explicit FakeDesktop(int width = 64, int height = 48)
+        : screen(TestSnapshot(width, height))
+    {
+    }
+
+    gdi::Surface& GetScreenDC() override
+    {
+        log.push_back("GetScreenDC");
+        surfaceBitmap_ = screen.Clone();
+        surface_ = std::make_unique<gdi::Surface>(surfaceBitmap_);
+        shown_.reset();
+        return *surface_;
+    }
+    void ReleaseScreenDC() override
+    {
+        log.push_back("ReleaseScreenDC");
+        surface_.reset();
+        shown_.reset();
+    }
+    void Present() override
+    {
+        shown_ = surface_->Clip().value_or(gdi::Region {});
+        shownPixels_ = surfaceBitmap_.Clone();
+    }
+    gdi::Bitmap CapturePrimaryDisplay() override
+    {
+        log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
+        return Visible();
+    }
+    gdi::Point GetCursorPos() override { return cursor; }
+    void SetCapture() override { captured = true; }
+    void ReleaseCapture() override { captured = false; }
+    void SetAlphaBlend(bool on) override { alphaBlend = on; }
+    void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
+    void ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture) override
+    {
+        log.push_back("ShowPermaWindow");
+        permaVisible = true;
+        permaPlace = place;
+        permaPicture = picture.Clone();
+    }
+    void HidePermaWindow() override
+    {
+        log.push_back("HidePermaWindow");
+        permaVisible = false;
+    }
+    bool PermaWindowVisible() const override { return permaVisible; }
+
+    // What a user sees: the screen, and over it what was last presented.
+    gdi::Bitmap Visible() const
+    {
+        gdi::Bitmap visible = screen.Clone();
+        if (shown_) {
+            gdi::Surface surface(visible);
+            gdi::SelectObject(surface, *shown_);
+            gdi::BitBlt(surface, 0, 0, visible.Width(), visible.Height(), shownPixels_, 0, 0, gdi::SRCCOPY);
+        }
+        return visible;
+    }
+    bool Holding() const { return surface_ != nullptr; }
+
+    gdi::Bitmap screen;
+    gdi::Point cursor {};
+    bool captured = false;
+    bool alphaBlend = false;
+    bool cursorHidden = false;
+    bool permaVisible = false;
+    gdi::Rect permaPlace {};
+    gdi::Bitmap permaPicture;
+    std::vector<std::string> log;
+
+private:
+    gdi::Bitmap surfaceBitmap_;
+    std::unique_ptr<gdi::Surface> surface_;
+    std::optional<gdi::Region> shown_;
+    gdi::Bitmap shownPixels_;
+};
+
+} // namespace testing_support

@@ -3,6 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <utility>
+#include <vector>
+
 using namespace gdi;
 using testing_support::FilledBitmap;
 using testing_support::PositionBitmap;
@@ -340,5 +346,186 @@ TEST(BitBlt, ConvertsEveryWidthBetween24And32Bits)
                 ASSERT_EQ(wide.ScanLine(y)[4 * x + 3], 0xFF);
                 ASSERT_EQ(narrow.PixelColor(x, y), c);
             }
+    }
+}
+
+namespace {
+
+// The stretch rule along one axis, worked out for each device pixel d in [0, visible) on its
+// own: the source pixels [first, last) that feed it, cut to [0, sourceLimit), or an empty run.
+std::vector<std::pair<int, int>> RuleRuns(int origin, int extent, int sourceOrigin, int sourceExtent, int visible,
+                                          int sourceLimit)
+{
+    const std::int64_t n = std::abs(std::int64_t { extent });
+    const std::int64_t m = std::abs(std::int64_t { sourceExtent });
+    const std::int64_t start = extent < 0 ? std::int64_t { origin } + extent : origin;
+    const std::int64_t sourceStart = sourceExtent < 0 ? std::int64_t { sourceOrigin } + sourceExtent : sourceOrigin;
+    const bool mirror = (extent < 0) != (sourceExtent < 0);
+    std::vector<std::pair<int, int>> runs(static_cast<std::size_t>(visible), { 0, 0 });
+    for (int d = 0; d < visible; ++d) {
+        if (d < start || d >= start + n)
+            continue;
+        const std::int64_t i = mirror ? start + n - 1 - d : d - start;
+        const std::int64_t first = n >= m ? (2 * i + 1) * m / (2 * n) : i * m / n;
+        const std::int64_t last = n >= m ? first + 1 : (i + 1) * m / n;
+        const std::int64_t from = std::max<std::int64_t>(first + sourceStart, 0);
+        const std::int64_t to = std::min<std::int64_t>(last + sourceStart, sourceLimit);
+        if (from < to)
+            runs[static_cast<std::size_t>(d)] = { static_cast<int>(from), static_cast<int>(to) };
+    }
+    return runs;
+}
+
+// The bytes of a destination pixel in format `to` from the source pixels [xs) x [ys): byte c
+// is the AND of byte c of each, 0xFF where a 24-bit source has no such byte, its colour
+// bytes inverted for NOTSRCCOPY.
+void RulePixel(const Bitmap& source, std::pair<int, int> xs, std::pair<int, int> ys, PixelFormat to, bool invert,
+               std::uint8_t* out)
+{
+    const int sourceBytes = BytesPerPixel(source.Format());
+    std::uint8_t value[4] = { 0xFF, 0xFF, 0xFF, 0xFF };
+    for (int y = ys.first; y < ys.second; ++y)
+        for (int x = xs.first; x < xs.second; ++x)
+            for (int c = 0; c < sourceBytes; ++c)
+                value[c] &= source.ScanLine(y)[x * sourceBytes + c];
+    const int targetBytes = BytesPerPixel(to);
+    for (int c = 0; c < targetBytes; ++c) {
+        const bool colour = targetBytes == 1 || c < 3;
+        out[c] = colour && invert ? static_cast<std::uint8_t>(~value[c]) : value[c];
+    }
+}
+
+} // namespace
+
+TEST(StretchBlt, FollowsThePixelRuleForAnyBlockFormatAndClip)
+{
+    // Random blocks, enlarging by every kind of factor (and some reducing), mirrored, partly
+    // outside either bitmap, under clips with holes, onto rows of every length: the fast
+    // paths work in blocks of bytes, and a block edge, a clip edge or the end of a row is
+    // where they would go wrong. Source padding holds noise that must not show; destination
+    // padding holds guards that must stay.
+    struct Case {
+        const char* name;
+        PixelFormat from, to;
+        RasterOperation rop;
+    };
+    const Case cases[] = {
+        { "24 to 24", PixelFormat::Bgr24, PixelFormat::Bgr24, SRCCOPY },
+        { "24 to 24 inverted", PixelFormat::Bgr24, PixelFormat::Bgr24, NOTSRCCOPY },
+        { "32 to 24", PixelFormat::Bgrx32, PixelFormat::Bgr24, SRCCOPY },
+        { "32 to 24 inverted", PixelFormat::Bgrx32, PixelFormat::Bgr24, NOTSRCCOPY },
+        { "24 to 32", PixelFormat::Bgr24, PixelFormat::Bgrx32, SRCCOPY },
+        { "24 to 32 inverted", PixelFormat::Bgr24, PixelFormat::Bgrx32, NOTSRCCOPY },
+        { "32 to 32", PixelFormat::Bgrx32, PixelFormat::Bgrx32, SRCCOPY },
+        { "32 to 32 inverted", PixelFormat::Bgrx32, PixelFormat::Bgrx32, NOTSRCCOPY },
+        { "8 to 8", PixelFormat::Indexed8, PixelFormat::Indexed8, SRCCOPY },
+        { "8 to 8 inverted", PixelFormat::Indexed8, PixelFormat::Indexed8, NOTSRCCOPY },
+    };
+    std::uint32_t state = 0x9E3779B9u;
+    auto next = [&state](int low, int high) {
+        state ^= state << 13;
+        state ^= state >> 17;
+        state ^= state << 5;
+        return low + static_cast<int>(state % static_cast<std::uint32_t>(high - low + 1));
+    };
+    auto fillWithNoise = [&next](Bitmap& bitmap) {
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (std::size_t i = 0; i < bitmap.RowBytes(); ++i)
+                bitmap.ScanLine(y)[i] = static_cast<std::uint8_t>(next(0, 255));
+    };
+    // An extent of the block for a source extent: enlarging by 1 to 7, by a little, or reducing.
+    auto extentFor = [&next](int sourceExtent) {
+        switch (next(0, 3)) {
+        case 0:
+            return sourceExtent + next(0, sourceExtent / 4);
+        case 1:
+            return next(1, sourceExtent);
+        default:
+            return sourceExtent * next(1, 6) + next(0, sourceExtent);
+        }
+    };
+    auto order = [&next] { return next(0, 1) == 0 ? RowOrder::TopDown : RowOrder::BottomUp; };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int trial = 0; trial < 60; ++trial) {
+            const int targetWidth = next(1, 160);
+            const int targetHeight = next(1, 9);
+            Bitmap target(targetWidth, targetHeight, c.to, order());
+            fillWithNoise(target);
+            testing_support::SetPaddingGuards(target);
+            // Now and then the bitmap stretches itself, as the mirrored lens does.
+            const bool itself = c.from == c.to && trial % 8 == 7;
+            Bitmap other(next(1, 70), next(1, 9), c.from, order());
+            fillWithNoise(other);
+            const Bitmap original = target.Clone();
+            const Bitmap& reading = itself ? original : other;
+
+            int sourceWidth = next(1, reading.Width() + 2);
+            int sourceHeight = next(1, reading.Height() + 2);
+            int sourceX = next(-3, reading.Width() - 1);
+            int sourceY = next(-2, reading.Height() - 1);
+            int width = extentFor(sourceWidth);
+            int height = extentFor(sourceHeight);
+            int x = next(-8, targetWidth / 2);
+            int y = next(-3, targetHeight / 2);
+            // A negative extent runs back from the given point.
+            if (next(0, 3) == 0) {
+                x += width;
+                width = -width;
+            }
+            if (next(0, 3) == 0) {
+                y += height;
+                height = -height;
+            }
+            if (next(0, 3) == 0) {
+                sourceX += sourceWidth;
+                sourceWidth = -sourceWidth;
+            }
+            const Point origin { next(-3, 3), next(-2, 2) };
+
+            Surface surface(target);
+            SetViewportOrgEx(surface, origin.x, origin.y, nullptr);
+            const int clipKind = next(0, 2);
+            if (clipKind == 1) {
+                const Region frame = CreateRectRgn(1, 0, targetWidth - 1, targetHeight);
+                const Region hole = CreateEllipticRgn(targetWidth / 4, -2, targetWidth * 3 / 4, targetHeight + 2);
+                const Region slit = CreateRectRgn(targetWidth / 8, 1, targetWidth / 8 + 5, targetHeight - 1);
+                SelectObject(surface, Combine(Combine(frame, hole, RGN_DIFF), slit, RGN_DIFF));
+            } else if (clipKind == 2) {
+                SelectObject(surface, CreateEllipticRgn(-5, -1, targetWidth + 3, targetHeight + 1));
+            }
+            std::ostringstream block;
+            block << "target " << targetWidth << "x" << targetHeight << ", source " << reading.Width() << "x"
+                  << reading.Height() << (itself ? " (itself)" : "") << ", block " << x << "," << y << " " << width
+                  << "x" << height << " from " << sourceX << "," << sourceY << " " << sourceWidth << "x" << sourceHeight
+                  << ", origin " << origin.x << "," << origin.y << ", clip " << clipKind;
+            SCOPED_TRACE(block.str());
+
+            Bitmap expected = original.Clone();
+            const auto columns = RuleRuns(x + origin.x, width, sourceX, sourceWidth, targetWidth, reading.Width());
+            const auto rows = RuleRuns(y + origin.y, height, sourceY, sourceHeight, targetHeight, reading.Height());
+            const int targetBytes = BytesPerPixel(c.to);
+            for (int dy = 0; dy < targetHeight; ++dy)
+                for (int dx = 0; dx < targetWidth; ++dx) {
+                    const auto xs = columns[static_cast<std::size_t>(dx)];
+                    const auto ys = rows[static_cast<std::size_t>(dy)];
+                    const bool inClip = !surface.Clip() || surface.Clip()->Contains({ dx, dy });
+                    if (inClip && xs.first < xs.second && ys.first < ys.second)
+                        RulePixel(reading, xs, ys, c.to, c.rop == NOTSRCCOPY, expected.ScanLine(dy) + dx * targetBytes);
+                }
+
+            EXPECT_TRUE(StretchBlt(surface, x, y, width, height, itself ? target : other, sourceX, sourceY, sourceWidth,
+                                   sourceHeight, c.rop));
+            for (int row = 0; row < targetHeight; ++row) {
+                const std::uint8_t* got = target.ScanLine(row);
+                const std::uint8_t* want = expected.ScanLine(row);
+                const auto differs = std::mismatch(got, got + target.RowBytes(), want);
+                if (differs.first != got + target.RowBytes()) {
+                    ADD_FAILURE() << "row " << row << " differs first at byte " << (differs.first - got) << " of "
+                                  << target.RowBytes();
+                    break;
+                }
+            }
+        }
     }
 }

@@ -69,15 +69,6 @@ void Bitmap::Assign(const Bitmap& other)
     colorTable_ = other.colorTable_;
 }
 
-std::uint8_t* Bitmap::ScanLine(int y)
-{
-    assert(y >= 0 && y < height_);
-    int storedRow = order_ == RowOrder::TopDown ? y : height_ - 1 - y;
-    return pixels_.data() + static_cast<std::size_t>(storedRow) * rowBytes_;
-}
-
-const std::uint8_t* Bitmap::ScanLine(int y) const { return const_cast<Bitmap*>(this)->ScanLine(y); }
-
 ColorRef Bitmap::PixelColor(int x, int y) const
 {
     assert(Bounds().Contains({ x, y }));

@@ -3,6 +3,7 @@
 #include "Color.h"
 #include "Geometry.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -71,8 +72,13 @@ public:
     }
 
     // Row y must lie in [0, Height()).
-    std::uint8_t* ScanLine(int y);
-    const std::uint8_t* ScanLine(int y) const;
+    std::uint8_t* ScanLine(int y)
+    {
+        assert(y >= 0 && y < height_);
+        const int storedRow = order_ == RowOrder::TopDown ? y : height_ - 1 - y;
+        return pixels_.data() + static_cast<std::size_t>(storedRow) * rowBytes_;
+    }
+    const std::uint8_t* ScanLine(int y) const { return const_cast<Bitmap*>(this)->ScanLine(y); }
 
     // Changes the format, converting every pixel: to 8-bit through the nearest entry of the
     // colour table, from 8-bit through the table. Same format: nothing happens.

@@ -159,7 +159,7 @@ Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
 {
     Bitmap& target = surface.Target();
     PixelClip clip(surface);
-    Rect drawn {};
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (std::int64_t k = 0; k < line.steps; ++k) {
         const std::int64_t minor = line.minorStart + line.quotient;
         const std::int64_t x = line.xMajor ? line.major : minor;
@@ -168,7 +168,10 @@ Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
             std::uint8_t* pixel = target.ScanLine(static_cast<int>(y)) + x * Bytes;
             for (int b = 0; b < (Mix == LineMix::Not && Bytes == 4 ? 3 : Bytes); ++b)
                 pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : masks.xorMask[b];
-            drawn = Union(drawn, { static_cast<int>(x), static_cast<int>(y), static_cast<int>(x) + 1, static_cast<int>(y) + 1 });
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
         }
         line.major += line.majorStep;
         line.quotient += line.stepQuotient;
@@ -178,7 +181,7 @@ Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
             line.quotient += 1;
         }
     }
-    return drawn;
+    return left > right ? Rect {} : ClampedRect(left, top, right, bottom);
 }
 
 Rect PlotLine(Surface& surface, const Line& line, const PixelMasks& masks)

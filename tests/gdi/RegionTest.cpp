@@ -181,3 +181,28 @@ TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
               "#..#\n"
               "####\n");
 }
+
+TEST(Region, EllipseRowsMatchTheCentreRuleAtEverySize)
+{
+    // Pixel x of row y is inside when its centre is inside or on the ellipse:
+    // (2x + 1 - w)^2 h^2 + (2y + 1 - h)^2 w^2 <= w^2 h^2.
+    __extension__ typedef __int128 Wide;
+    auto inside = [](Wide w, Wide h, Wide x, Wide y) {
+        const Wide dx = 2 * x + 1 - w;
+        const Wide dy = 2 * y + 1 - h;
+        return dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+    };
+    for (auto [w, h] : { std::pair { 999, 999 }, { 7, 1000 }, { 40001, 39999 }, { 65536, 3 }, { 32768, 32769 } }) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        const Region ellipse = CreateEllipticRgn(0, 0, w, h);
+        for (int y = 0; y < h; y += 1 + h / 97) {
+            const std::size_t band = ellipse.FirstBandBelow(y);
+            ASSERT_LT(band, ellipse.Bands().size());
+            const auto spans = ellipse.SpansOf(ellipse.Bands()[band]);
+            ASSERT_EQ(spans.size(), 1u);
+            EXPECT_TRUE(inside(w, h, spans[0].left, y));
+            EXPECT_FALSE(spans[0].left > 0 && inside(w, h, spans[0].left - 1, y));
+            EXPECT_EQ(spans[0].left, w - spans[0].right) << "symmetric";
+        }
+    }
+}

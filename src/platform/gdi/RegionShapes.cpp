@@ -33,6 +33,23 @@ bool MakeExtent(int left, int top, int right, int bottom, Extent& extent)
 // (2x + 1 - width)^2 * height^2 + (2row + 1 - height)^2 * width^2 <= width^2 * height^2.
 std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t row)
 {
+    if (width <= 32768 && height <= 32768) {
+        // Everything below fits in 62 bits: the same test in plain 64-bit integers.
+        const std::int64_t dy = 2 * row + 1 - height;
+        const std::int64_t h2 = height * height;
+        const std::int64_t limit = width * width * (h2 - dy * dy);
+        if (limit < 0)
+            return -1;
+        auto fits = [&](std::int64_t d) { return d * d * h2 <= limit; };
+        std::int64_t d = std::min<std::int64_t>(width - 1, static_cast<std::int64_t>(std::sqrt(static_cast<double>(limit) / static_cast<double>(h2))));
+        if ((d - (width - 1)) % 2 != 0)
+            d -= 1;
+        while (d >= 0 && !fits(d))
+            d -= 2;
+        while (d + 2 <= width - 1 && fits(d + 2))
+            d += 2;
+        return d < 0 ? -1 : (width - 1 - d) / 2;
+    }
     Int128 dy = 2 * row + 1 - height;
     Int128 h2 = Int128 { height } * height;
     Int128 limit = Int128 { width } * width * (h2 - dy * dy);

@@ -159,6 +159,10 @@ Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
 {
     Bitmap& target = surface.Target();
     PixelClip clip(surface);
+    // A copy the compiler can keep in registers: pixel stores could alias the masks.
+    std::uint8_t color[Bytes];
+    for (int b = 0; b < Bytes; ++b)
+        color[b] = masks.xorMask[b];
     std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (std::int64_t k = 0; k < line.steps; ++k) {
         const std::int64_t minor = line.minorStart + line.quotient;
@@ -167,7 +171,7 @@ Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
         if (clip.Allows(x, y)) {
             std::uint8_t* pixel = target.ScanLine(static_cast<int>(y)) + x * Bytes;
             for (int b = 0; b < (Mix == LineMix::Not && Bytes == 4 ? 3 : Bytes); ++b)
-                pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : masks.xorMask[b];
+                pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : color[b];
             left = std::min(left, x);
             top = std::min(top, y);
             right = std::max(right, x + 1);

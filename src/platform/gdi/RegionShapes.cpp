@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 // Which pixels a curved or slanted shape covers: a pixel belongs to the shape when its
 // centre (x + 1/2, y + 1/2) lies inside the shape's outline (on the outline counts as
@@ -31,33 +32,20 @@ bool MakeExtent(int left, int top, int right, int bottom, Extent& extent)
 // Pixels left out at each end of row `row` of the ellipse inscribed in a width x height box,
 // or -1 when the row holds no pixel. Pixel x of the row is inside when
 // (2x + 1 - width)^2 * height^2 + (2row + 1 - height)^2 * width^2 <= width^2 * height^2.
-std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t row)
+// Wide is an integer type that holds width^2 * height^2.
+template <typename Wide>
+std::int64_t EllipseInsetIn(std::int64_t width, std::int64_t height, std::int64_t row)
 {
-    if (width <= 32768 && height <= 32768) {
-        // Everything below fits in 62 bits: the same test in plain 64-bit integers.
-        const std::int64_t dy = 2 * row + 1 - height;
-        const std::int64_t h2 = height * height;
-        const std::int64_t limit = width * width * (h2 - dy * dy);
-        if (limit < 0)
-            return -1;
-        auto fits = [&](std::int64_t d) { return d * d * h2 <= limit; };
-        std::int64_t d = std::min<std::int64_t>(width - 1, static_cast<std::int64_t>(std::sqrt(static_cast<double>(limit) / static_cast<double>(h2))));
-        if ((d - (width - 1)) % 2 != 0)
-            d -= 1;
-        while (d >= 0 && !fits(d))
-            d -= 2;
-        while (d + 2 <= width - 1 && fits(d + 2))
-            d += 2;
-        return d < 0 ? -1 : (width - 1 - d) / 2;
-    }
-    Int128 dy = 2 * row + 1 - height;
-    Int128 h2 = Int128 { height } * height;
-    Int128 limit = Int128 { width } * width * (h2 - dy * dy);
+    const Wide dy = 2 * row + 1 - height;
+    const Wide h2 = Wide { height } * height;
+    const Wide limit = Wide { width } * width * (h2 - dy * dy);
     if (limit < 0)
         return -1;
     // Largest |2x + 1 - width| allowed; it has the parity of width - 1.
-    auto fits = [&](std::int64_t d) { return Int128 { d } * d * h2 <= limit; };
-    long double estimate = std::sqrt(static_cast<long double>(limit) / static_cast<long double>(h2));
+    auto fits = [&](std::int64_t d) { return Wide { d } * d * h2 <= limit; };
+    // A first guess only: the loops below settle it exactly.
+    using Real = std::conditional_t<sizeof(Wide) <= 8, double, long double>;
+    const Real estimate = std::sqrt(static_cast<Real>(limit) / static_cast<Real>(h2));
     std::int64_t d = std::min<std::int64_t>(width - 1, static_cast<std::int64_t>(estimate));
     if ((d - (width - 1)) % 2 != 0)
         d -= 1;
@@ -65,9 +53,15 @@ std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t 
         d -= 2;
     while (d + 2 <= width - 1 && fits(d + 2))
         d += 2;
-    if (d < 0)
-        return -1;
-    return (width - 1 - d) / 2;
+    return d < 0 ? -1 : (width - 1 - d) / 2;
+}
+
+std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t row)
+{
+    // Up to 32768 pixels every product fits in 62 bits, and 64-bit integers are much cheaper.
+    if (width <= 32768 && height <= 32768)
+        return EllipseInsetIn<std::int64_t>(width, height, row);
+    return EllipseInsetIn<Int128>(width, height, row);
 }
 
 Span SpanAt(std::int64_t left, std::int64_t right) { return { static_cast<int>(left), static_cast<int>(right) }; }

@@ -1,5 +1,6 @@
 #include "support/Pictures.h"
 #include "support/Snapshot.h"
+#include "platform/gdi/StretchInstructions.h"
 
 #include <gtest/gtest.h>
 
@@ -445,85 +446,95 @@ TEST(StretchBlt, FollowsThePixelRuleForAnyBlockFormatAndClip)
         }
     };
     auto order = [&next] { return next(0, 1) == 0 ? RowOrder::TopDown : RowOrder::BottomUp; };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        for (int trial = 0; trial < 60; ++trial) {
-            const int targetWidth = next(1, 160);
-            const int targetHeight = next(1, 9);
-            Bitmap target(targetWidth, targetHeight, c.to, order());
-            fillWithNoise(target);
-            testing_support::SetPaddingGuards(target);
-            // Now and then the bitmap stretches itself, as the mirrored lens does.
-            const bool itself = c.from == c.to && trial % 8 == 7;
-            Bitmap other(next(1, 70), next(1, 9), c.from, order());
-            fillWithNoise(other);
-            const Bitmap original = target.Clone();
-            const Bitmap& reading = itself ? original : other;
+    using detail::StretchInstructions;
+    struct CeilingGuard {
+        ~CeilingGuard() { detail::SetStretchInstructionCeiling(StretchInstructions::Avx512Vbmi); }
+    } restore;
+    for (StretchInstructions ceiling : { StretchInstructions::Portable, StretchInstructions::Ssse3,
+             StretchInstructions::Avx2, StretchInstructions::Avx512Vbmi }) {
+        detail::SetStretchInstructionCeiling(ceiling);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(static_cast<int>(ceiling));
+            SCOPED_TRACE(c.name);
+            for (int trial = 0; trial < 60; ++trial) {
+                const int targetWidth = next(1, 160);
+                const int targetHeight = next(1, 9);
+                Bitmap target(targetWidth, targetHeight, c.to, order());
+                fillWithNoise(target);
+                testing_support::SetPaddingGuards(target);
+                // Now and then the bitmap stretches itself, as the mirrored lens does.
+                const bool itself = c.from == c.to && trial % 8 == 7;
+                Bitmap other(next(1, 70), next(1, 9), c.from, order());
+                fillWithNoise(other);
+                const Bitmap original = target.Clone();
+                const Bitmap& reading = itself ? original : other;
 
-            int sourceWidth = next(1, reading.Width() + 2);
-            int sourceHeight = next(1, reading.Height() + 2);
-            int sourceX = next(-3, reading.Width() - 1);
-            int sourceY = next(-2, reading.Height() - 1);
-            int width = extentFor(sourceWidth);
-            int height = extentFor(sourceHeight);
-            int x = next(-8, targetWidth / 2);
-            int y = next(-3, targetHeight / 2);
-            // A negative extent runs back from the given point.
-            if (next(0, 3) == 0) {
-                x += width;
-                width = -width;
-            }
-            if (next(0, 3) == 0) {
-                y += height;
-                height = -height;
-            }
-            if (next(0, 3) == 0) {
-                sourceX += sourceWidth;
-                sourceWidth = -sourceWidth;
-            }
-            const Point origin { next(-3, 3), next(-2, 2) };
-
-            Surface surface(target);
-            SetViewportOrgEx(surface, origin.x, origin.y, nullptr);
-            const int clipKind = next(0, 2);
-            if (clipKind == 1) {
-                const Region frame = CreateRectRgn(1, 0, targetWidth - 1, targetHeight);
-                const Region hole = CreateEllipticRgn(targetWidth / 4, -2, targetWidth * 3 / 4, targetHeight + 2);
-                const Region slit = CreateRectRgn(targetWidth / 8, 1, targetWidth / 8 + 5, targetHeight - 1);
-                SelectObject(surface, Combine(Combine(frame, hole, RGN_DIFF), slit, RGN_DIFF));
-            } else if (clipKind == 2) {
-                SelectObject(surface, CreateEllipticRgn(-5, -1, targetWidth + 3, targetHeight + 1));
-            }
-            std::ostringstream block;
-            block << "target " << targetWidth << "x" << targetHeight << ", source " << reading.Width() << "x"
-                  << reading.Height() << (itself ? " (itself)" : "") << ", block " << x << "," << y << " " << width
-                  << "x" << height << " from " << sourceX << "," << sourceY << " " << sourceWidth << "x" << sourceHeight
-                  << ", origin " << origin.x << "," << origin.y << ", clip " << clipKind;
-            SCOPED_TRACE(block.str());
-
-            Bitmap expected = original.Clone();
-            const auto columns = RuleRuns(x + origin.x, width, sourceX, sourceWidth, targetWidth, reading.Width());
-            const auto rows = RuleRuns(y + origin.y, height, sourceY, sourceHeight, targetHeight, reading.Height());
-            const int targetBytes = BytesPerPixel(c.to);
-            for (int dy = 0; dy < targetHeight; ++dy)
-                for (int dx = 0; dx < targetWidth; ++dx) {
-                    const auto xs = columns[static_cast<std::size_t>(dx)];
-                    const auto ys = rows[static_cast<std::size_t>(dy)];
-                    const bool inClip = !surface.Clip() || surface.Clip()->Contains({ dx, dy });
-                    if (inClip && xs.first < xs.second && ys.first < ys.second)
-                        RulePixel(reading, xs, ys, c.to, c.rop == NOTSRCCOPY, expected.ScanLine(dy) + dx * targetBytes);
+                int sourceWidth = next(1, reading.Width() + 2);
+                int sourceHeight = next(1, reading.Height() + 2);
+                int sourceX = next(-3, reading.Width() - 1);
+                int sourceY = next(-2, reading.Height() - 1);
+                int width = extentFor(sourceWidth);
+                int height = extentFor(sourceHeight);
+                int x = next(-8, targetWidth / 2);
+                int y = next(-3, targetHeight / 2);
+                // A negative extent runs back from the given point.
+                if (next(0, 3) == 0) {
+                    x += width;
+                    width = -width;
                 }
+                if (next(0, 3) == 0) {
+                    y += height;
+                    height = -height;
+                }
+                if (next(0, 3) == 0) {
+                    sourceX += sourceWidth;
+                    sourceWidth = -sourceWidth;
+                }
+                const Point origin { next(-3, 3), next(-2, 2) };
 
-            EXPECT_TRUE(StretchBlt(surface, x, y, width, height, itself ? target : other, sourceX, sourceY, sourceWidth,
-                                   sourceHeight, c.rop));
-            for (int row = 0; row < targetHeight; ++row) {
-                const std::uint8_t* got = target.ScanLine(row);
-                const std::uint8_t* want = expected.ScanLine(row);
-                const auto differs = std::mismatch(got, got + target.RowBytes(), want);
-                if (differs.first != got + target.RowBytes()) {
-                    ADD_FAILURE() << "row " << row << " differs first at byte " << (differs.first - got) << " of "
-                                  << target.RowBytes();
-                    break;
+                Surface surface(target);
+                SetViewportOrgEx(surface, origin.x, origin.y, nullptr);
+                const int clipKind = next(0, 2);
+                if (clipKind == 1) {
+                    const Region frame = CreateRectRgn(1, 0, targetWidth - 1, targetHeight);
+                    const Region hole = CreateEllipticRgn(targetWidth / 4, -2, targetWidth * 3 / 4, targetHeight + 2);
+                    const Region slit = CreateRectRgn(targetWidth / 8, 1, targetWidth / 8 + 5, targetHeight - 1);
+                    SelectObject(surface, Combine(Combine(frame, hole, RGN_DIFF), slit, RGN_DIFF));
+                } else if (clipKind == 2) {
+                    SelectObject(surface, CreateEllipticRgn(-5, -1, targetWidth + 3, targetHeight + 1));
+                }
+                std::ostringstream block;
+                block << "target " << targetWidth << "x" << targetHeight << ", source " << reading.Width() << "x"
+                      << reading.Height() << (itself ? " (itself)" : "") << ", block " << x << "," << y << " " << width
+                      << "x" << height << " from " << sourceX << "," << sourceY << " " << sourceWidth << "x"
+                      << sourceHeight << ", origin " << origin.x << "," << origin.y << ", clip " << clipKind;
+                SCOPED_TRACE(block.str());
+
+                Bitmap expected = original.Clone();
+                const auto columns = RuleRuns(x + origin.x, width, sourceX, sourceWidth, targetWidth, reading.Width());
+                const auto rows = RuleRuns(y + origin.y, height, sourceY, sourceHeight, targetHeight, reading.Height());
+                const int targetBytes = BytesPerPixel(c.to);
+                for (int dy = 0; dy < targetHeight; ++dy)
+                    for (int dx = 0; dx < targetWidth; ++dx) {
+                        const auto xs = columns[static_cast<std::size_t>(dx)];
+                        const auto ys = rows[static_cast<std::size_t>(dy)];
+                        const bool inClip = !surface.Clip() || surface.Clip()->Contains({ dx, dy });
+                        if (inClip && xs.first < xs.second && ys.first < ys.second)
+                            RulePixel(
+                                reading, xs, ys, c.to, c.rop == NOTSRCCOPY, expected.ScanLine(dy) + dx * targetBytes);
+                    }
+
+                EXPECT_TRUE(StretchBlt(surface, x, y, width, height, itself ? target : other, sourceX, sourceY,
+                    sourceWidth, sourceHeight, c.rop));
+                for (int row = 0; row < targetHeight; ++row) {
+                    const std::uint8_t* got = target.ScanLine(row);
+                    const std::uint8_t* want = expected.ScanLine(row);
+                    const auto differs = std::mismatch(got, got + target.RowBytes(), want);
+                    if (differs.first != got + target.RowBytes()) {
+                        ADD_FAILURE() << "row " << row << " differs first at byte " << (differs.first - got) << " of "
+                                      << target.RowBytes();
+                        break;
+                    }
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "Arithmetic.h"
 #include "PixelSpan.h"
+#include "StretchInstructions.h"
 #include "Transfer.h"
 
 #include <algorithm>
@@ -666,15 +667,32 @@ LUPIX_AVX512VBMI void PermuteRowsVbmi(const ShufflePlan& whole, int first, int l
 
 // The block size for this machine, and its row function for a plan (nullptr where there is
 // none).
-int ShuffleBlockBytes() { return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw") ? 64 : 16; }
+bool Allowed(detail::StretchInstructions level)
+{
+    if (detail::StretchInstructionCeiling() < level)
+        return false;
+    switch (level) {
+    case detail::StretchInstructions::Avx512Vbmi:
+        return __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512bw");
+    case detail::StretchInstructions::Avx2:
+        return __builtin_cpu_supports("avx2");
+    case detail::StretchInstructions::Ssse3:
+        return __builtin_cpu_supports("ssse3");
+    case detail::StretchInstructions::Portable:
+        break;
+    }
+    return true;
+}
+
+int ShuffleBlockBytes() { return Allowed(detail::StretchInstructions::Avx512Vbmi) ? 64 : 16; }
 
 ShuffleRowsFunction ShuffleRowsFor(const ShufflePlan& plan)
 {
     if (plan.blockBytes == 64)
         return plan.TwoWindows() ? PermuteRowsVbmi<true> : PermuteRowsVbmi<false>;
-    if (__builtin_cpu_supports("avx2"))
+    if (Allowed(detail::StretchInstructions::Avx2))
         return plan.TwoWindows() ? ShuffleRowsAvx2<true> : ShuffleRowsAvx2<false>;
-    if (__builtin_cpu_supports("ssse3"))
+    if (Allowed(detail::StretchInstructions::Ssse3))
         return plan.TwoWindows() ? ShuffleRowsSsse3<true> : ShuffleRowsSsse3<false>;
     return nullptr;
 }
@@ -882,5 +900,16 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     return StretchBlt(destination, x, y, width, height, source.Target(), static_cast<int>(deviceX),
                       static_cast<int>(deviceY), sourceWidth, sourceHeight, rop);
 }
+
+namespace detail {
+
+namespace {
+StretchInstructions ceiling = StretchInstructions::Avx512Vbmi;
+} // namespace
+
+void SetStretchInstructionCeiling(StretchInstructions value) { ceiling = value; }
+StretchInstructions StretchInstructionCeiling() { return ceiling; }
+
+} // namespace detail
 
 } // namespace gdi

@@ -76,9 +76,8 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     if (!shapes[c.shape]->Checked())
         shapes[c.shape]->Click();
     for (auto [wanted, item] : { std::pair { c.smooth, form->Smooth1 }, { c.grid, form->Grid1 },
-                                 { c.invert, form->InvertColors1 }, { c.grayscale, form->Grayscale1 },
-                                 { c.flips, form->FlipHorizontally1 }, { c.flips, form->FlipVertically1 },
-                                 { c.rotate, form->RotateClockwise1 } })
+             { c.invert, form->InvertColors1 }, { c.grayscale, form->Grayscale1 }, { c.flips, form->FlipHorizontally1 },
+             { c.flips, form->FlipVertically1 }, { c.rotate, form->RotateClockwise1 } })
         if (wanted)
             item->Click();
     form->FrozenScreen = ScreenPicture();
@@ -117,7 +116,7 @@ QPainterPath ShapePath(const QRect& square, std::uint8_t shape)
         const QPoint c = square.center();
         const int h = square.width() / 2;
         path.addPolygon(QPolygon({ QPoint(c.x() - h, c.y()), QPoint(c.x(), c.y() - h), QPoint(c.x() + h, c.y()),
-                                   QPoint(c.x(), c.y() + h) }));
+            QPoint(c.x(), c.y() + h) }));
         path.closeSubpath();
         break;
     }
@@ -151,7 +150,8 @@ void QtLens(benchmark::State& state, const LensCase& c)
         QImage lens = snapshot.copy(p.x - source / 2, p.y - source / 2, source, source);
         if (c.invert)
             lens.invertPixels();
-        lens = lens.scaled(size, size, Qt::IgnoreAspectRatio, c.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        lens = lens.scaled(
+            size, size, Qt::IgnoreAspectRatio, c.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
         if (c.rotate)
             lens = lens.transformed(QTransform().rotate(90));
         if (c.grayscale)
@@ -196,9 +196,8 @@ struct Registration {
     Registration()
     {
         using Function = void (*)(benchmark::State&, const LensCase&);
-        const std::pair<const char*, Function> kinds[] = { { "BM_DrawLens/", DrawLens },
-                                                           { "BM_QtLens/", QtLens },
-                                                           { "BM_Memcpy/", Memcpy } };
+        const std::pair<const char*, Function> kinds[]
+            = { { "BM_DrawLens/", DrawLens }, { "BM_QtLens/", QtLens }, { "BM_Memcpy/", Memcpy } };
         for (const auto& [prefix, function] : kinds)
             for (const LensCase& c : kCases)
                 benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), function, c)->UseRealTime();

@@ -52,8 +52,8 @@ QImage ToQImage(const gdi::Bitmap& bitmap)
 
 void SetBytes(benchmark::State& state, const gdi::Bitmap& destination)
 {
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
-                            static_cast<std::int64_t>(destination.RowBytes()) * destination.Height());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
+        * static_cast<std::int64_t>(destination.RowBytes()) * destination.Height());
 }
 
 void SmoothStretch(benchmark::State& state, Job job)
@@ -74,8 +74,8 @@ void StretchBlt(benchmark::State& state, Job job)
     gdi::Bitmap destination(job.destination, job.destination, gdi::PixelFormat::Bgr24);
     gdi::Surface surface(destination);
     for (auto _ : state) {
-        bool done = gdi::StretchBlt(surface, 0, 0, job.destination, job.destination, source, 0, 0, job.source,
-                                    job.source, gdi::SRCCOPY);
+        bool done = gdi::StretchBlt(
+            surface, 0, 0, job.destination, job.destination, source, 0, 0, job.source, job.source, gdi::SRCCOPY);
         benchmark::DoNotOptimize(done);
         benchmark::ClobberMemory();
     }
@@ -118,8 +118,11 @@ void RegisterAll()
         Function function;
     };
     const Entry entries[] = {
-        { "BM_SmoothStretch", SmoothStretch }, { "BM_StretchBlt", StretchBlt }, { "BM_Memcpy", Memcpy },
-        { "BM_QtSmooth", QtSmooth },           { "BM_QtFast", QtFast },
+        { "BM_SmoothStretch", SmoothStretch },
+        { "BM_StretchBlt", StretchBlt },
+        { "BM_Memcpy", Memcpy },
+        { "BM_QtSmooth", QtSmooth },
+        { "BM_QtFast", QtFast },
     };
     // Qt scales large images on worker threads, so the main thread's processor time says little:
     // every job is measured, and its iterations chosen, by the clock on the wall.

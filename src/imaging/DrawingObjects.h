@@ -7,8 +7,7 @@ namespace lupix {
 
 // The parallelogram transfer, as start-up finds it at run time (it may be missing).
 using PlgBltFunction = bool (*)(gdi::Surface& destination, const gdi::Point points[3], const gdi::Bitmap& source,
-                                int sourceX, int sourceY, int width, int height, const gdi::Bitmap* mask, int maskX,
-                                int maskY);
+    int sourceX, int sourceY, int width, int height, const gdi::Bitmap* mask, int maskX, int maskY);
 
 // The stock hollow brush and black pen.
 extern gdi::Brush NullBrush;

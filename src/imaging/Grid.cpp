@@ -48,8 +48,8 @@ void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8
     for (int y = 0; y < height; ++y) {
         const bool vertical = y < size - 1;
         const bool horizontal = oddRow[static_cast<std::size_t>(y)];
-        const std::vector<std::uint8_t>* mask = vertical ? (horizontal ? &withRow : &columnsOnly)
-                                                         : (horizontal ? &rowOnly : nullptr);
+        const std::vector<std::uint8_t>* mask
+            = vertical ? (horizontal ? &withRow : &columnsOnly) : (horizontal ? &rowOnly : nullptr);
         if (mask == nullptr)
             continue;
         std::uint8_t* row = lens.ScanLine(y);

@@ -7,7 +7,7 @@ namespace lupix {
 
 namespace {
 
-int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+    int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 } // namespace
 
@@ -15,10 +15,8 @@ gdi::Region CreateDiamondRgn(int centreX, int centreY, std::uint16_t half)
 {
     const std::int64_t x = centreX;
     const std::int64_t y = centreY;
-    const gdi::Point corners[4] = { { Pinned(x - half), centreY },
-                                    { centreX, Pinned(y - half) },
-                                    { Pinned(x + half), centreY },
-                                    { centreX, Pinned(y + half) } };
+    const gdi::Point corners[4] = { { Pinned(x - half), centreY }, { centreX, Pinned(y - half) },
+        { Pinned(x + half), centreY }, { centreX, Pinned(y + half) } };
     return gdi::CreatePolygonRgn(corners, 4, gdi::ALTERNATE);
 }
 

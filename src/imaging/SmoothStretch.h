@@ -50,8 +50,8 @@ std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, floa
 // Instruction sets for the pixel loops. All give the same bytes.
 enum class BlendInstructions {
     Portable, // plain C++
-    Sse2,     // x86-64
-    Avx2Fma,  // x86-64 with AVX2 and fused multiply-add
+    Sse2, // x86-64
+    Avx2Fma, // x86-64 with AVX2 and fused multiply-add
 };
 
 // The instruction sets this machine runs, fastest last.
@@ -71,8 +71,8 @@ std::vector<BlendInstructions> AvailableBlendInstructions();
 // The pixel loops use the fastest instruction set of the machine, or the one given, which
 // tests use to hold each to the same bytes (one the machine does not run falls back to Portable).
 bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
-                   std::string* failure = nullptr);
+    std::string* failure = nullptr);
 bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
-                   BlendInstructions instructions, std::string* failure = nullptr);
+    BlendInstructions instructions, std::string* failure = nullptr);
 
 } // namespace lupix

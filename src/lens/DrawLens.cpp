@@ -10,14 +10,14 @@ namespace lupix {
 
 namespace {
 
-// Screen coordinates are 32-bit; a lens near the end of that range has edges beyond it,
-// which are pinned (nothing is drawn out there anyway).
-int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+    // Screen coordinates are 32-bit; a lens near the end of that range has edges beyond it,
+    // which are pinned (nothing is drawn out there anyway).
+    int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
-{
-    return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
-}
+    gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
+    {
+        return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
+    }
 
 } // namespace
 
@@ -30,7 +30,7 @@ gdi::Region TKORAzoomform::ShapeRegion(const gdi::Rect& square) const
     if (Diamond1->Checked()) {
         const int half = LensSize / 2;
         return CreateDiamondRgn(Pinned(std::int64_t { square.left } + half), Pinned(std::int64_t { square.top } + half),
-                                static_cast<std::uint16_t>(half));
+            static_cast<std::uint16_t>(half));
     }
     return gdi::CreateRectRgnIndirect(square);
 }
@@ -57,7 +57,8 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
     const int LS = static_cast<int>(size);
     // The previous square, with the size it was drawn with.
     const std::int64_t oldSize = LastSize != 0 ? LastSize : size;
-    const gdi::Rect old = SquareAt(std::int64_t { LastPoint.x } - oldSize / 2, std::int64_t { LastPoint.y } - oldSize / 2, oldSize);
+    const gdi::Rect old
+        = SquareAt(std::int64_t { LastPoint.x } - oldSize / 2, std::int64_t { LastPoint.y } - oldSize / 2, oldSize);
 
     gdi::Region newShape;
     if (!perma) {
@@ -67,22 +68,21 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
         gdi::SelectObject(target, oldArea);
     }
     gdi::BitBlt(target, old.left, old.top, static_cast<int>(oldSize), static_cast<int>(oldSize), FrozenScreen, old.left,
-                old.top, gdi::SRCCOPY);
+        old.top, gdi::SRCCOPY);
     if (!perma)
         gdi::SelectObject(target, newShape);
 
-    const bool sourceInside =
-        sourceSize > 0 && sourceOrigin.x >= 0 && sourceOrigin.y >= 0 &&
-        std::int64_t { sourceOrigin.x } + sourceSize <= FrozenScreen.Width() &&
-        std::int64_t { sourceOrigin.y } + sourceSize <= FrozenScreen.Height();
+    const bool sourceInside = sourceSize > 0 && sourceOrigin.x >= 0 && sourceOrigin.y >= 0
+        && std::int64_t { sourceOrigin.x } + sourceSize <= FrozenScreen.Width()
+        && std::int64_t { sourceOrigin.y } + sourceSize <= FrozenScreen.Height();
     const bool rotated = RotateClockwise1->Checked() || RotateCounterclockwise1->Checked();
     const bool mirrored = FlipHorizontally1->Checked() || FlipVertically1->Checked();
     const bool gridded = Grid1->Checked() && num / den >= 4;
     if (!Smooth1->Checked() && sourceInside && !rotated && !Grayscale1->Checked() && !mirrored && !gridded) {
         // A plain lens is the stretch itself: stretched straight onto the target under the
         // clip, it gives the very pixels the lens image would carry there.
-        gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize,
-                        RasterOp);
+        gdi::StretchBlt(
+            target, X, Y, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize, RasterOp);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !Smooth1->Checked() && !sourceInside);
@@ -90,8 +90,8 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
             SmoothZoom(lens, sourceOrigin, sourceSize);
         } else {
             gdi::Surface canvas(lens);
-            gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize,
-                            sourceSize, RasterOp);
+            gdi::StretchBlt(
+                canvas, 0, 0, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize, RasterOp);
         }
         DrawLensStages(lens);
         gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
@@ -119,7 +119,7 @@ void TKORAzoomform::DrawLensStages(gdi::Bitmap& lens)
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
         gdi::Surface canvas(lens);
         gdi::StretchBlt(canvas, (1 - FlipX) * LS / 2, (1 - FlipY) * LS / 2, LS * FlipX, LS * FlipY, lens, 0, 0, LS, LS,
-                        gdi::SRCCOPY);
+            gdi::SRCCOPY);
     }
     if (Grid1->Checked())
         DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(LS + 1, ZoomNum)), LensSize, ZoomNum, ZoomDen);

@@ -12,20 +12,20 @@ std::uint8_t ZoomDen = 1;
 
 namespace {
 
-// A decimal integer with an optional sign and nothing else; false when the text is not one
-// or does not fit in 32 bits.
-bool ReadInteger(const std::string& text, std::int32_t& value)
-{
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
-        if (begin == end || *begin < '0' || *begin > '9')
-            return false;
+    // A decimal integer with an optional sign and nothing else; false when the text is not one
+    // or does not fit in 32 bits.
+    bool ReadInteger(const std::string& text, std::int32_t& value)
+    {
+        const char* begin = text.data();
+        const char* end = text.data() + text.size();
+        if (begin != end && *begin == '+') {
+            ++begin;
+            if (begin == end || *begin < '0' || *begin > '9')
+                return false;
+        }
+        auto [last, error] = std::from_chars(begin, end, value);
+        return error == std::errc {} && last == end;
     }
-    auto [last, error] = std::from_chars(begin, end, value);
-    return error == std::errc {} && last == end;
-}
 
 } // namespace
 
@@ -37,7 +37,8 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    Label1 = { "Label1", "Lupix, the presentation magnifier. Copyright 2026 the Lupix developers.", "", true, false, {} };
+    Label1
+        = { "Label1", "Lupix, the presentation magnifier. Copyright 2026 the Lupix developers.", "", true, false, {} };
     auto preset = [this](const char* name, const char* caption, const char* hint) {
         return TLabel { name, caption, hint, true, true, [this](TLabel& sender) { Label2Click(sender); } };
     };
@@ -98,14 +99,15 @@ void TKORAzoomform::BuildDesign()
     Grayscale1 = item(*Colors1, "Grayscale1", "&Grayscale", nullptr);
     Grayscale1->autoCheck = true;
     FlipRotate1 = item(root, "FlipRotate1", "&Flip/Rotate", nullptr);
-    FlipHorizontally1 = item(*FlipRotate1, "FlipHorizontally1", "&Horizontally", &TKORAzoomform::FlipHorizontally1Click);
+    FlipHorizontally1
+        = item(*FlipRotate1, "FlipHorizontally1", "&Horizontally", &TKORAzoomform::FlipHorizontally1Click);
     FlipHorizontally1->autoCheck = true;
     FlipVertically1 = item(*FlipRotate1, "FlipVertically1", "&Vertically", &TKORAzoomform::FlipHorizontally1Click);
     FlipVertically1->autoCheck = true;
     N3 = item(*FlipRotate1, "N3", "-", nullptr);
     RotateClockwise1 = radio(item(*FlipRotate1, "RotateClockwise1", "&Rotate Clockwise", nullptr), 3, false);
-    RotateCounterclockwise1 =
-        radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", nullptr), 3, false);
+    RotateCounterclockwise1
+        = radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", nullptr), 3, false);
     DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
     PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);

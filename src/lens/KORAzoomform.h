@@ -34,9 +34,9 @@ public:
     TKORAzoomform& operator=(const TKORAzoomform&) = delete;
 
     // Fields.
-    gdi::Bitmap FrozenScreen;          // whole-screen snapshot of the current drag, or 0 x 0
-    std::uint16_t LensSize = 0;        // edge length of the lens square, diameter of a circle
-    gdi::Point LastPoint {};           // centre of the lens drawn last
+    gdi::Bitmap FrozenScreen; // whole-screen snapshot of the current drag, or 0 x 0
+    std::uint16_t LensSize = 0; // edge length of the lens square, diameter of a circle
+    gdi::Point LastPoint {}; // centre of the lens drawn last
     // Size of the lens drawn last, 0 before the first frame. The previous square is erased
     // with the size it was drawn with, so a size changed between two frames leaves no trace.
     std::uint16_t LastSize = 0;

@@ -15,9 +15,14 @@ TEST(Bitmap, RowsArePaddedToFourBytes)
         std::size_t rowBytes;
     };
     const Case cases[] = {
-        { 1, PixelFormat::Bgr24, 4 },    { 2, PixelFormat::Bgr24, 8 },  { 3, PixelFormat::Bgr24, 12 },
-        { 5, PixelFormat::Bgr24, 16 },   { 1, PixelFormat::Indexed8, 4 }, { 5, PixelFormat::Indexed8, 8 },
-        { 3, PixelFormat::Bgrx32, 12 },  { 0, PixelFormat::Bgr24, 0 },
+        { 1, PixelFormat::Bgr24, 4 },
+        { 2, PixelFormat::Bgr24, 8 },
+        { 3, PixelFormat::Bgr24, 12 },
+        { 5, PixelFormat::Bgr24, 16 },
+        { 1, PixelFormat::Indexed8, 4 },
+        { 5, PixelFormat::Indexed8, 8 },
+        { 3, PixelFormat::Bgrx32, 12 },
+        { 0, PixelFormat::Bgr24, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.width);

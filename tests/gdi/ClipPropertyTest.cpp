@@ -37,8 +37,8 @@ TEST(Clipping, NoOperationDrawsOutsideTheClip)
         Bitmap target = testing_support::PositionBitmap(1 + random() % 23, 1 + random() % 17, format, order, 9);
         testing_support::SetPaddingGuards(target);
         const Bitmap before = target.Clone();
-        Bitmap source = testing_support::PositionBitmap(1 + random() % 19, 1 + random() % 13,
-                                                        formats[random() % 3], RowOrder::BottomUp);
+        Bitmap source = testing_support::PositionBitmap(
+            1 + random() % 19, 1 + random() % 13, formats[random() % 3], RowOrder::BottomUp);
         Surface surface(target);
         const Region clip = Combine(CreateEllipticRgn(-3, -2, 19, 15), CreateRectRgn(5, 4, 9, 30), RGN_DIFF);
         SelectObject(surface, clip);
@@ -67,7 +67,8 @@ TEST(Clipping, NoOperationDrawsOutsideTheClip)
             LineTo(surface, c[2], c[3]);
             break;
         case 4: {
-            const Point points[4] = { { c[0] % 40, c[1] % 40 }, { c[2] % 40, c[3] }, { c[4], c[5] % 40 }, { c[6], c[7] } };
+            const Point points[4]
+                = { { c[0] % 40, c[1] % 40 }, { c[2] % 40, c[3] }, { c[4], c[5] % 40 }, { c[6], c[7] } };
             Polygon(surface, points, 4);
             break;
         }

@@ -25,50 +25,50 @@ TEST(LineTo, LeavesOutTheEndPoint)
     };
     const Case cases[] = {
         { "horizontal", { { { 0, 1 }, { 4, 1 } } },
-          ".....\n"
-          "####.\n"
-          ".....\n"
-          ".....\n" },
+            ".....\n"
+            "####.\n"
+            ".....\n"
+            ".....\n" },
         { "horizontal, right to left", { { { 4, 1 }, { 0, 1 } } },
-          ".....\n"
-          ".####\n"
-          ".....\n"
-          ".....\n" },
+            ".....\n"
+            ".####\n"
+            ".....\n"
+            ".....\n" },
         { "vertical, upwards", { { { 2, 3 }, { 2, 0 } } },
-          ".....\n"
-          "..#..\n"
-          "..#..\n"
-          "..#..\n" },
+            ".....\n"
+            "..#..\n"
+            "..#..\n"
+            "..#..\n" },
         { "diagonal", { { { 0, 0 }, { 4, 4 } } },
-          "#....\n"
-          ".#...\n"
-          "..#..\n"
-          "...#.\n" },
+            "#....\n"
+            ".#...\n"
+            "..#..\n"
+            "...#.\n" },
         { "shallow: halves round up", { { { 0, 0 }, { 4, 2 } } },
-          "#....\n"
-          ".##..\n"
-          "...#.\n"
-          ".....\n" },
+            "#....\n"
+            ".##..\n"
+            "...#.\n"
+            ".....\n" },
         { "steep, backwards", { { { 4, 3 }, { 2, 0 } } },
-          ".....\n"
-          "...#.\n"
-          "...#.\n"
-          "....#\n" },
+            ".....\n"
+            "...#.\n"
+            "...#.\n"
+            "....#\n" },
         { "a point draws nothing", { { { 2, 2 }, { 2, 2 } } },
-          ".....\n"
-          ".....\n"
-          ".....\n"
-          ".....\n" },
+            ".....\n"
+            ".....\n"
+            ".....\n"
+            ".....\n" },
         { "across the whole int range", { { { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX } } },
-          "#....\n"
-          ".#...\n"
-          "..#..\n"
-          "...#.\n" },
+            "#....\n"
+            ".#...\n"
+            "..#..\n"
+            "...#.\n" },
         { "far outside", { { { INT32_MIN, 5 }, { INT32_MAX, 5 } }, { { -9, -9 }, { -9, 99999 } } },
-          ".....\n"
-          ".....\n"
-          ".....\n"
-          ".....\n" },
+            ".....\n"
+            ".....\n"
+            ".....\n"
+            ".....\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,11 +94,11 @@ TEST(LineTo, InvertModeRestoresAPixelCrossedTwice)
     MoveToEx(surface, 2, 0, nullptr);
     LineTo(surface, 2, 5);
     EXPECT_EQ(BlackWhitePicture(bitmap),
-              "..#..\n"
-              "..#..\n"
-              "##.##\n"
-              "..#..\n"
-              "..#..\n");
+        "..#..\n"
+        "..#..\n"
+        "##.##\n"
+        "..#..\n"
+        "..#..\n");
     EXPECT_EQ(bitmap.ScanLine(2)[3], 0xFF) << "the unused byte of a 32-bit pixel is not inverted";
 }
 
@@ -113,11 +113,11 @@ TEST(LineTo, StaysInsideClipAndFollowsTheOrigin)
     MoveToEx(surface, 104, 100, nullptr);
     LineTo(surface, 99, 105);
     EXPECT_EQ(BlackWhitePicture(bitmap),
-              ".....\n"
-              ".#.#.\n"
-              "..#..\n"
-              ".#.#.\n"
-              ".....\n");
+        ".....\n"
+        ".#.#.\n"
+        "..#..\n"
+        ".#.#.\n"
+        ".....\n");
 }
 
 TEST(Shapes, PenOutlinesTheShapeAndBrushFillsTheRest)
@@ -130,40 +130,40 @@ TEST(Shapes, PenOutlinesTheShapeAndBrushFillsTheRest)
     const Point triangle[3] = { { 0, 0 }, { 8, 0 }, { 0, 6 } };
     const Case cases[] = {
         { "rectangle", [](Surface& s) { Rectangle(s, 1, 1, 7, 5); },
-          "........\n"
-          ".######.\n"
-          ".#....#.\n"
-          ".#....#.\n"
-          ".######.\n"
-          "........\n" },
+            "........\n"
+            ".######.\n"
+            ".#....#.\n"
+            ".#....#.\n"
+            ".######.\n"
+            "........\n" },
         { "ellipse", [](Surface& s) { Ellipse(s, 0, 0, 8, 6); },
-          "..####..\n"
-          ".#....#.\n"
-          "#......#\n"
-          "#......#\n"
-          ".#....#.\n"
-          "..####..\n" },
+            "..####..\n"
+            ".#....#.\n"
+            "#......#\n"
+            "#......#\n"
+            ".#....#.\n"
+            "..####..\n" },
         { "rounded rectangle", [](Surface& s) { RoundRect(s, 0, 0, 8, 6, 4, 4); },
-          ".######.\n"
-          "#......#\n"
-          "#......#\n"
-          "#......#\n"
-          "#......#\n"
-          ".######.\n" },
+            ".######.\n"
+            "#......#\n"
+            "#......#\n"
+            "#......#\n"
+            "#......#\n"
+            ".######.\n" },
         { "polygon", [&](Surface& s) { Polygon(s, triangle, 3); },
-          "#######.\n"
-          "#....#..\n"
-          "#..##...\n"
-          "#.#.....\n"
-          "##......\n"
-          "#.......\n" },
+            "#######.\n"
+            "#....#..\n"
+            "#..##...\n"
+            "#.#.....\n"
+            "##......\n"
+            "#.......\n" },
         { "shape far outside", [](Surface& s) { Ellipse(s, INT32_MIN, INT32_MIN, INT32_MIN + 50, INT32_MIN + 50); },
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n" },
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -182,10 +182,10 @@ TEST(Shapes, SolidBrushFillsInsideTheOutline)
     EXPECT_EQ(SelectObject(surface, GetStockObject(WHITE_BRUSH)), GetStockObject(WHITE_BRUSH));
     Rectangle(surface, 0, 0, 4, 4);
     EXPECT_EQ(BlackWhitePicture(bitmap),
-              "####\n"
-              "#..#\n"
-              "#..#\n"
-              "####\n");
+        "####\n"
+        "#..#\n"
+        "#..#\n"
+        "####\n");
     {
         ScopedPen pen(surface, GetStockObject(NULL_PEN));
         ScopedBrush brush(surface, GetStockObject(BLACK_BRUSH));
@@ -194,8 +194,8 @@ TEST(Shapes, SolidBrushFillsInsideTheOutline)
     EXPECT_EQ(surface.CurrentPen(), GetStockObject(BLACK_PEN));
     EXPECT_EQ(surface.CurrentBrush(), GetStockObject(WHITE_BRUSH));
     EXPECT_EQ(BlackWhitePicture(bitmap),
-              "####\n"
-              "####\n"
-              "####\n"
-              "####\n");
+        "####\n"
+        "####\n"
+        "####\n"
+        "####\n");
 }

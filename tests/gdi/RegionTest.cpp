@@ -17,47 +17,47 @@ TEST(Region, ShapesCoverThePixelsWhoseCentresLieInside)
     };
     const Case cases[] = {
         { "rectangle excludes right and bottom", CreateRectRgn(1, 1, 4, 3), { 0, 0, 5, 4 },
-          ".....\n"
-          ".###.\n"
-          ".###.\n"
-          ".....\n" },
+            ".....\n"
+            ".###.\n"
+            ".###.\n"
+            ".....\n" },
         { "swapped edges are put in order", CreateRectRgn(4, 3, 1, 1), { 0, 0, 5, 4 },
-          ".....\n"
-          ".###.\n"
-          ".###.\n"
-          ".....\n" },
+            ".....\n"
+            ".###.\n"
+            ".###.\n"
+            ".....\n" },
         { "ellipse 6 x 4", CreateEllipticRgn(0, 0, 6, 4), { 0, 0, 6, 4 },
-          ".####.\n"
-          "######\n"
-          "######\n"
-          ".####.\n" },
+            ".####.\n"
+            "######\n"
+            "######\n"
+            ".####.\n" },
         { "circle 8", CreateEllipticRgn(0, 0, 8, 8), { 0, 0, 8, 8 },
-          "..####..\n"
-          ".######.\n"
-          "########\n"
-          "########\n"
-          "########\n"
-          "########\n"
-          ".######.\n"
-          "..####..\n" },
+            "..####..\n"
+            ".######.\n"
+            "########\n"
+            "########\n"
+            "########\n"
+            "########\n"
+            ".######.\n"
+            "..####..\n" },
         { "round rectangle with a 4 x 4 corner", CreateRoundRectRgn(0, 0, 8, 5, 4, 4), { 0, 0, 8, 5 },
-          ".######.\n"
-          "########\n"
-          "########\n"
-          "########\n"
-          ".######.\n" },
+            ".######.\n"
+            "########\n"
+            "########\n"
+            "########\n"
+            ".######.\n" },
         { "diamond, alternate fill", CreatePolygonRgn(diamond, 4, ALTERNATE), { 0, 0, 6, 6 },
-          "..#...\n"
-          ".###..\n"
-          "#####.\n"
-          "#####.\n"
-          ".###..\n"
-          "..#...\n" },
+            "..#...\n"
+            ".###..\n"
+            "#####.\n"
+            "#####.\n"
+            ".###..\n"
+            "..#...\n" },
         { "self-crossing polygon", CreatePolygonRgn(bowTie, 4, ALTERNATE), { 0, 0, 6, 4 },
-          "#....#\n"
-          "##..##\n"
-          "##..##\n"
-          "#....#\n" },
+            "#....#\n"
+            "##..##\n"
+            "##..##\n"
+            "#....#\n" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,14 +72,14 @@ TEST(Region, DifferenceLeavesTheOldAreaOutsideTheNewShape)
     Region rest;
     EXPECT_EQ(CombineRgn(rest, oldArea, circle, RGN_DIFF), COMPLEXREGION);
     EXPECT_EQ(Picture(rest, { 0, 0, 10, 8 }),
-              "####......\n"
-              "###.......\n"
-              "##........\n"
-              "##........\n"
-              "##........\n"
-              "##........\n"
-              "###.......\n"
-              "####......\n");
+        "####......\n"
+        "###.......\n"
+        "##........\n"
+        "##........\n"
+        "##........\n"
+        "##........\n"
+        "###.......\n"
+        "####......\n");
     // Every pixel is in exactly one of the difference and the intersection.
     Region both = Combine(oldArea, circle, RGN_AND);
     EXPECT_EQ(Combine(rest, both, RGN_OR), oldArea);
@@ -176,10 +176,10 @@ TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
             << Picture(InnerBorder(shape), { -3, 0, 40, 30 });
     }
     EXPECT_EQ(Picture(InnerBorder(CreateRectRgn(0, 0, 4, 4)), { 0, 0, 4, 4 }),
-              "####\n"
-              "#..#\n"
-              "#..#\n"
-              "####\n");
+        "####\n"
+        "#..#\n"
+        "#..#\n"
+        "####\n");
 }
 
 TEST(Region, EllipseRowsMatchTheCentreRuleAtEverySize)

@@ -1,6 +1,6 @@
+#include "platform/gdi/StretchInstructions.h"
 #include "support/Pictures.h"
 #include "support/Snapshot.h"
-#include "platform/gdi/StretchInstructions.h"
 
 #include <gtest/gtest.h>
 
@@ -52,37 +52,37 @@ TEST(BitBlt, CopiesOnlyWhatLiesInsideBothBitmapsAndTheClip)
     // Source: 3 x 2 position bitmap; destination: 5 x 3 white.
     const Case cases[] = {
         { "plain copy", 1, 1, 3, 2, 0, 0,
-          ".. .. .. .. ..\n"
-          ".. 00 10 20 ..\n"
-          ".. 01 11 21 ..\n" },
+            ".. .. .. .. ..\n"
+            ".. 00 10 20 ..\n"
+            ".. 01 11 21 ..\n" },
         { "cut at the destination's left edge", -1, 0, 3, 2, 0, 0,
-          "10 20 .. .. ..\n"
-          "11 21 .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            "10 20 .. .. ..\n"
+            "11 21 .. .. ..\n"
+            ".. .. .. .. ..\n" },
         { "source reaching past the source's corner leaves pixels alone", 0, 0, 4, 3, 1, 1,
-          "11 21 .. .. ..\n"
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            "11 21 .. .. ..\n"
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n" },
         { "negative source position", 0, 0, 3, 3, -1, -1,
-          ".. .. .. .. ..\n"
-          ".. 00 10 .. ..\n"
-          ".. 01 11 .. ..\n" },
+            ".. .. .. .. ..\n"
+            ".. 00 10 .. ..\n"
+            ".. 01 11 .. ..\n" },
         { "zero width draws nothing", 0, 0, 0, 2, 0, 0,
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n" },
         { "negative height draws nothing", 0, 2, 3, -2, 0, 0,
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n" },
         { "far outside", INT32_MIN, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX, INT32_MIN,
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n" },
         { "huge block from a far source position", -5, -5, INT32_MAX, INT32_MAX, INT32_MIN, 0,
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n"
-          ".. .. .. .. ..\n" },
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n"
+            ".. .. .. .. ..\n" },
     };
     const Bitmap source = PositionBitmap(3, 2);
     for (const Case& c : cases) {
@@ -106,9 +106,9 @@ TEST(BitBlt, HonoursClipAndViewportOrigin)
     SetViewportOrgEx(surface, -10, -20, nullptr);
     BitBlt(surface, 10, 20, 4, 3, source, 0, 0, SRCCOPY);
     EXPECT_EQ(Origins(target),
-              "00 10 20 30\n"
-              "01 .. .. 31\n"
-              "02 12 22 32\n");
+        "00 10 20 30\n"
+        "01 .. .. 31\n"
+        "02 12 22 32\n");
     EXPECT_EQ(surface.TakeDamage(), (Rect { 0, 0, 4, 3 }));
     EXPECT_EQ(surface.TakeDamage(), Rect {});
     SelectClipRgn(surface, nullptr);
@@ -153,12 +153,12 @@ TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsTheOldPixels)
     Surface surface(bitmap);
     BitBlt(surface, 1, 0, 4, 2, bitmap, 0, 0, SRCCOPY);
     EXPECT_EQ(Origins(bitmap),
-              "00 00 10 20 30\n"
-              "01 01 11 21 31\n");
+        "00 00 10 20 30\n"
+        "01 01 11 21 31\n");
     BitBlt(surface, 0, 0, 4, 1, bitmap, 1, 1, SRCCOPY);
     EXPECT_EQ(Origins(bitmap),
-              "01 11 21 31 30\n"
-              "01 01 11 21 31\n");
+        "01 11 21 31 30\n"
+        "01 01 11 21 31\n");
 }
 
 TEST(StretchBlt, PicksAndCombinesSourcePixels)
@@ -243,12 +243,12 @@ TEST(StretchBlt, ClipsAndKeepsRowPadding)
     SelectObject(surface, CreateEllipticRgn(0, 0, 6, 6));
     StretchBlt(surface, 0, 0, 6, 6, source, 0, 0, 3, 3, SRCCOPY);
     EXPECT_EQ(Origins(target),
-              ".. 00 10 10 20 ..\n"
-              "00 00 10 10 20 20\n"
-              "01 01 11 11 21 21\n"
-              "01 01 11 11 21 21\n"
-              "02 02 12 12 22 22\n"
-              ".. 02 12 12 22 ..\n");
+        ".. 00 10 10 20 ..\n"
+        "00 00 10 10 20 20\n"
+        "01 01 11 11 21 21\n"
+        "01 01 11 11 21 21\n"
+        "02 02 12 12 22 22\n"
+        ".. 02 12 12 22 ..\n");
     EXPECT_TRUE(testing_support::PaddingGuardsIntact(target));
 }
 
@@ -263,24 +263,24 @@ TEST(PlgBlt, TurnsExactlyAndCutsAtTheEdges)
     };
     const Case cases[] = {
         { "quarter turn clockwise", { { 2, 0 }, { 2, 3 }, { 0, 0 } }, 2, 3,
-          "01 00\n"
-          "11 10\n"
-          "21 20\n" },
+            "01 00\n"
+            "11 10\n"
+            "21 20\n" },
         { "quarter turn counter-clockwise", { { 0, 3 }, { 0, 0 }, { 2, 3 } }, 2, 3,
-          "20 21\n"
-          "10 11\n"
-          "00 01\n" },
+            "20 21\n"
+            "10 11\n"
+            "00 01\n" },
         { "half turn", { { 3, 2 }, { 0, 2 }, { 3, 0 } }, 3, 2,
-          "21 11 01\n"
-          "20 10 00\n" },
+            "21 11 01\n"
+            "20 10 00\n" },
         { "doubling", { { 0, 0 }, { 6, 0 }, { 0, 4 } }, 6, 4,
-          "00 00 10 10 20 20\n"
-          "00 00 10 10 20 20\n"
-          "01 01 11 11 21 21\n"
-          "01 01 11 11 21 21\n" },
+            "00 00 10 10 20 20\n"
+            "00 00 10 10 20 20\n"
+            "01 01 11 11 21 21\n"
+            "01 01 11 11 21 21\n" },
         { "shifted partly outside", { { -1, -1 }, { 2, -1 }, { -1, 1 } }, 3, 2,
-          "11 21 ..\n"
-          ".. .. ..\n" },
+            "11 21 ..\n"
+            ".. .. ..\n" },
     };
     const Bitmap source = PositionBitmap(3, 2);
     for (const Case& c : cases) {
@@ -342,8 +342,9 @@ TEST(BitBlt, ConvertsEveryWidthBetween24And32Bits)
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < width; ++x) {
                 const ColorRef c = source.PixelColor(x, y);
-                ASSERT_EQ(wide.PixelColor(x, y), (ColorRef { static_cast<std::uint8_t>(~c.red), static_cast<std::uint8_t>(~c.green),
-                                                             static_cast<std::uint8_t>(~c.blue) }));
+                ASSERT_EQ(wide.PixelColor(x, y),
+                    (ColorRef { static_cast<std::uint8_t>(~c.red), static_cast<std::uint8_t>(~c.green),
+                        static_cast<std::uint8_t>(~c.blue) }));
                 ASSERT_EQ(wide.ScanLine(y)[4 * x + 3], 0xFF);
                 ASSERT_EQ(narrow.PixelColor(x, y), c);
             }
@@ -354,8 +355,8 @@ namespace {
 
 // The stretch rule along one axis, worked out for each device pixel d in [0, visible) on its
 // own: the source pixels [first, last) that feed it, cut to [0, sourceLimit), or an empty run.
-std::vector<std::pair<int, int>> RuleRuns(int origin, int extent, int sourceOrigin, int sourceExtent, int visible,
-                                          int sourceLimit)
+std::vector<std::pair<int, int>> RuleRuns(
+    int origin, int extent, int sourceOrigin, int sourceExtent, int visible, int sourceLimit)
 {
     const std::int64_t n = std::abs(std::int64_t { extent });
     const std::int64_t m = std::abs(std::int64_t { sourceExtent });
@@ -381,7 +382,7 @@ std::vector<std::pair<int, int>> RuleRuns(int origin, int extent, int sourceOrig
 // is the AND of byte c of each, 0xFF where a 24-bit source has no such byte, its colour
 // bytes inverted for NOTSRCCOPY.
 void RulePixel(const Bitmap& source, std::pair<int, int> xs, std::pair<int, int> ys, PixelFormat to, bool invert,
-               std::uint8_t* out)
+    std::uint8_t* out)
 {
     const int sourceBytes = BytesPerPixel(source.Format());
     std::uint8_t value[4] = { 0xFF, 0xFF, 0xFF, 0xFF };

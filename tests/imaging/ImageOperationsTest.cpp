@@ -1,5 +1,5 @@
-#include "imaging/DrawingObjects.h"
 #include "imaging/ImageOperations.h"
+#include "imaging/DrawingObjects.h"
 #include "support/Pictures.h"
 
 #include <gtest/gtest.h>
@@ -35,9 +35,12 @@ TEST(GrayPixel, WeighsBlue27Green53Red10)
         int expected;
     };
     const Case cases[] = {
-        { "blue weighs 27", 255, 0, 0, 76 },   { "green weighs 53", 0, 255, 0, 150 },
-        { "red weighs 10", 0, 0, 255, 28 },    { "division truncates", 10, 20, 30, 18 },
-        { "white stays white", 255, 255, 255, 255 }, { "black stays black", 0, 0, 0, 0 },
+        { "blue weighs 27", 255, 0, 0, 76 },
+        { "green weighs 53", 0, 255, 0, 150 },
+        { "red weighs 10", 0, 0, 255, 28 },
+        { "division truncates", 10, 20, 30, 18 },
+        { "white stays white", 255, 255, 255, 255 },
+        { "black stays black", 0, 0, 0, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -76,13 +79,34 @@ TEST(RotateBitmap, TurnsAsTheModeSays)
         gdi::Point (*expected)(int x, int y, int w, int h);
     };
     const Case cases[] = {
-        { 0, 200, 150, [](int x, int y, int, int) { return gdi::Point { x, y }; } },
-        { 1, 150, 200, [](int x, int y, int, int h) { return gdi::Point { y, h - 1 - x }; } },
-        { 6, 150, 200, [](int x, int y, int, int h) { return gdi::Point { y, h - 1 - x }; } },
-        { 2, 200, 150, [](int x, int y, int w, int h) { return gdi::Point { w - 1 - x, h - 1 - y }; } },
-        { 5, 200, 150, [](int x, int y, int w, int h) { return gdi::Point { w - 1 - x, h - 1 - y }; } },
-        { 3, 150, 200, [](int x, int y, int w, int) { return gdi::Point { w - 1 - y, x }; } },
-        { 4, 150, 200, [](int x, int y, int w, int) { return gdi::Point { w - 1 - y, x }; } },
+        { 0, 200, 150,
+            [](int x, int y, int, int) {
+                return gdi::Point { x, y };
+            } },
+        { 1, 150, 200,
+            [](int x, int y, int, int h) {
+                return gdi::Point { y, h - 1 - x };
+            } },
+        { 6, 150, 200,
+            [](int x, int y, int, int h) {
+                return gdi::Point { y, h - 1 - x };
+            } },
+        { 2, 200, 150,
+            [](int x, int y, int w, int h) {
+                return gdi::Point { w - 1 - x, h - 1 - y };
+            } },
+        { 5, 200, 150,
+            [](int x, int y, int w, int h) {
+                return gdi::Point { w - 1 - x, h - 1 - y };
+            } },
+        { 3, 150, 200,
+            [](int x, int y, int w, int) {
+                return gdi::Point { w - 1 - y, x };
+            } },
+        { 4, 150, 200,
+            [](int x, int y, int w, int) {
+                return gdi::Point { w - 1 - y, x };
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.mode));
@@ -181,13 +205,13 @@ TEST(DrawGrid, LinesFallOnTheCellEdges)
 TEST(Diamond, RegionAndOutline)
 {
     EXPECT_EQ(testing_support::Picture(CreateDiamondRgn(3, 3, 3), { 0, 0, 7, 7 }),
-              "..#....\n"
-              ".###...\n"
-              "#####..\n"
-              "#####..\n"
-              ".###...\n"
-              "..#....\n"
-              ".......\n");
+        "..#....\n"
+        ".###...\n"
+        "#####..\n"
+        "#####..\n"
+        ".###...\n"
+        "..#....\n"
+        ".......\n");
     // x1 + x2 odd: the top and bottom corners sit at the truncated midpoint 3, so the
     // diamond leans left.
     Bitmap bitmap = FilledBitmap(8, 7, kWhite);
@@ -195,13 +219,13 @@ TEST(Diamond, RegionAndOutline)
     gdi::SelectObject(surface, gdi::GetStockObject(gdi::NULL_BRUSH));
     DrawDiamond(surface, 0, 0, 7, 6);
     EXPECT_EQ(BlackWhitePicture(bitmap),
-              "..##....\n"
-              ".#..#...\n"
-              "#....#..\n"
-              "#....#..\n"
-              ".#..#...\n"
-              "..##....\n"
-              "........\n");
+        "..##....\n"
+        ".#..#...\n"
+        "#....#..\n"
+        "#....#..\n"
+        ".#..#...\n"
+        "..##....\n"
+        "........\n");
 }
 
 TEST(DrawShapeOutline, DrawsEachShapeAndPutsPenAndBrushBack)
@@ -212,42 +236,42 @@ TEST(DrawShapeOutline, DrawsEachShapeAndPutsPenAndBrushBack)
     };
     const Case cases[] = {
         { kSquare,
-          "#######.\n"
-          "#.....#.\n"
-          "#.....#.\n"
-          "#.....#.\n"
-          "#.....#.\n"
-          "#.....#.\n"
-          "#######.\n"
-          "........\n" },
+            "#######.\n"
+            "#.....#.\n"
+            "#.....#.\n"
+            "#.....#.\n"
+            "#.....#.\n"
+            "#.....#.\n"
+            "#######.\n"
+            "........\n" },
         { kCircle,
-          "........\n"
-          "..###...\n"
-          ".#...#..\n"
-          ".#...#..\n"
-          ".#...#..\n"
-          "..###...\n"
-          "........\n"
-          "........\n" },
+            "........\n"
+            "..###...\n"
+            ".#...#..\n"
+            ".#...#..\n"
+            ".#...#..\n"
+            "..###...\n"
+            "........\n"
+            "........\n" },
         // A 20 x 20 corner on a 5 x 5 box rounds it into a circle.
         { kRoundSquare,
-          "........\n"
-          "..###...\n"
-          ".#...#..\n"
-          ".#...#..\n"
-          ".#...#..\n"
-          "..###...\n"
-          "........\n"
-          "........\n" },
+            "........\n"
+            "..###...\n"
+            ".#...#..\n"
+            ".#...#..\n"
+            ".#...#..\n"
+            "..###...\n"
+            "........\n"
+            "........\n" },
         { 4,
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n"
-          "........\n" },
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n"
+            "........\n" },
     };
     const gdi::Pen red { gdi::Pen::Style::Solid, { 255, 0, 0 } };
     const gdi::Brush blue { gdi::Brush::Style::Solid, { 0, 0, 255 } };

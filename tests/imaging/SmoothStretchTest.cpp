@@ -31,111 +31,120 @@ namespace {
 // column by column, and indices are reflected but never clamped.
 namespace reference {
 
-__extension__ typedef unsigned __int128 Wide;
+    __extension__ typedef unsigned __int128 Wide;
 
-// The float nearest to numerator / denominator * 2^exponent, halves to even.
-float RoundQuotient(Wide numerator, Wide denominator, int exponent)
-{
-    if (numerator == 0)
-        return 0.0f;
-    // Scale until the quotient has 25 bits: 24 for the float and one for the half.
-    while (numerator / denominator >= (Wide { 1 } << 25)) {
-        denominator <<= 1;
-        ++exponent;
+    // The float nearest to numerator / denominator * 2^exponent, halves to even.
+    float RoundQuotient(Wide numerator, Wide denominator, int exponent)
+    {
+        if (numerator == 0)
+            return 0.0f;
+        // Scale until the quotient has 25 bits: 24 for the float and one for the half.
+        while (numerator / denominator >= (Wide { 1 } << 25)) {
+            denominator <<= 1;
+            ++exponent;
+        }
+        while (numerator / denominator < (Wide { 1 } << 24)) {
+            numerator <<= 1;
+            --exponent;
+        }
+        const Wide quotient = numerator / denominator;
+        const bool sticky = numerator % denominator != 0;
+        auto mantissa = static_cast<std::uint64_t>(quotient >> 1);
+        if ((quotient & 1) != 0 && (sticky || (mantissa & 1) != 0))
+            ++mantissa;
+        return std::ldexp(static_cast<float>(mantissa), exponent + 1);
     }
-    while (numerator / denominator < (Wide { 1 } << 24)) {
-        numerator <<= 1;
-        --exponent;
+
+    // numerator / divisor for an integer numerator >= 0 and a float divisor > 0.
+    float Divide(std::int64_t numerator, float divisor)
+    {
+        int exponent = 0;
+        const float fraction = std::frexp(divisor, &exponent);
+        const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+        return RoundQuotient(static_cast<Wide>(numerator), significand, 24 - exponent);
     }
-    const Wide quotient = numerator / denominator;
-    const bool sticky = numerator % denominator != 0;
-    auto mantissa = static_cast<std::uint64_t>(quotient >> 1);
-    if ((quotient & 1) != 0 && (sticky || (mantissa & 1) != 0))
-        ++mantissa;
-    return std::ldexp(static_cast<float>(mantissa), exponent + 1);
-}
 
-// numerator / divisor for an integer numerator >= 0 and a float divisor > 0.
-float Divide(std::int64_t numerator, float divisor)
-{
-    int exponent = 0;
-    const float fraction = std::frexp(divisor, &exponent);
-    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-    return RoundQuotient(static_cast<Wide>(numerator), significand, 24 - exponent);
-}
-
-float Scale(int outputLength, int inputLength) { return Divide(outputLength - 1, static_cast<float>(inputLength - 1)); }
-
-std::vector<SampleWeight> List(int i, int inputLength, float scale)
-{
-    const float centre = Divide(i, scale);
-    std::vector<SampleWeight> list;
-    const auto first = static_cast<std::int64_t>(std::floor(static_cast<long double>(centre) - 1));
-    const auto last = static_cast<std::int64_t>(std::ceil(static_cast<long double>(centre) + 1));
-    for (std::int64_t j = first; j <= last; ++j) {
-        const float x = static_cast<float>(static_cast<long double>(j) - centre);
-        const float weight = std::fabs(x) < 1.0f ? 1.0f - std::fabs(x) : 0.0f;
-        if (weight != 0.0f)
-            list.push_back({ static_cast<int>(j < 0 ? -j : j >= inputLength ? 2 * inputLength - 1 - j : j), weight });
+    float Scale(int outputLength, int inputLength)
+    {
+        return Divide(outputLength - 1, static_cast<float>(inputLength - 1));
     }
-    return list;
-}
 
-std::uint8_t Byte(float v)
-{
-    if (v > 255.0f)
-        return 255;
-    if (v < 0.0f)
-        return 0;
-    return static_cast<std::uint8_t>(std::nearbyint(v));
-}
+    std::vector<SampleWeight> List(int i, int inputLength, float scale)
+    {
+        const float centre = Divide(i, scale);
+        std::vector<SampleWeight> list;
+        const auto first = static_cast<std::int64_t>(std::floor(static_cast<long double>(centre) - 1));
+        const auto last = static_cast<std::int64_t>(std::ceil(static_cast<long double>(centre) + 1));
+        for (std::int64_t j = first; j <= last; ++j) {
+            const float x = static_cast<float>(static_cast<long double>(j) - centre);
+            const float weight = std::fabs(x) < 1.0f ? 1.0f - std::fabs(x) : 0.0f;
+            if (weight != 0.0f)
+                list.push_back({ static_cast<int>(j < 0     ? -j
+                                         : j >= inputLength ? 2 * inputLength - 1 - j
+                                                            : j),
+                    weight });
+        }
+        return list;
+    }
 
-float Sum(const std::vector<SampleWeight>& list, const std::function<std::uint8_t(int)>& value)
-{
-    float sum = 0.0f;
-    for (const SampleWeight& entry : list)
-        sum = static_cast<float>(static_cast<long double>(sum) + static_cast<long double>(entry.weight) * value(entry.index));
-    return sum;
-}
-
-// Pixel bytes of the resampled image, rows top to bottom, without padding.
-std::vector<std::uint8_t> Stretch(const Bitmap& source, int left, int top, int right, int bottom, int outputWidth,
-                                  int outputHeight)
-{
-    const int channels = gdi::BytesPerPixel(source.Format());
-    const int width = right - left;
-    const int height = bottom - top;
-    auto workValue = [&](int x, int y, int c) -> std::uint8_t {
-        const int sx = left + x;
-        const int sy = top + y;
-        if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
+    std::uint8_t Byte(float v)
+    {
+        if (v > 255.0f)
+            return 255;
+        if (v < 0.0f)
             return 0;
-        return source.ScanLine(sy)[sx * channels + c];
-    };
-    auto checked = [](int index, int length) {
-        EXPECT_TRUE(index >= 0 && index < length) << "index " << index << " of " << length;
-        return std::clamp(index, 0, length - 1);
-    };
+        return static_cast<std::uint8_t>(std::nearbyint(v));
+    }
 
-    const float xscale = Scale(outputWidth, width);
-    const float yscale = Scale(outputHeight, height);
-    std::vector<std::uint8_t> across(static_cast<std::size_t>(outputWidth) * height * channels);
-    for (int y = 0; y < height; ++y)
-        for (int i = 0; i < outputWidth; ++i)
-            for (int c = 0; c < channels; ++c)
-                across[(static_cast<std::size_t>(y) * outputWidth + i) * channels + c] = Byte(
-                    Sum(List(i, width, xscale), [&](int index) { return workValue(checked(index, width), y, c); }));
+    float Sum(const std::vector<SampleWeight>& list, const std::function<std::uint8_t(int)>& value)
+    {
+        float sum = 0.0f;
+        for (const SampleWeight& entry : list)
+            sum = static_cast<float>(
+                static_cast<long double>(sum) + static_cast<long double>(entry.weight) * value(entry.index));
+        return sum;
+    }
 
-    std::vector<std::uint8_t> down(static_cast<std::size_t>(outputWidth) * outputHeight * channels);
-    for (int x = 0; x < outputWidth; ++x)
-        for (int j = 0; j < outputHeight; ++j)
-            for (int c = 0; c < channels; ++c)
-                down[(static_cast<std::size_t>(j) * outputWidth + x) * channels + c] =
-                    Byte(Sum(List(j, height, yscale), [&](int index) {
-                        return across[(static_cast<std::size_t>(checked(index, height)) * outputWidth + x) * channels + c];
-                    }));
-    return down;
-}
+    // Pixel bytes of the resampled image, rows top to bottom, without padding.
+    std::vector<std::uint8_t> Stretch(
+        const Bitmap& source, int left, int top, int right, int bottom, int outputWidth, int outputHeight)
+    {
+        const int channels = gdi::BytesPerPixel(source.Format());
+        const int width = right - left;
+        const int height = bottom - top;
+        auto workValue = [&](int x, int y, int c) -> std::uint8_t {
+            const int sx = left + x;
+            const int sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
+                return 0;
+            return source.ScanLine(sy)[sx * channels + c];
+        };
+        auto checked = [](int index, int length) {
+            EXPECT_TRUE(index >= 0 && index < length) << "index " << index << " of " << length;
+            return std::clamp(index, 0, length - 1);
+        };
+
+        const float xscale = Scale(outputWidth, width);
+        const float yscale = Scale(outputHeight, height);
+        std::vector<std::uint8_t> across(static_cast<std::size_t>(outputWidth) * height * channels);
+        for (int y = 0; y < height; ++y)
+            for (int i = 0; i < outputWidth; ++i)
+                for (int c = 0; c < channels; ++c)
+                    across[(static_cast<std::size_t>(y) * outputWidth + i) * channels + c] = Byte(
+                        Sum(List(i, width, xscale), [&](int index) { return workValue(checked(index, width), y, c); }));
+
+        std::vector<std::uint8_t> down(static_cast<std::size_t>(outputWidth) * outputHeight * channels);
+        for (int x = 0; x < outputWidth; ++x)
+            for (int j = 0; j < outputHeight; ++j)
+                for (int c = 0; c < channels; ++c)
+                    down[(static_cast<std::size_t>(j) * outputWidth + x) * channels + c]
+                        = Byte(Sum(List(j, height, yscale), [&](int index) {
+                              return across[(static_cast<std::size_t>(checked(index, height)) * outputWidth + x)
+                                      * channels
+                                  + c];
+                          }));
+        return down;
+    }
 
 } // namespace reference
 
@@ -173,7 +182,8 @@ std::string Describe(const WeightList& list)
 {
     std::ostringstream out;
     for (int k = 0; k < list.count; ++k)
-        out << "(" << list.entries[k].index << ", " << std::hexfloat << list.entries[k].weight << std::defaultfloat << ") ";
+        out << "(" << list.entries[k].index << ", " << std::hexfloat << list.entries[k].weight << std::defaultfloat
+            << ") ";
     return out.str();
 }
 
@@ -186,11 +196,28 @@ TEST(ClampByte, RoundsHalvesToEvenInsideTheByteRange)
         int expected;
     };
     const Case cases[] = {
-        { 0.0f, 0 },       { -0.0f, 0 },      { 0.49999997f, 0 }, { 0.5f, 0 },      { 0.50000006f, 1 },
-        { 1.5f, 2 },       { 2.5f, 2 },       { 10.5f, 10 },      { 11.5f, 12 },    { 127.5f, 128 },
-        { 254.5f, 254 },   { 254.50002f, 255 }, { 255.0f, 255 },  { 255.49998f, 255 }, { 255.5f, 255 },
-        { 256.0f, 255 },   { 1e30f, 255 },    { std::numeric_limits<float>::infinity(), 255 },
-        { -0.4f, 0 },      { -0.5f, 0 },      { -1.0f, 0 },       { -1e30f, 0 },
+        { 0.0f, 0 },
+        { -0.0f, 0 },
+        { 0.49999997f, 0 },
+        { 0.5f, 0 },
+        { 0.50000006f, 1 },
+        { 1.5f, 2 },
+        { 2.5f, 2 },
+        { 10.5f, 10 },
+        { 11.5f, 12 },
+        { 127.5f, 128 },
+        { 254.5f, 254 },
+        { 254.50002f, 255 },
+        { 255.0f, 255 },
+        { 255.49998f, 255 },
+        { 255.5f, 255 },
+        { 256.0f, 255 },
+        { 1e30f, 255 },
+        { std::numeric_limits<float>::infinity(), 255 },
+        { -0.4f, 0 },
+        { -0.5f, 0 },
+        { -1.0f, 0 },
+        { -1e30f, 0 },
         { -std::numeric_limits<float>::infinity(), 0 },
         { std::numeric_limits<float>::quiet_NaN(), 0 },
     };
@@ -212,7 +239,7 @@ TEST(TriangleFilter, FallsLinearlyToZeroAtDistanceOne)
         { -0.25f, 0.75f },
         { 0.5f, 0.5f },
         { 0.99999994f, 0x1p-24f }, // the largest float below 1 leaves the smallest weight
-        { 1e-9f, 1.0f },           // 1 - 1e-9 rounds to 1 in float
+        { 1e-9f, 1.0f }, // 1 - 1e-9 rounds to 1 in float
         { 1.0f, 0.0f },
         { -1.0f, 0.0f },
         { 1.5f, 0.0f },
@@ -270,8 +297,8 @@ TEST(BuildWeightLists, MatchesTheWrittenStepsExactly)
         int output;
         int input;
     };
-    std::vector<Case> cases = { { 350, 88 }, { 200, 100 }, { 200, 400 }, { 999, 333 }, { 65535, 2 },
-                                { 2, 65535 }, { 65535, 65534 }, { 65534, 65535 }, { 20, 8 } };
+    std::vector<Case> cases = { { 350, 88 }, { 200, 100 }, { 200, 400 }, { 999, 333 }, { 65535, 2 }, { 2, 65535 },
+        { 65535, 65534 }, { 65534, 65535 }, { 20, 8 } };
     for (int output = 2; output <= 48; ++output)
         for (int input = 2; input <= 48; ++input)
             cases.push_back({ output, input });
@@ -285,8 +312,8 @@ TEST(BuildWeightLists, MatchesTheWrittenStepsExactly)
             const WeightList& list = lists[static_cast<std::size_t>(i)];
             bool same = list.count == static_cast<int>(expected.size());
             for (int k = 0; same && k < list.count; ++k)
-                same = list.entries[k].index == expected[static_cast<std::size_t>(k)].index &&
-                       list.entries[k].weight == expected[static_cast<std::size_t>(k)].weight;
+                same = list.entries[k].index == expected[static_cast<std::size_t>(k)].index
+                    && list.entries[k].weight == expected[static_cast<std::size_t>(k)].weight;
             ASSERT_TRUE(same) << "position " << i << ": " << Describe(list);
         }
     }
@@ -358,8 +385,8 @@ TEST(SmoothStretch, EqualSizesCopyTheRectangle)
         const int channels = gdi::BytesPerPixel(c.format);
         for (int y = 0; y < height; ++y)
             EXPECT_EQ(std::memcmp(destination.ScanLine(y), source.ScanLine(c.rect.top + y) + c.rect.left * channels,
-                                  static_cast<std::size_t>(width * channels)),
-                      0)
+                          static_cast<std::size_t>(width * channels)),
+                0)
                 << "row " << y;
         EXPECT_TRUE(PaddingGuardsIntact(destination));
     }
@@ -373,8 +400,14 @@ TEST(SmoothStretch, MidpointsRoundHalvesToEven)
         int middle;
     };
     const Case cases[] = {
-        { 10, 11, 10 }, { 11, 12, 12 }, { 0, 255, 128 }, { 255, 0, 128 }, { 254, 255, 254 }, { 0, 1, 0 },
-        { 1, 2, 2 },    { 255, 255, 255 },
+        { 10, 11, 10 },
+        { 11, 12, 12 },
+        { 0, 255, 128 },
+        { 255, 0, 128 },
+        { 254, 255, 254 },
+        { 0, 1, 0 },
+        { 1, 2, 2 },
+        { 255, 255, 255 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int { c.left } << " and " << int { c.right });
@@ -436,7 +469,8 @@ TEST(SmoothStretch, RectanglesUnderTwoPixelsLeaveTheDestinationAlone)
         const Bitmap before = destination.Clone();
         std::string failure;
 
-        EXPECT_FALSE(SmoothStretch(source, destination, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, &failure));
+        EXPECT_FALSE(
+            SmoothStretch(source, destination, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, &failure));
 
         if (c.failure != nullptr)
             EXPECT_EQ(failure, c.failure);
@@ -457,9 +491,12 @@ TEST(SmoothStretch, DestinationsUnderTwoPixelsFailAndKeepTheirPixels)
         PixelFormat format;
     };
     const Case cases[] = {
-        { "one pixel wide", 1, 5, PixelFormat::Bgr24 },    { "one pixel high", 5, 1, PixelFormat::Bgr24 },
-        { "one pixel", 1, 1, PixelFormat::Bgr24 },         { "no pixels", 0, 0, PixelFormat::Bgr24 },
-        { "no columns", 0, 4, PixelFormat::Bgr24 },        { "8-bit, one pixel high", 6, 1, PixelFormat::Indexed8 },
+        { "one pixel wide", 1, 5, PixelFormat::Bgr24 },
+        { "one pixel high", 5, 1, PixelFormat::Bgr24 },
+        { "one pixel", 1, 1, PixelFormat::Bgr24 },
+        { "no pixels", 0, 0, PixelFormat::Bgr24 },
+        { "no columns", 0, 4, PixelFormat::Bgr24 },
+        { "8-bit, one pixel high", 6, 1, PixelFormat::Indexed8 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -560,7 +597,8 @@ TEST(SmoothStretch, RowOrderDoesNotChangeThePixels)
         gdi::Rect rect;
     };
     // Inside the source the rectangle is read where it lies; reaching outside, through a copy.
-    const Case cases[] = { { "rectangle inside", { 3, 2, 17, 15 } }, { "rectangle reaching outside", { -3, 4, 15, 22 } } };
+    const Case cases[]
+        = { { "rectangle inside", { 3, 2, 17, 15 } }, { "rectangle reaching outside", { -3, 4, 15, 22 } } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (PixelFormat format : { PixelFormat::Bgr24, PixelFormat::Indexed8 }) {
@@ -571,16 +609,17 @@ TEST(SmoothStretch, RowOrderDoesNotChangeThePixels)
 
             for (RowOrder sourceOrder : { RowOrder::TopDown, RowOrder::BottomUp }) {
                 for (RowOrder destinationOrder : { RowOrder::TopDown, RowOrder::BottomUp }) {
-                    SCOPED_TRACE(testing::Message() << "source " << (sourceOrder == RowOrder::TopDown ? "top-down" : "bottom-up")
-                                                    << ", destination "
-                                                    << (destinationOrder == RowOrder::TopDown ? "top-down" : "bottom-up"));
+                    SCOPED_TRACE(testing::Message()
+                        << "source " << (sourceOrder == RowOrder::TopDown ? "top-down" : "bottom-up")
+                        << ", destination " << (destinationOrder == RowOrder::TopDown ? "top-down" : "bottom-up"));
                     Bitmap source(19, 17, format, sourceOrder);
                     for (int y = 0; y < source.Height(); ++y)
                         std::memcpy(source.ScanLine(y), topDownSource.ScanLine(y), source.RowBytes());
                     Bitmap destination(29, 23, format, destinationOrder);
                     SetPaddingGuards(destination);
 
-                    ASSERT_TRUE(SmoothStretch(source, destination, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom));
+                    ASSERT_TRUE(
+                        SmoothStretch(source, destination, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom));
 
                     EXPECT_EQ(PixelBytes(destination), PixelBytes(expected));
                     EXPECT_TRUE(PaddingGuardsIntact(destination));
@@ -630,8 +669,8 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
         Bitmap source(c.sourceWidth, c.sourceHeight, c.format);
         FillRandom(source, static_cast<std::uint32_t>(c.width * 7919 + c.height));
         SetPaddingGuards(source, 0xEE);
-        const std::vector<std::uint8_t> expected =
-            reference::Stretch(source, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.width, c.height);
+        const std::vector<std::uint8_t> expected
+            = reference::Stretch(source, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom, c.width, c.height);
         for (BlendInstructions instructions : AvailableBlendInstructions()) {
             SCOPED_TRACE(testing::Message() << "instructions " << static_cast<int>(instructions));
             Bitmap destination(c.width, c.height, c.format);

@@ -114,7 +114,8 @@ TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
     Press({ 30, 20 });
     Move({ 40, 30 });
     Press({ 10, 10 });
-    EXPECT_EQ(desktop.log, (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
+    EXPECT_EQ(desktop.log,
+        (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
     EXPECT_TRUE(SamePixels(form->FrozenScreen, before)) << "the old lens was gone before the new snapshot";
     Release();
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));

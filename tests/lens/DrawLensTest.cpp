@@ -33,7 +33,7 @@ protected:
         const int size = form->LastSize;
         const gdi::Point p = form->LastPoint;
         gdi::BitBlt(*surface, p.x - size / 2, p.y - size / 2, size, size, form->FrozenScreen, p.x - size / 2,
-                    p.y - size / 2, gdi::SRCCOPY);
+            p.y - size / 2, gdi::SRCCOPY);
     }
     // Every pixel that differs from the snapshot lies inside the surface's clip.
     ::testing::AssertionResult ChangesLieInsideTheClip() const
@@ -54,13 +54,13 @@ protected:
 // Options a user can set, chosen at random through the menu.
 void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
 {
-    MenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31,
-                          form.N41,   form.N81,  form.N161, form.N321, form.N641 };
+    MenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
+        form.N321, form.N641 };
     zooms[random() % std::size(zooms)]->Click();
     MenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
     shapes[random() % 4]->Click();
     for (MenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.InvertColors1, form.Grayscale1,
-                              form.FlipHorizontally1, form.FlipVertically1 })
+             form.FlipHorizontally1, form.FlipVertically1 })
         if (random() % 3 == 0)
             toggle->Click();
     MenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
@@ -202,10 +202,10 @@ TEST_F(DrawLensTest, PermaModeChangesNothingOutsideTheCallersClip)
 TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
 {
     form->FrozenScreen = TestSnapshot(16, 12);
-    MenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31,
-                          form->N41,   form->N81,  form->N161, form->N321, form->N641 };
-    const gdi::Point centres[] = { { 5, 5 }, { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX }, { INT32_MAX, 5 },
-                                   { -40, 3 } };
+    MenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+        form->N161, form->N321, form->N641 };
+    const gdi::Point centres[]
+        = { { 5, 5 }, { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX }, { INT32_MAX, 5 }, { -40, 3 } };
     for (MenuItem* zoom : zooms)
         for (int size = 1; size <= 3; ++size)
             for (bool smooth : { false, true })

@@ -22,7 +22,7 @@ TEST_F(LensSettings, StartValues)
     for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
         EXPECT_TRUE(marked->Checked()) << marked->Name();
     for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
-                                form->FlipHorizontally1, form->PermaMode1, form->N11 })
+             form->FlipHorizontally1, form->PermaMode1, form->N11 })
         EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
     EXPECT_TRUE(form->RotateClockwise1->visible);
     EXPECT_EQ(form->Help1->shortCut, "F1");
@@ -44,8 +44,17 @@ TEST_F(LensSettings, ZoomItemsSetTheZoom)
         int num, den;
     };
     const Case cases[] = {
-        { "N0251", 1, 4 }, { "N051", 1, 2 }, { "N11", 1, 1 },   { "N151", 3, 2 },  { "N21", 2, 1 },   { "N31", 3, 1 },
-        { "N41", 4, 1 },   { "N81", 8, 1 },  { "N161", 16, 1 }, { "N321", 32, 1 }, { "N641", 64, 1 },
+        { "N0251", 1, 4 },
+        { "N051", 1, 2 },
+        { "N11", 1, 1 },
+        { "N151", 3, 2 },
+        { "N21", 2, 1 },
+        { "N31", 3, 1 },
+        { "N41", 4, 1 },
+        { "N81", 8, 1 },
+        { "N161", 16, 1 },
+        { "N321", 32, 1 },
+        { "N641", 64, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
@@ -177,11 +186,24 @@ TEST_F(LensSettings, SizeFieldAcceptsPositiveDecimalNumbersOnly)
         int size; // LensSize afterwards
     };
     const Case cases[] = {
-        { "250", true, 250 }, { "+7", true, 7 },   { "999", true, 999 }, { "007", true, 7 },
-        { "abc", false, 7 },  { "", false, 7 },    { "-5", false, 7 },   { "0", false, 7 },
-        { "-0", false, 7 },   { "1.5", false, 7 }, { " 5", false, 7 },   { "5 ", false, 7 },
-        { "+", false, 7 },    { "+-5", false, 7 }, { "0x10", false, 7 }, { "99999999999", false, 7 },
-        { "65536", false, 7 }, { "70000", true, 4464 },
+        { "250", true, 250 },
+        { "+7", true, 7 },
+        { "999", true, 999 },
+        { "007", true, 7 },
+        { "abc", false, 7 },
+        { "", false, 7 },
+        { "-5", false, 7 },
+        { "0", false, 7 },
+        { "-0", false, 7 },
+        { "1.5", false, 7 },
+        { " 5", false, 7 },
+        { "5 ", false, 7 },
+        { "+", false, 7 },
+        { "+-5", false, 7 },
+        { "0x10", false, 7 },
+        { "99999999999", false, 7 },
+        { "65536", false, 7 },
+        { "70000", true, 4464 },
     };
     form->Edit1.SetText("7");
     for (const Case& c : cases) {

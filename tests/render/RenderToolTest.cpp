@@ -21,9 +21,9 @@ class RenderTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        directory = std::filesystem::temp_directory_path() /
-                    ("lupix-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        directory = std::filesystem::temp_directory_path()
+            / ("lupix-render-test-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-"
+                + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(directory);
         snapshot = (directory / "snapshot.ppm").string();
         std::string error;
@@ -125,8 +125,8 @@ TEST(RenderArguments, BadArgumentsAreNamed)
     RenderCase parsed;
     std::string error;
     ASSERT_TRUE(ParseArguments(with({ "--path", "-5,7:8,-9", "--zoom", "3/2", "--shape", "diamond", "--rotate", "ccw",
-                                      "--mode", "perma", "--no-frame", "--restore" }),
-                               parsed, error))
+                                   "--mode", "perma", "--no-frame", "--restore" }),
+        parsed, error))
         << error;
     EXPECT_EQ(parsed.path, (std::vector<gdi::Point> { { -5, 7 }, { 8, -9 } }));
     EXPECT_EQ(parsed.zoomNum, 3);
@@ -182,6 +182,7 @@ TEST_F(RenderTool, FailuresExitWithTwoAndWriteNothing)
     EXPECT_NE(errors.find("batch.txt:1: --zoom must be"), std::string::npos) << errors;
     EXPECT_EQ(Run({ "--batch" }), 2);
     EXPECT_EQ(Run({ "--batch", (directory / "none.txt").string() }), 2);
-    EXPECT_EQ(Run({ "--snapshot", snapshot, "--out", (directory / "no-such-dir" / "o.ppm").string(), "--path", "1,1" }), 1);
+    EXPECT_EQ(
+        Run({ "--snapshot", snapshot, "--out", (directory / "no-such-dir" / "o.ppm").string(), "--path", "1,1" }), 1);
     EXPECT_NE(errors.find("cannot write"), std::string::npos) << errors;
 }

@@ -50,7 +50,7 @@ inline std::string BlackWhitePicture(const gdi::Bitmap& bitmap)
 // A bitmap whose every pixel has a colour of its own that encodes its position:
 // red = x, green = y, blue = a fixed tag.
 inline gdi::Bitmap PositionBitmap(int width, int height, gdi::PixelFormat format = gdi::PixelFormat::Bgr24,
-                                  gdi::RowOrder order = gdi::RowOrder::TopDown, std::uint8_t tag = 7)
+    gdi::RowOrder order = gdi::RowOrder::TopDown, std::uint8_t tag = 7)
 {
     gdi::Bitmap bitmap(width, height, format, order);
     const int bytes = gdi::BytesPerPixel(format);
@@ -73,8 +73,7 @@ inline gdi::Bitmap PositionBitmap(int width, int height, gdi::PixelFormat format
 }
 
 inline gdi::Bitmap FilledBitmap(int width, int height, gdi::ColorRef color,
-                                gdi::PixelFormat format = gdi::PixelFormat::Bgr24,
-                                gdi::RowOrder order = gdi::RowOrder::TopDown)
+    gdi::PixelFormat format = gdi::PixelFormat::Bgr24, gdi::RowOrder order = gdi::RowOrder::TopDown)
 {
     gdi::Bitmap bitmap(width, height, format, order);
     gdi::Surface surface(bitmap);

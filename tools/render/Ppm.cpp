@@ -9,32 +9,32 @@ namespace lupix::render {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-// Reads one header number after blanks and '#' comments; false when there is none.
-bool ReadHeaderNumber(std::string_view bytes, std::size_t& at, long& value)
-{
-    while (at < bytes.size()) {
-        if (IsSpace(bytes[at])) {
-            ++at;
-        } else if (bytes[at] == '#') {
-            while (at < bytes.size() && bytes[at] != '\n')
+    // Reads one header number after blanks and '#' comments; false when there is none.
+    bool ReadHeaderNumber(std::string_view bytes, std::size_t& at, long& value)
+    {
+        while (at < bytes.size()) {
+            if (IsSpace(bytes[at])) {
                 ++at;
-        } else {
-            break;
+            } else if (bytes[at] == '#') {
+                while (at < bytes.size() && bytes[at] != '\n')
+                    ++at;
+            } else {
+                break;
+            }
         }
-    }
-    if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9')
-        return false;
-    value = 0;
-    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
-        value = value * 10 + (bytes[at] - '0');
-        if (value > 1000000)
+        if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9')
             return false;
-        ++at;
+        value = 0;
+        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+            value = value * 10 + (bytes[at] - '0');
+            if (value > 1000000)
+                return false;
+            ++at;
+        }
+        return true;
     }
-    return true;
-}
 
 } // namespace
 
@@ -48,8 +48,8 @@ bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
     long width = 0;
     long height = 0;
     long maxval = 0;
-    if (!ReadHeaderNumber(bytes, at, width) || !ReadHeaderNumber(bytes, at, height) ||
-        !ReadHeaderNumber(bytes, at, maxval)) {
+    if (!ReadHeaderNumber(bytes, at, width) || !ReadHeaderNumber(bytes, at, height)
+        || !ReadHeaderNumber(bytes, at, maxval)) {
         error = "the PPM header is incomplete or holds a number out of range";
         return false;
     }
@@ -68,8 +68,8 @@ bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
     ++at;
     const std::size_t needed = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3;
     if (bytes.size() - at < needed) {
-        error = "the PPM data is cut short: " + std::to_string(bytes.size() - at) + " of " + std::to_string(needed) +
-                " bytes";
+        error = "the PPM data is cut short: " + std::to_string(bytes.size() - at) + " of " + std::to_string(needed)
+            + " bytes";
         return false;
     }
     try {

@@ -14,68 +14,79 @@ namespace lupix::render {
 
 namespace {
 
-bool ReadInt(std::string_view text, int& value)
-{
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    auto [last, error] = std::from_chars(begin, end, value);
-    return !text.empty() && error == std::errc {} && last == end;
-}
-
-bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
-{
-    path.clear();
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t end = text.find(':', start);
-        const std::string_view point = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-        const std::size_t comma = point.find(',');
-        gdi::Point p;
-        if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x) || !ReadInt(point.substr(comma + 1), p.y))
-            return false;
-        path.push_back(p);
-        if (end == std::string::npos)
-            return true;
-        start = end + 1;
+    bool ReadInt(std::string_view text, int& value)
+    {
+        const char* begin = text.data();
+        const char* end = begin + text.size();
+        auto [last, error] = std::from_chars(begin, end, value);
+        return !text.empty() && error == std::errc {} && last == end;
     }
-}
 
-struct Zoom {
-    int num;
-    int den;
-    const char* item;
-};
-
-constexpr Zoom kMenuZooms[] = {
-    { 1, 4, "N0251" }, { 1, 2, "N051" }, { 1, 1, "N11" },   { 3, 2, "N151" },  { 2, 1, "N21" },   { 3, 1, "N31" },
-    { 4, 1, "N41" },   { 8, 1, "N81" },  { 16, 1, "N161" }, { 32, 1, "N321" }, { 64, 1, "N641" },
-};
-
-const Zoom* FindZoom(int num, int den)
-{
-    for (const Zoom& zoom : kMenuZooms)
-        if (zoom.num == num && zoom.den == den)
-            return &zoom;
-    return nullptr;
-}
-
-bool ReadZoom(const std::string& text, int& num, int& den)
-{
-    const std::size_t slash = text.find('/');
-    const std::string_view view(text);
-    if (slash == std::string::npos) {
-        den = 1;
-        return ReadInt(view, num);
+    bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
+    {
+        path.clear();
+        std::size_t start = 0;
+        while (true) {
+            const std::size_t end = text.find(':', start);
+            const std::string_view point
+                = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+            const std::size_t comma = point.find(',');
+            gdi::Point p;
+            if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x)
+                || !ReadInt(point.substr(comma + 1), p.y))
+                return false;
+            path.push_back(p);
+            if (end == std::string::npos)
+                return true;
+            start = end + 1;
+        }
     }
-    return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
-}
 
-// Clicks the item when its mark is not yet what the case asks for.
-void SetMark(MenuItem& item, bool wanted)
-{
-    if (item.Checked() != wanted)
-        item.Click();
-}
+    struct Zoom {
+        int num;
+        int den;
+        const char* item;
+    };
+
+    constexpr Zoom kMenuZooms[] = {
+        { 1, 4, "N0251" },
+        { 1, 2, "N051" },
+        { 1, 1, "N11" },
+        { 3, 2, "N151" },
+        { 2, 1, "N21" },
+        { 3, 1, "N31" },
+        { 4, 1, "N41" },
+        { 8, 1, "N81" },
+        { 16, 1, "N161" },
+        { 32, 1, "N321" },
+        { 64, 1, "N641" },
+    };
+
+    const Zoom* FindZoom(int num, int den)
+    {
+        for (const Zoom& zoom : kMenuZooms)
+            if (zoom.num == num && zoom.den == den)
+                return &zoom;
+        return nullptr;
+    }
+
+    bool ReadZoom(const std::string& text, int& num, int& den)
+    {
+        const std::size_t slash = text.find('/');
+        const std::string_view view(text);
+        if (slash == std::string::npos) {
+            den = 1;
+            return ReadInt(view, num);
+        }
+        return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
+    }
+
+    // Clicks the item when its mark is not yet what the case asks for.
+    void SetMark(MenuItem& item, bool wanted)
+    {
+        if (item.Checked() != wanted)
+            item.Click();
+    }
 
 } // namespace
 
@@ -138,9 +149,8 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
         } else if (option == "--shape") {
             if (!value(text))
                 return false;
-            static const std::map<std::string, std::uint8_t> shapes = {
-                { "square", 0 }, { "circle", 1 }, { "roundsquare", 2 }, { "diamond", 3 }
-            };
+            static const std::map<std::string, std::uint8_t> shapes
+                = { { "square", 0 }, { "circle", 1 }, { "roundsquare", 2 }, { "diamond", 3 } };
             auto found = shapes.find(text);
             if (found == shapes.end()) {
                 error = "--shape must be square, circle, roundsquare or diamond, not \"" + text + "\"";
@@ -269,7 +279,7 @@ bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap
             const int size = form->LastSize;
             const gdi::Point p = form->LastPoint;
             gdi::BitBlt(surface, p.x - size / 2, p.y - size / 2, size, size, form->FrozenScreen, p.x - size / 2,
-                        p.y - size / 2, gdi::SRCCOPY);
+                p.y - size / 2, gdi::SRCCOPY);
         }
         output = std::move(screen);
     } catch (const std::exception& e) {
@@ -340,8 +350,8 @@ int RunCommandLine(std::span<const std::string> arguments, std::string& errors)
     for (const auto& [settings, where] : cases) {
         gdi::Bitmap output;
         std::string error;
-        if (!Render(settings, snapshots.at(settings.snapshotPath), output, error) ||
-            !WritePpmFile(settings.outPath, output, error)) {
+        if (!Render(settings, snapshots.at(settings.snapshotPath), output, error)
+            || !WritePpmFile(settings.outPath, output, error)) {
             errors += "lupix-render: " + where + error + "\n";
             return 1;
         }

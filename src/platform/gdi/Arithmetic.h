@@ -18,7 +18,8 @@ constexpr int MulDiv(int a, int b, int c)
     std::int64_t product = std::int64_t { a } * b;
     std::int64_t divisor = c;
     bool negative = (product < 0) != (divisor < 0);
-    std::uint64_t magnitude = product < 0 ? 0 - static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product);
+    std::uint64_t magnitude
+        = product < 0 ? 0 - static_cast<std::uint64_t>(product) : static_cast<std::uint64_t>(product);
     std::uint64_t d = divisor < 0 ? 0 - static_cast<std::uint64_t>(divisor) : static_cast<std::uint64_t>(divisor);
     std::uint64_t quotient = (magnitude + d / 2) / d;
     if (quotient > 0x7FFFFFFFu + (negative ? 1u : 0u))
@@ -27,12 +28,12 @@ constexpr int MulDiv(int a, int b, int c)
 }
 
 static_assert(MulDiv(200, 1, 2) == 100);
-static_assert(MulDiv(200, 1, 3) == 67);      // 66.67
-static_assert(MulDiv(200, 2, 3) == 133);     // 133.33
+static_assert(MulDiv(200, 1, 3) == 67); // 66.67
+static_assert(MulDiv(200, 2, 3) == 133); // 133.33
 static_assert(MulDiv(200, 4, 1) == 800);
-static_assert(MulDiv(300, 1, 8) == 38);      // 37.5, half away from zero
+static_assert(MulDiv(300, 1, 8) == 38); // 37.5, half away from zero
 static_assert(MulDiv(-300, 1, 8) == -38);
-static_assert(MulDiv(5, 300, 38) == 39);     // 39.47
+static_assert(MulDiv(5, 300, 38) == 39); // 39.47
 static_assert(MulDiv(1, 1, 0) == -1);
 static_assert(MulDiv(0x7FFFFFFF, 2, 1) == -1);
 static_assert(MulDiv(INT32_MIN, 1, 1) == INT32_MIN);
@@ -58,11 +59,11 @@ constexpr std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denomi
     return quotient;
 }
 
-static_assert(RoundHalfEven(201, 4) == 50);  // 50.25
-static_assert(RoundHalfEven(301, 8) == 38);  // 37.625
-static_assert(RoundHalfEven(201, 64) == 3);  // 3.14
-static_assert(RoundHalfEven(5, 2) == 2);     // 2.5 to even
-static_assert(RoundHalfEven(7, 2) == 4);     // 3.5 to even
+static_assert(RoundHalfEven(201, 4) == 50); // 50.25
+static_assert(RoundHalfEven(301, 8) == 38); // 37.625
+static_assert(RoundHalfEven(201, 64) == 3); // 3.14
+static_assert(RoundHalfEven(5, 2) == 2); // 2.5 to even
+static_assert(RoundHalfEven(7, 2) == 4); // 3.5 to even
 static_assert(RoundHalfEven(-5, 2) == -2);
 
 // Floor of a / b for b != 0, exact for every 128-bit operand.

@@ -5,12 +5,12 @@ namespace gdi {
 
 namespace {
 
-bool SupportedRop(RasterOperation rop) { return rop == SRCCOPY || rop == NOTSRCCOPY; }
+    bool SupportedRop(RasterOperation rop) { return rop == SRCCOPY || rop == NOTSRCCOPY; }
 
 } // namespace
 
-bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
-            int sourceY, RasterOperation rop)
+bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX, int sourceY,
+    RasterOperation rop)
 {
     if (!SupportedRop(rop))
         return false;
@@ -22,7 +22,7 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bit
     const std::int64_t offsetX = sourceX - left;
     const std::int64_t offsetY = sourceY - top;
     Rect area = Intersect(ClampedRect(left, top, left + width, top + height),
-                          ClampedRect(-offsetX, -offsetY, source.Width() - offsetX, source.Height() - offsetY));
+        ClampedRect(-offsetX, -offsetY, source.Width() - offsetX, source.Height() - offsetY));
     area = Intersect(area, destination.Target().Bounds());
     if (area.IsEmpty())
         return true;
@@ -32,8 +32,9 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bit
     std::int64_t readX = offsetX;
     std::int64_t readY = offsetY;
     if (&source == &destination.Target()) {
-        copy = detail::CopyOfArea(source, { static_cast<int>(area.left + offsetX), static_cast<int>(area.top + offsetY),
-                                            static_cast<int>(area.right + offsetX), static_cast<int>(area.bottom + offsetY) });
+        copy = detail::CopyOfArea(source,
+            { static_cast<int>(area.left + offsetX), static_cast<int>(area.top + offsetY),
+                static_cast<int>(area.right + offsetX), static_cast<int>(area.bottom + offsetY) });
         from = &copy;
         readX = -std::int64_t { area.left };
         readY = -std::int64_t { area.top };
@@ -57,15 +58,15 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bit
     return true;
 }
 
-bool BitBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX,
-            int sourceY, RasterOperation rop)
+bool BitBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY,
+    RasterOperation rop)
 {
     const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
     const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
     if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
         return SupportedRop(rop);
-    return BitBlt(destination, x, y, width, height, source.Target(), static_cast<int>(deviceX),
-                  static_cast<int>(deviceY), rop);
+    return BitBlt(
+        destination, x, y, width, height, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), rop);
 }
 
 } // namespace gdi

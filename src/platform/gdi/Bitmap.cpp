@@ -10,21 +10,21 @@ namespace gdi {
 
 namespace {
 
-std::vector<RgbQuad> GreyRamp()
-{
-    std::vector<RgbQuad> table(kMaxColorTableEntries);
-    for (int i = 0; i < kMaxColorTableEntries; ++i) {
-        auto v = static_cast<std::uint8_t>(i);
-        table[static_cast<std::size_t>(i)] = { v, v, v, 0 };
+    std::vector<RgbQuad> GreyRamp()
+    {
+        std::vector<RgbQuad> table(kMaxColorTableEntries);
+        for (int i = 0; i < kMaxColorTableEntries; ++i) {
+            auto v = static_cast<std::uint8_t>(i);
+            table[static_cast<std::size_t>(i)] = { v, v, v, 0 };
+        }
+        return table;
     }
-    return table;
-}
 
-std::size_t PaddedRowBytes(int width, PixelFormat format)
-{
-    std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(format));
-    return (bytes + 3) & ~std::size_t { 3 };
-}
+    std::size_t PaddedRowBytes(int width, PixelFormat format)
+    {
+        std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(format));
+        return (bytes + 3) & ~std::size_t { 3 };
+    }
 
 } // namespace
 
@@ -35,15 +35,15 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, RowOrder order)
     , order_(order)
 {
     if (width < 0 || height < 0)
-        throw std::invalid_argument("bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
-                                    " is negative");
+        throw std::invalid_argument(
+            "bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is negative");
     if (width > kMaxDimension || height > kMaxDimension)
-        throw std::length_error("bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
-                                " is too large");
+        throw std::length_error(
+            "bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
     rowBytes_ = PaddedRowBytes(width, format);
     if (rowBytes_ * static_cast<std::size_t>(height) > kMaxBytes)
-        throw std::length_error("bitmap size " + std::to_string(width) + " x " + std::to_string(height) +
-                                " needs more memory than a bitmap may take");
+        throw std::length_error("bitmap size " + std::to_string(width) + " x " + std::to_string(height)
+            + " needs more memory than a bitmap may take");
     pixels_.assign(rowBytes_ * static_cast<std::size_t>(height), 0);
     if (format == PixelFormat::Indexed8)
         colorTable_ = GreyRamp();
@@ -72,8 +72,8 @@ void Bitmap::Assign(const Bitmap& other)
 ColorRef Bitmap::PixelColor(int x, int y) const
 {
     assert(Bounds().Contains({ x, y }));
-    return detail::ReadColor(ScanLine(y) + static_cast<std::ptrdiff_t>(x) * BytesPerPixel(format_),
-                             detail::SourceOf(*this));
+    return detail::ReadColor(
+        ScanLine(y) + static_cast<std::ptrdiff_t>(x) * BytesPerPixel(format_), detail::SourceOf(*this));
 }
 
 void Bitmap::SetPixelFormat(PixelFormat format)
@@ -85,7 +85,7 @@ void Bitmap::SetPixelFormat(PixelFormat format)
         converted.colorTable_ = colorTable_;
     for (int y = 0; y < height_; ++y)
         detail::ConvertSpan(ScanLine(y), detail::SourceOf(*this), converted.ScanLine(y), detail::SourceOf(converted),
-                            width_, detail::Inversion::None);
+            width_, detail::Inversion::None);
     *this = std::move(converted);
 }
 
@@ -111,8 +111,8 @@ std::uint8_t NearestColorIndex(const std::vector<RgbQuad>& table, ColorRef color
 int GetDIBColorTable(const Bitmap& bitmap, int start, int count, RgbQuad* out)
 {
     const auto& table = bitmap.ColorTable();
-    if (bitmap.Format() != PixelFormat::Indexed8 || start < 0 || count <= 0 ||
-        static_cast<std::size_t>(start) >= table.size())
+    if (bitmap.Format() != PixelFormat::Indexed8 || start < 0 || count <= 0
+        || static_cast<std::size_t>(start) >= table.size())
         return 0;
     int available = static_cast<int>(table.size()) - start;
     int read = count < available ? count : available;

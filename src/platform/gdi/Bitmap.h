@@ -12,8 +12,8 @@ namespace gdi {
 
 enum class PixelFormat {
     Indexed8, // one byte per pixel, an index into the colour table
-    Bgr24,    // blue, green, red
-    Bgrx32,   // blue, green, red and an unused byte: the screen's own pixels
+    Bgr24, // blue, green, red
+    Bgrx32, // blue, green, red and an unused byte: the screen's own pixels
 };
 
 constexpr int BytesPerPixel(PixelFormat format)
@@ -68,7 +68,8 @@ public:
     std::size_t RowBytes() const { return rowBytes_; }
     std::ptrdiff_t Stride() const
     {
-        return order_ == RowOrder::TopDown ? static_cast<std::ptrdiff_t>(rowBytes_) : -static_cast<std::ptrdiff_t>(rowBytes_);
+        return order_ == RowOrder::TopDown ? static_cast<std::ptrdiff_t>(rowBytes_)
+                                           : -static_cast<std::ptrdiff_t>(rowBytes_);
     }
 
     // Row y must lie in [0, Height()).

@@ -24,22 +24,19 @@ struct Rect {
     constexpr std::int64_t Width() const { return std::int64_t { right } - left; }
     constexpr std::int64_t Height() const { return std::int64_t { bottom } - top; }
     constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
-    constexpr bool Contains(Point p) const
-    {
-        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
-    }
+    constexpr bool Contains(Point p) const { return p.x >= left && p.x < right && p.y >= top && p.y < bottom; }
 
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };
 
 static_assert(Rect { 0, 0, 2, 2 }.Contains({ 1, 1 }) && !Rect { 0, 0, 2, 2 }.Contains({ 2, 1 }),
-              "rectangles are half-open: the right and bottom edges are outside");
+    "rectangles are half-open: the right and bottom edges are outside");
 
 // The empty rectangle when the two do not overlap.
 constexpr Rect Intersect(const Rect& a, const Rect& b)
 {
     Rect r { std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-             std::min(a.bottom, b.bottom) };
+        std::min(a.bottom, b.bottom) };
     return r.IsEmpty() ? Rect {} : r;
 }
 
@@ -51,16 +48,14 @@ constexpr Rect Union(const Rect& a, const Rect& b)
     if (b.IsEmpty())
         return a;
     return { std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-             std::max(a.bottom, b.bottom) };
+        std::max(a.bottom, b.bottom) };
 }
 
 // Builds a rectangle from 64-bit edges, pinning them to the 32-bit range. Callers use it for
 // destination and source rectangles whose far edge (x + width) can leave the int range.
 constexpr Rect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
-    auto pin = [](std::int64_t v) {
-        return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
-    };
+    auto pin = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
     return { pin(left), pin(top), pin(right), pin(bottom) };
 }
 

@@ -25,8 +25,8 @@ enum class Inversion { None, Invert };
 // Converts count pixels from source to destination. Same formats copy bytes (8-bit indices
 // are copied as they are, whatever the two tables say); otherwise every pixel goes through
 // its colour, and an 8-bit destination takes the nearest entry of its own table.
-void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8_t* destination,
-                 const PixelSource& to, int count, Inversion inversion);
+void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8_t* destination, const PixelSource& to,
+    int count, Inversion inversion);
 
 ColorRef ReadColor(const std::uint8_t* pixel, const PixelSource& from);
 void WriteColor(std::uint8_t* pixel, PixelFormat format, const std::vector<RgbQuad>& table, ColorRef color);

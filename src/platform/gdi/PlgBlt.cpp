@@ -9,38 +9,38 @@ namespace gdi {
 
 namespace {
 
-// The source block mapped onto the parallelogram P0 + s * A + t * B (s, t in [0, 1]),
-// A = P1 - P0, B = P2 - P0. For a destination point d, with the doubled offset
-// D = 2d - 2P0 (so that pixel centres are whole numbers):
-//   s = cross(D, B) / (2 det),  t = cross(A, D) / (2 det),  det = cross(A, B),
-// and the source pixel is (floor(width * s), floor(height * t)).
-struct Mapping {
-    Int128 p0x, p0y, ax, ay, bx, by, det;
-    Int128 width, height;
+    // The source block mapped onto the parallelogram P0 + s * A + t * B (s, t in [0, 1]),
+    // A = P1 - P0, B = P2 - P0. For a destination point d, with the doubled offset
+    // D = 2d - 2P0 (so that pixel centres are whole numbers):
+    //   s = cross(D, B) / (2 det),  t = cross(A, D) / (2 det),  det = cross(A, B),
+    // and the source pixel is (floor(width * s), floor(height * t)).
+    struct Mapping {
+        Int128 p0x, p0y, ax, ay, bx, by, det;
+        Int128 width, height;
 
-    // Numerators of width * s and height * t over 2 det, for the centre of pixel (x, y).
-    Int128 NumeratorU(std::int64_t x, std::int64_t y) const
-    {
-        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
-        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
-        return width * (dx * by - dy * bx);
-    }
-    Int128 NumeratorV(std::int64_t x, std::int64_t y) const
-    {
-        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
-        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
-        return height * (ax * dy - ay * dx);
-    }
-    Int128 Denominator() const { return 2 * det; }
-    // Change of the numerators for one pixel to the right.
-    Int128 StepU() const { return width * 2 * by; }
-    Int128 StepV() const { return -height * 2 * ay; }
-};
+        // Numerators of width * s and height * t over 2 det, for the centre of pixel (x, y).
+        Int128 NumeratorU(std::int64_t x, std::int64_t y) const
+        {
+            Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+            Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+            return width * (dx * by - dy * bx);
+        }
+        Int128 NumeratorV(std::int64_t x, std::int64_t y) const
+        {
+            Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+            Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+            return height * (ax * dy - ay * dx);
+        }
+        Int128 Denominator() const { return 2 * det; }
+        // Change of the numerators for one pixel to the right.
+        Int128 StepU() const { return width * 2 * by; }
+        Int128 StepV() const { return -height * 2 * ay; }
+    };
 
 } // namespace
 
 bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, int sourceX, int sourceY, int width,
-            int height, const Bitmap* mask, int /*maskX*/, int /*maskY*/)
+    int height, const Bitmap* mask, int /*maskX*/, int /*maskY*/)
 {
     if (points == nullptr || mask != nullptr || width <= 0 || height <= 0)
         return false;
@@ -72,9 +72,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     auto pin = [](Int128 v) { return static_cast<std::int64_t>(std::clamp<Int128>(v, INT32_MIN, INT32_MAX)); };
     Rect area = Intersect(ClampedRect(pin(minX), pin(minY), pin(maxX), pin(maxY)), target.Bounds());
     // The source pixels the block may read, inside the source bitmap.
-    const Rect readable = Intersect(ClampedRect(sourceX, sourceY, std::int64_t { sourceX } + width,
-                                                std::int64_t { sourceY } + height),
-                                    source.Bounds());
+    const Rect readable
+        = Intersect(ClampedRect(sourceX, sourceY, std::int64_t { sourceX } + width, std::int64_t { sourceY } + height),
+            source.Bounds());
     if (area.IsEmpty() || readable.IsEmpty())
         return true;
 
@@ -90,9 +90,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     }
     // Block pixel (u, v) is readable when readable's block coordinates contain it.
     const Rect block { static_cast<int>(readable.left - std::int64_t { sourceX }),
-                       static_cast<int>(readable.top - std::int64_t { sourceY }),
-                       static_cast<int>(readable.right - std::int64_t { sourceX }),
-                       static_cast<int>(readable.bottom - std::int64_t { sourceY }) };
+        static_cast<int>(readable.top - std::int64_t { sourceY }),
+        static_cast<int>(readable.right - std::int64_t { sourceX }),
+        static_cast<int>(readable.bottom - std::int64_t { sourceY }) };
 
     const int sourceBytes = BytesPerPixel(from->Format());
     const int targetBytes = BytesPerPixel(target.Format());
@@ -124,8 +124,8 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                 if (inside) {
                     if (runStart < 0)
                         runStart = column;
-                    const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY)) +
-                                             static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
+                    const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
+                        + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
                     std::memcpy(buffer.data() + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
                     ++runLength;
                 } else if (runStart >= 0) {
@@ -143,14 +143,14 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
 }
 
 bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
-            int height, const Bitmap* mask, int maskX, int maskY)
+    int height, const Bitmap* mask, int maskX, int maskY)
 {
     const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
     const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
     if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
         return false;
     return PlgBlt(destination, points, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), width,
-                  height, mask, maskX, maskY);
+        height, mask, maskX, maskY);
 }
 
 } // namespace gdi

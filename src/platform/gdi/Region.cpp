@@ -23,8 +23,8 @@ RegionKind Region::Kind() const
 
 std::size_t Region::FirstBandBelow(int y) const
 {
-    auto it = std::upper_bound(bands_.begin(), bands_.end(), y,
-                               [](int value, const Band& band) { return value < band.bottom; });
+    auto it = std::upper_bound(
+        bands_.begin(), bands_.end(), y, [](int value, const Band& band) { return value < band.bottom; });
     return static_cast<std::size_t>(it - bands_.begin());
 }
 
@@ -47,8 +47,8 @@ std::size_t Region::PixelCount() const
     std::size_t count = 0;
     for (const Band& band : bands_)
         for (const Span& span : SpansOf(band))
-            count += static_cast<std::size_t>(std::int64_t { band.bottom } - band.top) *
-                     static_cast<std::size_t>(std::int64_t { span.right } - span.left);
+            count += static_cast<std::size_t>(std::int64_t { band.bottom } - band.top)
+                * static_cast<std::size_t>(std::int64_t { span.right } - span.left);
     return count;
 }
 
@@ -106,14 +106,15 @@ void RegionBuilder::AddSortedBand(int top, int bottom, std::span<const Span> spa
     assert(bands.empty() || top >= bands.back().bottom);
     if (!bands.empty()) {
         Region::Band& previous = bands.back();
-        if (previous.bottom == top && previous.spanCount == spans.size() &&
-            std::equal(spans.begin(), spans.end(), allSpans.begin() + previous.firstSpan)) {
+        if (previous.bottom == top && previous.spanCount == spans.size()
+            && std::equal(spans.begin(), spans.end(), allSpans.begin() + previous.firstSpan)) {
             previous.bottom = bottom;
             region_.bounds_.bottom = bottom;
             return;
         }
     }
-    bands.push_back({ top, bottom, static_cast<std::uint32_t>(allSpans.size()), static_cast<std::uint32_t>(spans.size()) });
+    bands.push_back(
+        { top, bottom, static_cast<std::uint32_t>(allSpans.size()), static_cast<std::uint32_t>(spans.size()) });
     allSpans.insert(allSpans.end(), spans.begin(), spans.end());
     Rect bandBounds { spans.front().left, top, spans.back().right, bottom };
     region_.bounds_ = Union(region_.bounds_, bandBounds);
@@ -128,60 +129,61 @@ Region RegionBuilder::Finish()
 
 namespace {
 
-bool Inside(CombineMode mode, bool inFirst, bool inSecond)
-{
-    switch (mode) {
-    case CombineMode::And:
-        return inFirst && inSecond;
-    case CombineMode::Or:
-        return inFirst || inSecond;
-    case CombineMode::Xor:
-        return inFirst != inSecond;
-    case CombineMode::Diff:
-        return inFirst && !inSecond;
-    case CombineMode::Copy:
-        return inFirst;
+    bool Inside(CombineMode mode, bool inFirst, bool inSecond)
+    {
+        switch (mode) {
+        case CombineMode::And:
+            return inFirst && inSecond;
+        case CombineMode::Or:
+            return inFirst || inSecond;
+        case CombineMode::Xor:
+            return inFirst != inSecond;
+        case CombineMode::Diff:
+            return inFirst && !inSecond;
+        case CombineMode::Copy:
+            return inFirst;
+        }
+        return false;
     }
-    return false;
-}
 
-// Combines two sorted, disjoint run lists by walking their edges from left to right.
-void CombineSpans(std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
-{
-    out.clear();
-    std::size_t i = 0;
-    std::size_t j = 0;
-    bool inFirst = false;
-    bool inSecond = false;
-    bool inside = false;
-    int start = 0;
-    auto edge = [](std::span<const Span> spans, std::size_t index, bool in) {
-        return in ? spans[index].right : spans[index].left;
-    };
-    while (i < first.size() || j < second.size()) {
-        bool haveFirst = i < first.size();
-        bool haveSecond = j < second.size();
-        int xFirst = haveFirst ? edge(first, i, inFirst) : 0;
-        int xSecond = haveSecond ? edge(second, j, inSecond) : 0;
-        int x = !haveFirst ? xSecond : !haveSecond ? xFirst : std::min(xFirst, xSecond);
-        if (haveFirst && xFirst == x) {
-            if (inFirst)
-                ++i;
-            inFirst = !inFirst;
+    // Combines two sorted, disjoint run lists by walking their edges from left to right.
+    void CombineSpans(
+        std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
+    {
+        out.clear();
+        std::size_t i = 0;
+        std::size_t j = 0;
+        bool inFirst = false;
+        bool inSecond = false;
+        bool inside = false;
+        int start = 0;
+        auto edge = [](std::span<const Span> spans, std::size_t index, bool in) {
+            return in ? spans[index].right : spans[index].left;
+        };
+        while (i < first.size() || j < second.size()) {
+            bool haveFirst = i < first.size();
+            bool haveSecond = j < second.size();
+            int xFirst = haveFirst ? edge(first, i, inFirst) : 0;
+            int xSecond = haveSecond ? edge(second, j, inSecond) : 0;
+            int x = !haveFirst ? xSecond : !haveSecond ? xFirst : std::min(xFirst, xSecond);
+            if (haveFirst && xFirst == x) {
+                if (inFirst)
+                    ++i;
+                inFirst = !inFirst;
+            }
+            if (haveSecond && xSecond == x) {
+                if (inSecond)
+                    ++j;
+                inSecond = !inSecond;
+            }
+            bool now = Inside(mode, inFirst, inSecond);
+            if (now && !inside)
+                start = x;
+            else if (!now && inside)
+                out.push_back({ start, x });
+            inside = now;
         }
-        if (haveSecond && xSecond == x) {
-            if (inSecond)
-                ++j;
-            inSecond = !inSecond;
-        }
-        bool now = Inside(mode, inFirst, inSecond);
-        if (now && !inside)
-            start = x;
-        else if (!now && inside)
-            out.push_back({ start, x });
-        inside = now;
     }
-}
 
 } // namespace
 

@@ -52,17 +52,17 @@ public:
     std::size_t PixelCount() const;
 
     std::span<const Band> Bands() const { return bands_; }
-    std::span<const Span> SpansOf(const Band& band) const
-    {
-        return { spans_.data() + band.firstSpan, band.spanCount };
-    }
+    std::span<const Span> SpansOf(const Band& band) const { return { spans_.data() + band.firstSpan, band.spanCount }; }
     // Index of the first band whose bottom lies below y (Bands().size() when none does).
     std::size_t FirstBandBelow(int y) const;
 
     // The region moved by (dx, dy); coordinates that would leave the int range are pinned.
     Region Offset(int dx, int dy) const;
 
-    friend bool operator==(const Region& a, const Region& b) { return a.bands_.size() == b.bands_.size() && a.SameAs(b); }
+    friend bool operator==(const Region& a, const Region& b)
+    {
+        return a.bands_.size() == b.bands_.size() && a.SameAs(b);
+    }
 
 private:
     friend class RegionBuilder;

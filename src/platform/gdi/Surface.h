@@ -106,8 +106,7 @@ public:
 
     // The device pixels that drawing may touch: the bitmap, cut to the clip region.
     // `area` is in device pixels.
-    template <typename Visit>
-    void ForEachDrawableRect(Rect area, Visit&& visit) const;
+    template <typename Visit> void ForEachDrawableRect(Rect area, Visit&& visit) const;
 
     // Device-pixel bounds of everything drawn since the last call; resets the record.
     Rect TakeDamage()
@@ -182,8 +181,7 @@ private:
     Brush previous_;
 };
 
-template <typename Visit>
-void Surface::ForEachDrawableRect(Rect area, Visit&& visit) const
+template <typename Visit> void Surface::ForEachDrawableRect(Rect area, Visit&& visit) const
 {
     area = Intersect(area, target_->Bounds());
     if (area.IsEmpty())

@@ -21,10 +21,10 @@ inline constexpr RasterOperation NOTSRCCOPY = 0x00330008;
 
 // Copies a width x height block. Returns false for a raster operation other than SRCCOPY and
 // NOTSRCCOPY (nothing is drawn); zero or negative extents draw nothing.
-bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
-            int sourceY, RasterOperation rop);
-bool BitBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX,
-            int sourceY, RasterOperation rop);
+bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX, int sourceY,
+    RasterOperation rop);
+bool BitBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY,
+    RasterOperation rop);
 
 // Stretches a source block onto a destination block in the default stretch mode.
 //
@@ -44,9 +44,9 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Sur
 // Source pixels outside the source bitmap take no part; a destination pixel none of whose
 // source pixels lies inside is left as it was.
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop);
+    int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop);
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX,
-                int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop);
+    int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop);
 
 // Maps the source block (sourceX, sourceY, width, height) onto the parallelogram whose
 // corners are the images of the block's upper-left, upper-right and lower-left corners,
@@ -58,8 +58,8 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
 // exactly. A mask is not supported: passing one draws nothing and returns false, as does a
 // degenerate parallelogram or an empty block.
 bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, int sourceX, int sourceY, int width,
-            int height, const Bitmap* mask, int maskX, int maskY);
+    int height, const Bitmap* mask, int maskX, int maskY);
 bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
-            int height, const Bitmap* mask, int maskX, int maskY);
+    int height, const Bitmap* mask, int maskX, int maskY);
 
 } // namespace gdi

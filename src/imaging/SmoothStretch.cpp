@@ -77,460 +77,458 @@ std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, floa
 
 namespace {
 
-    // The reason an operation fails; caught at the end of SmoothStretch, never seen by callers.
-    class ResampleFailure : public std::runtime_error {
-    public:
-        using std::runtime_error::runtime_error;
-    };
+// The reason an operation fails; caught at the end of SmoothStretch, never seen by callers.
+class ResampleFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
-    // Rows of a bitmap, or of a rectangle inside it, reached by address. Bottom-up bitmaps have a
-    // negative stride.
-    struct Rows {
-        const std::uint8_t* origin = nullptr; // first byte of row 0
-        std::ptrdiff_t stride = 0;
+// Rows of a bitmap, or of a rectangle inside it, reached by address. Bottom-up bitmaps have a
+// negative stride.
+struct Rows {
+    const std::uint8_t* origin = nullptr; // first byte of row 0
+    std::ptrdiff_t stride = 0;
 
-        const std::uint8_t* operator[](int y) const { return origin + y * stride; }
-    };
+    const std::uint8_t* operator[](int y) const { return origin + y * stride; }
+};
 
-    // One output value's two inputs in list order. A list of one entry becomes a pair whose second
-    // weight is 0: adding +0 to the first product leaves it as it is, so the result is the same.
-    struct TapPair {
-        int first = 0;
-        int second = 0;
-        float firstWeight = 0.0f;
-        float secondWeight = 0.0f;
-    };
+// One output value's two inputs in list order. A list of one entry becomes a pair whose second
+// weight is 0: adding +0 to the first product leaves it as it is, so the result is the same.
+struct TapPair {
+    int first = 0;
+    int second = 0;
+    float firstWeight = 0.0f;
+    float secondWeight = 0.0f;
+};
 
-    TapPair PairOf(const WeightList& list)
-    {
-        assert(list.count >= 0 && list.count <= 2);
-        if (list.count == 0)
-            return {};
-        const SampleWeight& a = list.entries[0];
-        const SampleWeight& b = list.count == 2 ? list.entries[1] : SampleWeight { a.index, 0.0f };
-        return { a.index, b.index, a.weight, b.weight };
-    }
+TapPair PairOf(const WeightList& list)
+{
+    assert(list.count >= 0 && list.count <= 2);
+    if (list.count == 0)
+        return {};
+    const SampleWeight& a = list.entries[0];
+    const SampleWeight& b = list.count == 2 ? list.entries[1] : SampleWeight { a.index, 0.0f };
+    return { a.index, b.index, a.weight, b.weight };
+}
 
-    // The pixel loops of both passes blend two runs of bytes, out[k] from first[k] and second[k],
-    // with weights shared by the whole run (down) or a pair for each byte (across). They come in
-    // three instruction sets that give the same bytes, as the sums are exact up to the one
-    // rounding each stored value takes.
+// The pixel loops of both passes blend two runs of bytes, out[k] from first[k] and second[k],
+// with weights shared by the whole run (down) or a pair for each byte (across). They come in
+// three instruction sets that give the same bytes, as the sums are exact up to the one
+// rounding each stored value takes.
 
-    struct SharedWeights {
-        float first;
-        float second;
+struct SharedWeights {
+    float first;
+    float second;
 
-        float First(std::size_t) const { return first; }
-        float Second(std::size_t) const { return second; }
-    };
+    float First(std::size_t) const { return first; }
+    float Second(std::size_t) const { return second; }
+};
 
-    struct OwnWeights {
-        const float* first;
-        const float* second;
+struct OwnWeights {
+    const float* first;
+    const float* second;
 
-        float First(std::size_t k) const { return first[k]; }
-        float Second(std::size_t k) const { return second[k]; }
-    };
+    float First(std::size_t k) const { return first[k]; }
+    float Second(std::size_t k) const { return second[k]; }
+};
 
-    // The running sum after its first term is one float multiplication. The second term is added
-    // in double, where it is exact: weights are multiples of 2^-24 no larger than 1 and values are
-    // bytes, so the sum spans at most 33 bits, and the one rounding is the cast back to float.
-    inline std::uint8_t Blend(float firstWeight, std::uint8_t first, float secondWeight, std::uint8_t second)
-    {
-        const float sum = firstWeight * static_cast<float>(first);
-        return ClampByte(static_cast<float>(
-            static_cast<double>(sum) + static_cast<double>(secondWeight) * static_cast<double>(second)));
-    }
+// The running sum after its first term is one float multiplication. The second term is added
+// in double, where it is exact: weights are multiples of 2^-24 no larger than 1 and values are
+// bytes, so the sum spans at most 33 bits, and the one rounding is the cast back to float.
+inline std::uint8_t Blend(float firstWeight, std::uint8_t first, float secondWeight, std::uint8_t second)
+{
+    const float sum = firstWeight * static_cast<float>(first);
+    return ClampByte(
+        static_cast<float>(static_cast<double>(sum) + static_cast<double>(secondWeight) * static_cast<double>(second)));
+}
 
-    template <class Weights>
-    void BlendSpanPortable(
-        const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
-    {
-        for (std::size_t k = 0; k < count; ++k)
-            out[k] = Blend(weights.First(k), first[k], weights.Second(k), second[k]);
-    }
+template <class Weights>
+void BlendSpanPortable(
+    const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k)
+        out[k] = Blend(weights.First(k), first[k], weights.Second(k), second[k]);
+}
 
-    // The vector loops take sixteen bytes at a time; a run that does not end on a multiple of
-    // sixteen ends with its last sixteen bytes, some of them done twice with the same result, so
-    // that no byte outside the run is read or written. Shorter runs go the portable way.
-    //
-    // The final rounding is cvtps2dq (to nearest, halves to even, like ClampByte) and packing with
-    // saturation pins the values to 0..255. The one input on which this differs from ClampByte, a
-    // sum of 2^31 or more, is far beyond any sum of two weights up to 1 times a byte.
+// The vector loops take sixteen bytes at a time; a run that does not end on a multiple of
+// sixteen ends with its last sixteen bytes, some of them done twice with the same result, so
+// that no byte outside the run is read or written. Shorter runs go the portable way.
+//
+// The final rounding is cvtps2dq (to nearest, halves to even, like ClampByte) and packing with
+// saturation pins the values to 0..255. The one input on which this differs from ClampByte, a
+// sum of 2^31 or more, is far beyond any sum of two weights up to 1 times a byte.
 
 #if defined(__x86_64__)
 
-    // Four lanes: the first product in float, the second term added in double.
-    inline __m128i BlendLanesSse2(
-        __m128 firstWeights, __m128 first, __m128d secondWeightsLow, __m128d secondWeightsHigh, __m128 second)
-    {
-        const __m128 sum = _mm_mul_ps(firstWeights, first);
-        const __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), _mm_mul_pd(secondWeightsLow, _mm_cvtps_pd(second)));
-        const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)),
-            _mm_mul_pd(secondWeightsHigh, _mm_cvtps_pd(_mm_movehl_ps(second, second))));
-        return _mm_cvtps_epi32(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
-    }
+// Four lanes: the first product in float, the second term added in double.
+inline __m128i BlendLanesSse2(
+    __m128 firstWeights, __m128 first, __m128d secondWeightsLow, __m128d secondWeightsHigh, __m128 second)
+{
+    const __m128 sum = _mm_mul_ps(firstWeights, first);
+    const __m128d low = _mm_add_pd(_mm_cvtps_pd(sum), _mm_mul_pd(secondWeightsLow, _mm_cvtps_pd(second)));
+    const __m128d high = _mm_add_pd(_mm_cvtps_pd(_mm_movehl_ps(sum, sum)),
+        _mm_mul_pd(secondWeightsHigh, _mm_cvtps_pd(_mm_movehl_ps(second, second))));
+    return _mm_cvtps_epi32(_mm_movelh_ps(_mm_cvtpd_ps(low), _mm_cvtpd_ps(high)));
+}
 
-    template <class Weights>
-    inline __m128i BlendQuarterSse2(Weights weights, std::size_t k, __m128i first, __m128i second)
-    {
-        const __m128 a = _mm_cvtepi32_ps(first);
-        const __m128 b = _mm_cvtepi32_ps(second);
-        if constexpr (std::is_same_v<Weights, SharedWeights>) {
-            const __m128d secondWeights = _mm_set1_pd(weights.second);
-            return BlendLanesSse2(_mm_set1_ps(weights.first), a, secondWeights, secondWeights, b);
-        } else {
-            const __m128 secondWeights = _mm_loadu_ps(weights.second + k);
-            return BlendLanesSse2(_mm_loadu_ps(weights.first + k), a, _mm_cvtps_pd(secondWeights),
-                _mm_cvtps_pd(_mm_movehl_ps(secondWeights, secondWeights)), b);
-        }
+template <class Weights> inline __m128i BlendQuarterSse2(Weights weights, std::size_t k, __m128i first, __m128i second)
+{
+    const __m128 a = _mm_cvtepi32_ps(first);
+    const __m128 b = _mm_cvtepi32_ps(second);
+    if constexpr (std::is_same_v<Weights, SharedWeights>) {
+        const __m128d secondWeights = _mm_set1_pd(weights.second);
+        return BlendLanesSse2(_mm_set1_ps(weights.first), a, secondWeights, secondWeights, b);
+    } else {
+        const __m128 secondWeights = _mm_loadu_ps(weights.second + k);
+        return BlendLanesSse2(_mm_loadu_ps(weights.first + k), a, _mm_cvtps_pd(secondWeights),
+            _mm_cvtps_pd(_mm_movehl_ps(secondWeights, secondWeights)), b);
     }
+}
 
-    template <class Weights>
-    inline void Blend16Sse2(
-        const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t k)
-    {
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k));
-        const __m128i aLow = _mm_unpacklo_epi8(a, zero);
-        const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
-        const __m128i bLow = _mm_unpacklo_epi8(b, zero);
-        const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
-        const __m128i r0 = BlendQuarterSse2(weights, k, _mm_unpacklo_epi16(aLow, zero), _mm_unpacklo_epi16(bLow, zero));
-        const __m128i r1
-            = BlendQuarterSse2(weights, k + 4, _mm_unpackhi_epi16(aLow, zero), _mm_unpackhi_epi16(bLow, zero));
-        const __m128i r2
-            = BlendQuarterSse2(weights, k + 8, _mm_unpacklo_epi16(aHigh, zero), _mm_unpacklo_epi16(bHigh, zero));
-        const __m128i r3
-            = BlendQuarterSse2(weights, k + 12, _mm_unpackhi_epi16(aHigh, zero), _mm_unpackhi_epi16(bHigh, zero));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)));
-    }
+template <class Weights>
+inline void Blend16Sse2(
+    const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t k)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k));
+    const __m128i aLow = _mm_unpacklo_epi8(a, zero);
+    const __m128i aHigh = _mm_unpackhi_epi8(a, zero);
+    const __m128i bLow = _mm_unpacklo_epi8(b, zero);
+    const __m128i bHigh = _mm_unpackhi_epi8(b, zero);
+    const __m128i r0 = BlendQuarterSse2(weights, k, _mm_unpacklo_epi16(aLow, zero), _mm_unpacklo_epi16(bLow, zero));
+    const __m128i r1 = BlendQuarterSse2(weights, k + 4, _mm_unpackhi_epi16(aLow, zero), _mm_unpackhi_epi16(bLow, zero));
+    const __m128i r2
+        = BlendQuarterSse2(weights, k + 8, _mm_unpacklo_epi16(aHigh, zero), _mm_unpacklo_epi16(bHigh, zero));
+    const __m128i r3
+        = BlendQuarterSse2(weights, k + 12, _mm_unpackhi_epi16(aHigh, zero), _mm_unpackhi_epi16(bHigh, zero));
+    _mm_storeu_si128(
+        reinterpret_cast<__m128i*>(out + k), _mm_packus_epi16(_mm_packs_epi32(r0, r1), _mm_packs_epi32(r2, r3)));
+}
 
-    template <class Weights>
-    void BlendSpanSse2(
-        const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
-    {
-        if (count < 16)
-            return BlendSpanPortable(first, second, weights, out, count);
-        std::size_t k = 0;
-        for (; k + 16 <= count; k += 16)
-            Blend16Sse2(first, second, weights, out, k);
-        if (k < count)
-            Blend16Sse2(first, second, weights, out, count - 16);
-    }
+template <class Weights>
+void BlendSpanSse2(
+    const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
+{
+    if (count < 16)
+        return BlendSpanPortable(first, second, weights, out, count);
+    std::size_t k = 0;
+    for (; k + 16 <= count; k += 16)
+        Blend16Sse2(first, second, weights, out, k);
+    if (k < count)
+        Blend16Sse2(first, second, weights, out, count - 16);
+}
 
 #define LUPIX_AVX2_FMA __attribute__((target("avx2,fma")))
 
-    // Eight lanes. A fused multiply-add rounds once, exactly as the exact double sum cast to float.
-    template <class Weights>
-    LUPIX_AVX2_FMA inline __m128i BlendEighthAvx2(__m128i first, __m128i second, Weights weights, std::size_t k)
-    {
-        const __m256 a = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(first));
-        const __m256 b = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(second));
-        __m256 firstWeights;
-        __m256 secondWeights;
-        if constexpr (std::is_same_v<Weights, SharedWeights>) {
-            firstWeights = _mm256_set1_ps(weights.first);
-            secondWeights = _mm256_set1_ps(weights.second);
-        } else {
-            firstWeights = _mm256_loadu_ps(weights.first + k);
-            secondWeights = _mm256_loadu_ps(weights.second + k);
-        }
-        const __m256i sums = _mm256_cvtps_epi32(_mm256_fmadd_ps(secondWeights, b, _mm256_mul_ps(firstWeights, a)));
-        return _mm_packs_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+// Eight lanes. A fused multiply-add rounds once, exactly as the exact double sum cast to float.
+template <class Weights>
+LUPIX_AVX2_FMA inline __m128i BlendEighthAvx2(__m128i first, __m128i second, Weights weights, std::size_t k)
+{
+    const __m256 a = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(first));
+    const __m256 b = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(second));
+    __m256 firstWeights;
+    __m256 secondWeights;
+    if constexpr (std::is_same_v<Weights, SharedWeights>) {
+        firstWeights = _mm256_set1_ps(weights.first);
+        secondWeights = _mm256_set1_ps(weights.second);
+    } else {
+        firstWeights = _mm256_loadu_ps(weights.first + k);
+        secondWeights = _mm256_loadu_ps(weights.second + k);
     }
+    const __m256i sums = _mm256_cvtps_epi32(_mm256_fmadd_ps(secondWeights, b, _mm256_mul_ps(firstWeights, a)));
+    return _mm_packs_epi32(_mm256_castsi256_si128(sums), _mm256_extracti128_si256(sums, 1));
+}
 
-    // Sixteen output bytes from sixteen first and sixteen second inputs.
-    template <class Weights>
-    LUPIX_AVX2_FMA inline __m128i Blend16Avx2(__m128i first, __m128i second, Weights weights, std::size_t k)
-    {
-        const __m128i low = BlendEighthAvx2(first, second, weights, k);
-        const __m128i high
-            = BlendEighthAvx2(_mm_unpackhi_epi64(first, first), _mm_unpackhi_epi64(second, second), weights, k + 8);
-        return _mm_packus_epi16(low, high);
+// Sixteen output bytes from sixteen first and sixteen second inputs.
+template <class Weights>
+LUPIX_AVX2_FMA inline __m128i Blend16Avx2(__m128i first, __m128i second, Weights weights, std::size_t k)
+{
+    const __m128i low = BlendEighthAvx2(first, second, weights, k);
+    const __m128i high
+        = BlendEighthAvx2(_mm_unpackhi_epi64(first, first), _mm_unpackhi_epi64(second, second), weights, k + 8);
+    return _mm_packus_epi16(low, high);
+}
+
+template <class Weights>
+LUPIX_AVX2_FMA inline void Blend16Avx2(
+    const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t k)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
+        Blend16Avx2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k)),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k)), weights, k));
+}
+
+template <class Weights>
+LUPIX_AVX2_FMA void BlendSpanAvx2(
+    const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
+{
+    if (count < 16)
+        return BlendSpanPortable(first, second, weights, out, count);
+    std::size_t k = 0;
+    for (; k + 16 <= count; k += 16)
+        Blend16Avx2(first, second, weights, out, k);
+    if (k < count)
+        Blend16Avx2(first, second, weights, out, count - 16);
+}
+
+// Across with AVX2, when enlarging: the first inputs of sixteen output bytes lie within sixteen
+// bytes of the input row, and so do the second, so each sixteen are one load and one byte
+// shuffle instead of a gather through memory.
+struct ShuffleBlock {
+    std::size_t start; // first output byte; the last block may overlap the one before
+    std::ptrdiff_t firstWindow;
+    std::ptrdiff_t secondWindow;
+    std::uint8_t firstPicks[16];
+    std::uint8_t secondPicks[16];
+};
+
+LUPIX_AVX2_FMA void ShuffleAcrossAvx2(
+    const std::uint8_t* row, const std::vector<ShuffleBlock>& blocks, OwnWeights weights, std::uint8_t* out)
+{
+    for (const ShuffleBlock& block : blocks) {
+        const __m128i first
+            = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.firstWindow)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.firstPicks)));
+        const __m128i second
+            = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.secondWindow)),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.secondPicks)));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + block.start), Blend16Avx2(first, second, weights, block.start));
     }
+}
 
-    template <class Weights>
-    LUPIX_AVX2_FMA inline void Blend16Avx2(
-        const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t k)
-    {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + k),
-            Blend16Avx2(_mm_loadu_si128(reinterpret_cast<const __m128i*>(first + k)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(second + k)), weights, k));
-    }
-
-    template <class Weights>
-    LUPIX_AVX2_FMA void BlendSpanAvx2(
-        const std::uint8_t* first, const std::uint8_t* second, Weights weights, std::uint8_t* out, std::size_t count)
-    {
-        if (count < 16)
-            return BlendSpanPortable(first, second, weights, out, count);
-        std::size_t k = 0;
-        for (; k + 16 <= count; k += 16)
-            Blend16Avx2(first, second, weights, out, k);
-        if (k < count)
-            Blend16Avx2(first, second, weights, out, count - 16);
-    }
-
-    // Across with AVX2, when enlarging: the first inputs of sixteen output bytes lie within sixteen
-    // bytes of the input row, and so do the second, so each sixteen are one load and one byte
-    // shuffle instead of a gather through memory.
-    struct ShuffleBlock {
-        std::size_t start; // first output byte; the last block may overlap the one before
-        std::ptrdiff_t firstWindow;
-        std::ptrdiff_t secondWindow;
-        std::uint8_t firstPicks[16];
-        std::uint8_t secondPicks[16];
-    };
-
-    LUPIX_AVX2_FMA void ShuffleAcrossAvx2(
-        const std::uint8_t* row, const std::vector<ShuffleBlock>& blocks, OwnWeights weights, std::uint8_t* out)
-    {
-        for (const ShuffleBlock& block : blocks) {
-            const __m128i first
-                = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.firstWindow)),
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.firstPicks)));
-            const __m128i second
-                = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.secondWindow)),
-                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.secondPicks)));
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(out + block.start), Blend16Avx2(first, second, weights, block.start));
-        }
-    }
-
-    // The blocks for input bytes firstBytes[k] and secondBytes[k] of output byte k, in rows of
-    // rowBytes input bytes; none when some sixteen outputs reach further apart (shrinking, or
-    // enlarging by less than a quarter).
-    std::vector<ShuffleBlock> PlanShuffles(
-        const std::vector<int>& firstBytes, const std::vector<int>& secondBytes, int rowBytes)
-    {
-        const std::size_t bytes = firstBytes.size();
-        std::vector<ShuffleBlock> blocks;
-        if (bytes < 16 || rowBytes < 16)
-            return blocks;
-        // A window starts at the lowest byte it serves, moved back to end inside the row.
-        auto window = [rowBytes](const int* inputs, std::ptrdiff_t& start, std::uint8_t* picks) {
-            const auto [lowest, highest] = std::minmax_element(inputs, inputs + 16);
-            if (*highest - *lowest > 15)
-                return false;
-            start = std::min(*lowest, rowBytes - 16);
-            for (int t = 0; t < 16; ++t)
-                picks[t] = static_cast<std::uint8_t>(inputs[t] - start);
-            return true;
-        };
-        for (std::size_t k = 0; k < bytes; k += 16) {
-            ShuffleBlock block {};
-            block.start = std::min(k, bytes - 16);
-            if (!window(firstBytes.data() + block.start, block.firstWindow, block.firstPicks)
-                || !window(secondBytes.data() + block.start, block.secondWindow, block.secondPicks))
-                return {};
-            blocks.push_back(block);
-        }
+// The blocks for input bytes firstBytes[k] and secondBytes[k] of output byte k, in rows of
+// rowBytes input bytes; none when some sixteen outputs reach further apart (shrinking, or
+// enlarging by less than a quarter).
+std::vector<ShuffleBlock> PlanShuffles(
+    const std::vector<int>& firstBytes, const std::vector<int>& secondBytes, int rowBytes)
+{
+    const std::size_t bytes = firstBytes.size();
+    std::vector<ShuffleBlock> blocks;
+    if (bytes < 16 || rowBytes < 16)
         return blocks;
-    }
-
-#endif
-
-    template <class Weights>
-    using BlendSpanFunction = void (*)(const std::uint8_t*, const std::uint8_t*, Weights, std::uint8_t*, std::size_t);
-
-    template <class Weights> BlendSpanFunction<Weights> BlendSpanFor(BlendInstructions instructions)
-    {
-#if defined(__x86_64__)
-        if (instructions == BlendInstructions::Avx2Fma)
-            return BlendSpanAvx2<Weights>;
-        if (instructions == BlendInstructions::Sse2)
-            return BlendSpanSse2<Weights>;
-#endif
-        (void)instructions;
-        return BlendSpanPortable<Weights>;
-    }
-
-    bool MachineRuns(BlendInstructions instructions)
-    {
-        switch (instructions) {
-        case BlendInstructions::Portable:
-            return true;
-        case BlendInstructions::Sse2:
-#if defined(__x86_64__)
-            return true;
-#else
+    // A window starts at the lowest byte it serves, moved back to end inside the row.
+    auto window = [rowBytes](const int* inputs, std::ptrdiff_t& start, std::uint8_t* picks) {
+        const auto [lowest, highest] = std::minmax_element(inputs, inputs + 16);
+        if (*highest - *lowest > 15)
             return false;
+        start = std::min(*lowest, rowBytes - 16);
+        for (int t = 0; t < 16; ++t)
+            picks[t] = static_cast<std::uint8_t>(inputs[t] - start);
+        return true;
+    };
+    for (std::size_t k = 0; k < bytes; k += 16) {
+        ShuffleBlock block {};
+        block.start = std::min(k, bytes - 16);
+        if (!window(firstBytes.data() + block.start, block.firstWindow, block.firstPicks)
+            || !window(secondBytes.data() + block.start, block.secondWindow, block.secondPicks))
+            return {};
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
 #endif
-        case BlendInstructions::Avx2Fma:
+
+template <class Weights>
+using BlendSpanFunction = void (*)(const std::uint8_t*, const std::uint8_t*, Weights, std::uint8_t*, std::size_t);
+
+template <class Weights> BlendSpanFunction<Weights> BlendSpanFor(BlendInstructions instructions)
+{
 #if defined(__x86_64__)
-            return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-#else
-            return false;
+    if (instructions == BlendInstructions::Avx2Fma)
+        return BlendSpanAvx2<Weights>;
+    if (instructions == BlendInstructions::Sse2)
+        return BlendSpanSse2<Weights>;
 #endif
-        }
+    (void)instructions;
+    return BlendSpanPortable<Weights>;
+}
+
+bool MachineRuns(BlendInstructions instructions)
+{
+    switch (instructions) {
+    case BlendInstructions::Portable:
+        return true;
+    case BlendInstructions::Sse2:
+#if defined(__x86_64__)
+        return true;
+#else
         return false;
+#endif
+    case BlendInstructions::Avx2Fma:
+#if defined(__x86_64__)
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+#else
+        return false;
+#endif
     }
+    return false;
+}
 
-    // Across: every input row becomes one row of `output`, as wide as there are lists. The two
-    // inputs of each output byte are first gathered into two contiguous runs, so that the blending
-    // itself walks memory in order, as the pass down does.
-    //
-    // A 24-bit pixel is gathered as four bytes, one load and one store, whose fourth byte the next
-    // pixel overwrites (the runs have one byte to spare). Reading the fourth byte after the last
-    // input pixel could leave the bitmap, so from the first output that reads the last input pixel
-    // on (the last few, as the indices never decrease) the three bytes are taken one by one.
-    template <int Channels>
-    void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<WeightList>& lists,
-        BlendInstructions instructions, gdi::Bitmap& output)
-    {
-        const std::size_t width = lists.size();
-        const std::size_t bytes = width * Channels;
-        std::vector<int> firstBytes(bytes);
-        std::vector<int> secondBytes(bytes);
-        std::vector<float> firstWeights(bytes);
-        std::vector<float> secondWeights(bytes);
-        std::size_t wordCopies = 0; // outputs whose inputs all lie before the last input pixel
-        for (std::size_t i = 0; i < width; ++i) {
-            const TapPair pair = PairOf(lists[i]);
-            for (int c = 0; c < Channels; ++c) {
-                firstBytes[i * Channels + c] = pair.first * Channels + c;
-                secondBytes[i * Channels + c] = pair.second * Channels + c;
-                firstWeights[i * Channels + c] = pair.firstWeight;
-                secondWeights[i * Channels + c] = pair.secondWeight;
-            }
-            if (wordCopies == i && std::max(pair.first, pair.second) < inputWidth - 1)
-                wordCopies = i + 1;
+// Across: every input row becomes one row of `output`, as wide as there are lists. The two
+// inputs of each output byte are first gathered into two contiguous runs, so that the blending
+// itself walks memory in order, as the pass down does.
+//
+// A 24-bit pixel is gathered as four bytes, one load and one store, whose fourth byte the next
+// pixel overwrites (the runs have one byte to spare). Reading the fourth byte after the last
+// input pixel could leave the bitmap, so from the first output that reads the last input pixel
+// on (the last few, as the indices never decrease) the three bytes are taken one by one.
+template <int Channels>
+void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<WeightList>& lists,
+    BlendInstructions instructions, gdi::Bitmap& output)
+{
+    const std::size_t width = lists.size();
+    const std::size_t bytes = width * Channels;
+    std::vector<int> firstBytes(bytes);
+    std::vector<int> secondBytes(bytes);
+    std::vector<float> firstWeights(bytes);
+    std::vector<float> secondWeights(bytes);
+    std::size_t wordCopies = 0; // outputs whose inputs all lie before the last input pixel
+    for (std::size_t i = 0; i < width; ++i) {
+        const TapPair pair = PairOf(lists[i]);
+        for (int c = 0; c < Channels; ++c) {
+            firstBytes[i * Channels + c] = pair.first * Channels + c;
+            secondBytes[i * Channels + c] = pair.second * Channels + c;
+            firstWeights[i * Channels + c] = pair.firstWeight;
+            secondWeights[i * Channels + c] = pair.secondWeight;
         }
-        const OwnWeights weights { firstWeights.data(), secondWeights.data() };
-        std::uint8_t* const outputRow0 = output.ScanLine(0);
-        const std::ptrdiff_t outputStride = output.Stride();
+        if (wordCopies == i && std::max(pair.first, pair.second) < inputWidth - 1)
+            wordCopies = i + 1;
+    }
+    const OwnWeights weights { firstWeights.data(), secondWeights.data() };
+    std::uint8_t* const outputRow0 = output.ScanLine(0);
+    const std::ptrdiff_t outputStride = output.Stride();
 
 #if defined(__x86_64__)
-        if (instructions == BlendInstructions::Avx2Fma) {
-            const std::vector<ShuffleBlock> blocks = PlanShuffles(firstBytes, secondBytes, inputWidth * Channels);
-            if (!blocks.empty()) {
-                for (int y = 0; y < height; ++y)
-                    ShuffleAcrossAvx2(input[y], blocks, weights, outputRow0 + y * outputStride);
-                return;
-            }
+    if (instructions == BlendInstructions::Avx2Fma) {
+        const std::vector<ShuffleBlock> blocks = PlanShuffles(firstBytes, secondBytes, inputWidth * Channels);
+        if (!blocks.empty()) {
+            for (int y = 0; y < height; ++y)
+                ShuffleAcrossAvx2(input[y], blocks, weights, outputRow0 + y * outputStride);
+            return;
         }
+    }
 #endif
 
-        const auto blendSpan = BlendSpanFor<OwnWeights>(instructions);
-        std::vector<std::uint8_t> firstValues(bytes + 1);
-        std::vector<std::uint8_t> secondValues(bytes + 1);
-        for (int y = 0; y < height; ++y) {
-            const std::uint8_t* row = input[y];
-            std::size_t k = 0;
-            if constexpr (Channels == 3) {
-                for (; k < wordCopies * 3; k += 3) {
-                    std::memcpy(&firstValues[k], row + firstBytes[k], 4);
-                    std::memcpy(&secondValues[k], row + secondBytes[k], 4);
-                }
+    const auto blendSpan = BlendSpanFor<OwnWeights>(instructions);
+    std::vector<std::uint8_t> firstValues(bytes + 1);
+    std::vector<std::uint8_t> secondValues(bytes + 1);
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* row = input[y];
+        std::size_t k = 0;
+        if constexpr (Channels == 3) {
+            for (; k < wordCopies * 3; k += 3) {
+                std::memcpy(&firstValues[k], row + firstBytes[k], 4);
+                std::memcpy(&secondValues[k], row + secondBytes[k], 4);
             }
-            for (; k < bytes; ++k) {
-                firstValues[k] = row[firstBytes[k]];
-                secondValues[k] = row[secondBytes[k]];
-            }
-            blendSpan(firstValues.data(), secondValues.data(), weights, outputRow0 + y * outputStride, bytes);
         }
+        for (; k < bytes; ++k) {
+            firstValues[k] = row[firstBytes[k]];
+            secondValues[k] = row[secondBytes[k]];
+        }
+        blendSpan(firstValues.data(), secondValues.data(), weights, outputRow0 + y * outputStride, bytes);
+    }
+}
+
+// Down: each output row blends two whole input rows, so it is done row by row rather than
+// column by column; every output value depends on its own two inputs only, so the order
+// changes nothing but the speed.
+void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList>& lists,
+    BlendInstructions instructions, gdi::Bitmap& output)
+{
+    const auto blendSpan = BlendSpanFor<SharedWeights>(instructions);
+    std::uint8_t* const outputRow0 = output.ScanLine(0);
+    const std::ptrdiff_t outputStride = output.Stride();
+    for (std::size_t j = 0; j < lists.size(); ++j) {
+        const TapPair pair = PairOf(lists[j]);
+        blendSpan(input[pair.first], input[pair.second], SharedWeights { pair.firstWeight, pair.secondWeight },
+            outputRow0 + static_cast<std::ptrdiff_t>(j) * outputStride, rowBytes);
+    }
+}
+
+Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
+{
+    return { bitmap.ScanLine(top) + static_cast<std::ptrdiff_t>(left) * gdi::BytesPerPixel(bitmap.Format()),
+        bitmap.Stride() };
+}
+
+int PinnedToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+
+bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
+    BlendInstructions instructions)
+{
+    const int outputWidth = destination.Width();
+    const int outputHeight = destination.Height();
+    const gdi::PixelFormat format = source.Format();
+    const bool resampled = format == gdi::PixelFormat::Bgr24 || format == gdi::PixelFormat::Indexed8;
+
+    // The rectangle is copied into a work bitmap whose parts outside the source stay black (a
+    // new bitmap is black already). A rectangle inside the source would be copied unchanged, so
+    // it is read where it lies; a bitmap without pixels then still carries the colour table the
+    // work bitmap would have had. Source and destination may then be one bitmap: the source is
+    // read only by the pass across, which is over before the destination's pixels are written.
+    const std::int64_t width = std::int64_t { right } - left;
+    const std::int64_t height = std::int64_t { bottom } - top;
+    const bool readInPlace
+        = left >= 0 && top >= 0 && right <= source.Width() && bottom <= source.Height() && width >= 0 && height >= 0;
+    gdi::Bitmap work
+        = readInPlace ? gdi::Bitmap(0, 0, format) : gdi::Bitmap(PinnedToInt(width), PinnedToInt(height), format);
+    if (format == gdi::PixelFormat::Indexed8)
+        CopyColorTable(source, work);
+    if (!readInPlace && resampled) {
+        gdi::Surface surface(work);
+        gdi::BitBlt(surface, 0, 0, work.Width(), work.Height(), source, left, top, gdi::SRCCOPY);
     }
 
-    // Down: each output row blends two whole input rows, so it is done row by row rather than
-    // column by column; every output value depends on its own two inputs only, so the order
-    // changes nothing but the speed.
-    void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList>& lists,
-        BlendInstructions instructions, gdi::Bitmap& output)
-    {
-        const auto blendSpan = BlendSpanFor<SharedWeights>(instructions);
-        std::uint8_t* const outputRow0 = output.ScanLine(0);
-        const std::ptrdiff_t outputStride = output.Stride();
-        for (std::size_t j = 0; j < lists.size(); ++j) {
-            const TapPair pair = PairOf(lists[j]);
-            blendSpan(input[pair.first], input[pair.second], SharedWeights { pair.firstWeight, pair.secondWeight },
-                outputRow0 + static_cast<std::ptrdiff_t>(j) * outputStride, rowBytes);
-        }
-    }
-
-    Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
-    {
-        return { bitmap.ScanLine(top) + static_cast<std::ptrdiff_t>(left) * gdi::BytesPerPixel(bitmap.Format()),
-            bitmap.Stride() };
-    }
-
-    int PinnedToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
-    bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
-        BlendInstructions instructions)
-    {
-        const int outputWidth = destination.Width();
-        const int outputHeight = destination.Height();
-        const gdi::PixelFormat format = source.Format();
-        const bool resampled = format == gdi::PixelFormat::Bgr24 || format == gdi::PixelFormat::Indexed8;
-
-        // The rectangle is copied into a work bitmap whose parts outside the source stay black (a
-        // new bitmap is black already). A rectangle inside the source would be copied unchanged, so
-        // it is read where it lies; a bitmap without pixels then still carries the colour table the
-        // work bitmap would have had. Source and destination may then be one bitmap: the source is
-        // read only by the pass across, which is over before the destination's pixels are written.
-        const std::int64_t width = std::int64_t { right } - left;
-        const std::int64_t height = std::int64_t { bottom } - top;
-        const bool readInPlace = left >= 0 && top >= 0 && right <= source.Width() && bottom <= source.Height()
-            && width >= 0 && height >= 0;
-        gdi::Bitmap work
-            = readInPlace ? gdi::Bitmap(0, 0, format) : gdi::Bitmap(PinnedToInt(width), PinnedToInt(height), format);
-        if (format == gdi::PixelFormat::Indexed8)
-            CopyColorTable(source, work);
-        if (!readInPlace && resampled) {
-            gdi::Surface surface(work);
-            gdi::BitBlt(surface, 0, 0, work.Width(), work.Height(), source, left, top, gdi::SRCCOPY);
-        }
-
-        const int inputWidth = static_cast<int>(width);
-        const int inputHeight = static_cast<int>(height);
-        if (inputWidth < 2 || inputHeight < 2)
-            throw ResampleFailure("Source bitmap too small");
-        if (!resampled) {
-            // Nothing is resampled in other formats; the destination only takes the format.
-            destination.SetPixelFormat(format);
-            return true;
-        }
-
-        gdi::Bitmap intermediate(outputWidth, inputHeight, format);
+    const int inputWidth = static_cast<int>(width);
+    const int inputHeight = static_cast<int>(height);
+    if (inputWidth < 2 || inputHeight < 2)
+        throw ResampleFailure("Source bitmap too small");
+    if (!resampled) {
+        // Nothing is resampled in other formats; the destination only takes the format.
         destination.SetPixelFormat(format);
-        if (format == gdi::PixelFormat::Indexed8) {
-            CopyColorTable(work, intermediate);
-            CopyColorTable(work, destination);
-        }
-        // Under 2 output pixels there is no scale that puts the first and last output on the first
-        // and last input.
-        if (outputWidth < 2 || outputHeight < 2)
-            throw ResampleFailure("Destination bitmap too small");
-
-        const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
-        {
-            const auto lists = BuildWeightLists(outputWidth, inputWidth, SampleScale(outputWidth, inputWidth));
-            if (format == gdi::PixelFormat::Bgr24)
-                ResampleAcross<3>(input, inputWidth, inputHeight, lists, instructions, intermediate);
-            else
-                ResampleAcross<1>(input, inputWidth, inputHeight, lists, instructions, intermediate);
-        }
-        const auto lists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
-        ResampleDown(RowsOf(intermediate, 0, 0),
-            static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), lists,
-            instructions, destination);
         return true;
     }
 
-    // Copying the reason can itself run out of memory; the result false must still get out.
-    void Report(std::string* failure, const char* reason) noexcept
-    {
-        if (failure == nullptr)
-            return;
-        try {
-            *failure = reason;
-        } catch (...) {
-            failure->clear();
-        }
+    gdi::Bitmap intermediate(outputWidth, inputHeight, format);
+    destination.SetPixelFormat(format);
+    if (format == gdi::PixelFormat::Indexed8) {
+        CopyColorTable(work, intermediate);
+        CopyColorTable(work, destination);
     }
+    // Under 2 output pixels there is no scale that puts the first and last output on the first
+    // and last input.
+    if (outputWidth < 2 || outputHeight < 2)
+        throw ResampleFailure("Destination bitmap too small");
+
+    const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
+    {
+        const auto lists = BuildWeightLists(outputWidth, inputWidth, SampleScale(outputWidth, inputWidth));
+        if (format == gdi::PixelFormat::Bgr24)
+            ResampleAcross<3>(input, inputWidth, inputHeight, lists, instructions, intermediate);
+        else
+            ResampleAcross<1>(input, inputWidth, inputHeight, lists, instructions, intermediate);
+    }
+    const auto lists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
+    ResampleDown(RowsOf(intermediate, 0, 0),
+        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), lists,
+        instructions, destination);
+    return true;
+}
+
+// Copying the reason can itself run out of memory; the result false must still get out.
+void Report(std::string* failure, const char* reason) noexcept
+{
+    if (failure == nullptr)
+        return;
+    try {
+        *failure = reason;
+    } catch (...) {
+        failure->clear();
+    }
+}
 
 } // namespace
 

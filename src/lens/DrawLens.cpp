@@ -10,14 +10,14 @@ namespace lupix {
 
 namespace {
 
-    // Screen coordinates are 32-bit; a lens near the end of that range has edges beyond it,
-    // which are pinned (nothing is drawn out there anyway).
-    int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
+// Screen coordinates are 32-bit; a lens near the end of that range has edges beyond it,
+// which are pinned (nothing is drawn out there anyway).
+int Pinned(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
 
-    gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
-    {
-        return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
-    }
+gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
+{
+    return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
+}
 
 } // namespace
 

@@ -12,20 +12,20 @@ std::uint8_t ZoomDen = 1;
 
 namespace {
 
-    // A decimal integer with an optional sign and nothing else; false when the text is not one
-    // or does not fit in 32 bits.
-    bool ReadInteger(const std::string& text, std::int32_t& value)
-    {
-        const char* begin = text.data();
-        const char* end = text.data() + text.size();
-        if (begin != end && *begin == '+') {
-            ++begin;
-            if (begin == end || *begin < '0' || *begin > '9')
-                return false;
-        }
-        auto [last, error] = std::from_chars(begin, end, value);
-        return error == std::errc {} && last == end;
+// A decimal integer with an optional sign and nothing else; false when the text is not one
+// or does not fit in 32 bits.
+bool ReadInteger(const std::string& text, std::int32_t& value)
+{
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    if (begin != end && *begin == '+') {
+        ++begin;
+        if (begin == end || *begin < '0' || *begin > '9')
+            return false;
     }
+    auto [last, error] = std::from_chars(begin, end, value);
+    return error == std::errc {} && last == end;
+}
 
 } // namespace
 

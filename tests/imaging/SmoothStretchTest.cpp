@@ -31,120 +31,113 @@ namespace {
 // column by column, and indices are reflected but never clamped.
 namespace reference {
 
-    __extension__ typedef unsigned __int128 Wide;
+__extension__ typedef unsigned __int128 Wide;
 
-    // The float nearest to numerator / denominator * 2^exponent, halves to even.
-    float RoundQuotient(Wide numerator, Wide denominator, int exponent)
-    {
-        if (numerator == 0)
-            return 0.0f;
-        // Scale until the quotient has 25 bits: 24 for the float and one for the half.
-        while (numerator / denominator >= (Wide { 1 } << 25)) {
-            denominator <<= 1;
-            ++exponent;
-        }
-        while (numerator / denominator < (Wide { 1 } << 24)) {
-            numerator <<= 1;
-            --exponent;
-        }
-        const Wide quotient = numerator / denominator;
-        const bool sticky = numerator % denominator != 0;
-        auto mantissa = static_cast<std::uint64_t>(quotient >> 1);
-        if ((quotient & 1) != 0 && (sticky || (mantissa & 1) != 0))
-            ++mantissa;
-        return std::ldexp(static_cast<float>(mantissa), exponent + 1);
+// The float nearest to numerator / denominator * 2^exponent, halves to even.
+float RoundQuotient(Wide numerator, Wide denominator, int exponent)
+{
+    if (numerator == 0)
+        return 0.0f;
+    // Scale until the quotient has 25 bits: 24 for the float and one for the half.
+    while (numerator / denominator >= (Wide { 1 } << 25)) {
+        denominator <<= 1;
+        ++exponent;
     }
-
-    // numerator / divisor for an integer numerator >= 0 and a float divisor > 0.
-    float Divide(std::int64_t numerator, float divisor)
-    {
-        int exponent = 0;
-        const float fraction = std::frexp(divisor, &exponent);
-        const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
-        return RoundQuotient(static_cast<Wide>(numerator), significand, 24 - exponent);
+    while (numerator / denominator < (Wide { 1 } << 24)) {
+        numerator <<= 1;
+        --exponent;
     }
+    const Wide quotient = numerator / denominator;
+    const bool sticky = numerator % denominator != 0;
+    auto mantissa = static_cast<std::uint64_t>(quotient >> 1);
+    if ((quotient & 1) != 0 && (sticky || (mantissa & 1) != 0))
+        ++mantissa;
+    return std::ldexp(static_cast<float>(mantissa), exponent + 1);
+}
 
-    float Scale(int outputLength, int inputLength)
-    {
-        return Divide(outputLength - 1, static_cast<float>(inputLength - 1));
+// numerator / divisor for an integer numerator >= 0 and a float divisor > 0.
+float Divide(std::int64_t numerator, float divisor)
+{
+    int exponent = 0;
+    const float fraction = std::frexp(divisor, &exponent);
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 24));
+    return RoundQuotient(static_cast<Wide>(numerator), significand, 24 - exponent);
+}
+
+float Scale(int outputLength, int inputLength) { return Divide(outputLength - 1, static_cast<float>(inputLength - 1)); }
+
+std::vector<SampleWeight> List(int i, int inputLength, float scale)
+{
+    const float centre = Divide(i, scale);
+    std::vector<SampleWeight> list;
+    const auto first = static_cast<std::int64_t>(std::floor(static_cast<long double>(centre) - 1));
+    const auto last = static_cast<std::int64_t>(std::ceil(static_cast<long double>(centre) + 1));
+    for (std::int64_t j = first; j <= last; ++j) {
+        const float x = static_cast<float>(static_cast<long double>(j) - centre);
+        const float weight = std::fabs(x) < 1.0f ? 1.0f - std::fabs(x) : 0.0f;
+        if (weight != 0.0f)
+            list.push_back({ static_cast<int>(j < 0 ? -j : j >= inputLength ? 2 * inputLength - 1 - j : j), weight });
     }
+    return list;
+}
 
-    std::vector<SampleWeight> List(int i, int inputLength, float scale)
-    {
-        const float centre = Divide(i, scale);
-        std::vector<SampleWeight> list;
-        const auto first = static_cast<std::int64_t>(std::floor(static_cast<long double>(centre) - 1));
-        const auto last = static_cast<std::int64_t>(std::ceil(static_cast<long double>(centre) + 1));
-        for (std::int64_t j = first; j <= last; ++j) {
-            const float x = static_cast<float>(static_cast<long double>(j) - centre);
-            const float weight = std::fabs(x) < 1.0f ? 1.0f - std::fabs(x) : 0.0f;
-            if (weight != 0.0f)
-                list.push_back({ static_cast<int>(j < 0     ? -j
-                                         : j >= inputLength ? 2 * inputLength - 1 - j
-                                                            : j),
-                    weight });
-        }
-        return list;
-    }
+std::uint8_t Byte(float v)
+{
+    if (v > 255.0f)
+        return 255;
+    if (v < 0.0f)
+        return 0;
+    return static_cast<std::uint8_t>(std::nearbyint(v));
+}
 
-    std::uint8_t Byte(float v)
-    {
-        if (v > 255.0f)
-            return 255;
-        if (v < 0.0f)
+float Sum(const std::vector<SampleWeight>& list, const std::function<std::uint8_t(int)>& value)
+{
+    float sum = 0.0f;
+    for (const SampleWeight& entry : list)
+        sum = static_cast<float>(
+            static_cast<long double>(sum) + static_cast<long double>(entry.weight) * value(entry.index));
+    return sum;
+}
+
+// Pixel bytes of the resampled image, rows top to bottom, without padding.
+std::vector<std::uint8_t> Stretch(
+    const Bitmap& source, int left, int top, int right, int bottom, int outputWidth, int outputHeight)
+{
+    const int channels = gdi::BytesPerPixel(source.Format());
+    const int width = right - left;
+    const int height = bottom - top;
+    auto workValue = [&](int x, int y, int c) -> std::uint8_t {
+        const int sx = left + x;
+        const int sy = top + y;
+        if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
             return 0;
-        return static_cast<std::uint8_t>(std::nearbyint(v));
-    }
+        return source.ScanLine(sy)[sx * channels + c];
+    };
+    auto checked = [](int index, int length) {
+        EXPECT_TRUE(index >= 0 && index < length) << "index " << index << " of " << length;
+        return std::clamp(index, 0, length - 1);
+    };
 
-    float Sum(const std::vector<SampleWeight>& list, const std::function<std::uint8_t(int)>& value)
-    {
-        float sum = 0.0f;
-        for (const SampleWeight& entry : list)
-            sum = static_cast<float>(
-                static_cast<long double>(sum) + static_cast<long double>(entry.weight) * value(entry.index));
-        return sum;
-    }
+    const float xscale = Scale(outputWidth, width);
+    const float yscale = Scale(outputHeight, height);
+    std::vector<std::uint8_t> across(static_cast<std::size_t>(outputWidth) * height * channels);
+    for (int y = 0; y < height; ++y)
+        for (int i = 0; i < outputWidth; ++i)
+            for (int c = 0; c < channels; ++c)
+                across[(static_cast<std::size_t>(y) * outputWidth + i) * channels + c] = Byte(
+                    Sum(List(i, width, xscale), [&](int index) { return workValue(checked(index, width), y, c); }));
 
-    // Pixel bytes of the resampled image, rows top to bottom, without padding.
-    std::vector<std::uint8_t> Stretch(
-        const Bitmap& source, int left, int top, int right, int bottom, int outputWidth, int outputHeight)
-    {
-        const int channels = gdi::BytesPerPixel(source.Format());
-        const int width = right - left;
-        const int height = bottom - top;
-        auto workValue = [&](int x, int y, int c) -> std::uint8_t {
-            const int sx = left + x;
-            const int sy = top + y;
-            if (sx < 0 || sy < 0 || sx >= source.Width() || sy >= source.Height())
-                return 0;
-            return source.ScanLine(sy)[sx * channels + c];
-        };
-        auto checked = [](int index, int length) {
-            EXPECT_TRUE(index >= 0 && index < length) << "index " << index << " of " << length;
-            return std::clamp(index, 0, length - 1);
-        };
-
-        const float xscale = Scale(outputWidth, width);
-        const float yscale = Scale(outputHeight, height);
-        std::vector<std::uint8_t> across(static_cast<std::size_t>(outputWidth) * height * channels);
-        for (int y = 0; y < height; ++y)
-            for (int i = 0; i < outputWidth; ++i)
-                for (int c = 0; c < channels; ++c)
-                    across[(static_cast<std::size_t>(y) * outputWidth + i) * channels + c] = Byte(
-                        Sum(List(i, width, xscale), [&](int index) { return workValue(checked(index, width), y, c); }));
-
-        std::vector<std::uint8_t> down(static_cast<std::size_t>(outputWidth) * outputHeight * channels);
-        for (int x = 0; x < outputWidth; ++x)
-            for (int j = 0; j < outputHeight; ++j)
-                for (int c = 0; c < channels; ++c)
-                    down[(static_cast<std::size_t>(j) * outputWidth + x) * channels + c]
-                        = Byte(Sum(List(j, height, yscale), [&](int index) {
-                              return across[(static_cast<std::size_t>(checked(index, height)) * outputWidth + x)
-                                      * channels
-                                  + c];
-                          }));
-        return down;
-    }
+    std::vector<std::uint8_t> down(static_cast<std::size_t>(outputWidth) * outputHeight * channels);
+    for (int x = 0; x < outputWidth; ++x)
+        for (int j = 0; j < outputHeight; ++j)
+            for (int c = 0; c < channels; ++c)
+                down[(static_cast<std::size_t>(j) * outputWidth + x) * channels + c]
+                    = Byte(Sum(List(j, height, yscale), [&](int index) {
+                          return across[(static_cast<std::size_t>(checked(index, height)) * outputWidth + x) * channels
+                              + c];
+                      }));
+    return down;
+}
 
 } // namespace reference
 

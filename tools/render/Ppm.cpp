@@ -9,32 +9,32 @@ namespace lupix::render {
 
 namespace {
 
-    bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-    // Reads one header number after blanks and '#' comments; false when there is none.
-    bool ReadHeaderNumber(std::string_view bytes, std::size_t& at, long& value)
-    {
-        while (at < bytes.size()) {
-            if (IsSpace(bytes[at])) {
-                ++at;
-            } else if (bytes[at] == '#') {
-                while (at < bytes.size() && bytes[at] != '\n')
-                    ++at;
-            } else {
-                break;
-            }
-        }
-        if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9')
-            return false;
-        value = 0;
-        while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
-            value = value * 10 + (bytes[at] - '0');
-            if (value > 1000000)
-                return false;
+// Reads one header number after blanks and '#' comments; false when there is none.
+bool ReadHeaderNumber(std::string_view bytes, std::size_t& at, long& value)
+{
+    while (at < bytes.size()) {
+        if (IsSpace(bytes[at])) {
             ++at;
+        } else if (bytes[at] == '#') {
+            while (at < bytes.size() && bytes[at] != '\n')
+                ++at;
+        } else {
+            break;
         }
-        return true;
     }
+    if (at >= bytes.size() || bytes[at] < '0' || bytes[at] > '9')
+        return false;
+    value = 0;
+    while (at < bytes.size() && bytes[at] >= '0' && bytes[at] <= '9') {
+        value = value * 10 + (bytes[at] - '0');
+        if (value > 1000000)
+            return false;
+        ++at;
+    }
+    return true;
+}
 
 } // namespace
 

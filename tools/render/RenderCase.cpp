@@ -14,79 +14,79 @@ namespace lupix::render {
 
 namespace {
 
-    bool ReadInt(std::string_view text, int& value)
-    {
-        const char* begin = text.data();
-        const char* end = begin + text.size();
-        auto [last, error] = std::from_chars(begin, end, value);
-        return !text.empty() && error == std::errc {} && last == end;
+bool ReadInt(std::string_view text, int& value)
+{
+    const char* begin = text.data();
+    const char* end = begin + text.size();
+    auto [last, error] = std::from_chars(begin, end, value);
+    return !text.empty() && error == std::errc {} && last == end;
+}
+
+bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
+{
+    path.clear();
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find(':', start);
+        const std::string_view point
+            = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::size_t comma = point.find(',');
+        gdi::Point p;
+        if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x)
+            || !ReadInt(point.substr(comma + 1), p.y))
+            return false;
+        path.push_back(p);
+        if (end == std::string::npos)
+            return true;
+        start = end + 1;
     }
+}
 
-    bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
-    {
-        path.clear();
-        std::size_t start = 0;
-        while (true) {
-            const std::size_t end = text.find(':', start);
-            const std::string_view point
-                = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
-            const std::size_t comma = point.find(',');
-            gdi::Point p;
-            if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x)
-                || !ReadInt(point.substr(comma + 1), p.y))
-                return false;
-            path.push_back(p);
-            if (end == std::string::npos)
-                return true;
-            start = end + 1;
-        }
+struct Zoom {
+    int num;
+    int den;
+    const char* item;
+};
+
+constexpr Zoom kMenuZooms[] = {
+    { 1, 4, "N0251" },
+    { 1, 2, "N051" },
+    { 1, 1, "N11" },
+    { 3, 2, "N151" },
+    { 2, 1, "N21" },
+    { 3, 1, "N31" },
+    { 4, 1, "N41" },
+    { 8, 1, "N81" },
+    { 16, 1, "N161" },
+    { 32, 1, "N321" },
+    { 64, 1, "N641" },
+};
+
+const Zoom* FindZoom(int num, int den)
+{
+    for (const Zoom& zoom : kMenuZooms)
+        if (zoom.num == num && zoom.den == den)
+            return &zoom;
+    return nullptr;
+}
+
+bool ReadZoom(const std::string& text, int& num, int& den)
+{
+    const std::size_t slash = text.find('/');
+    const std::string_view view(text);
+    if (slash == std::string::npos) {
+        den = 1;
+        return ReadInt(view, num);
     }
+    return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
+}
 
-    struct Zoom {
-        int num;
-        int den;
-        const char* item;
-    };
-
-    constexpr Zoom kMenuZooms[] = {
-        { 1, 4, "N0251" },
-        { 1, 2, "N051" },
-        { 1, 1, "N11" },
-        { 3, 2, "N151" },
-        { 2, 1, "N21" },
-        { 3, 1, "N31" },
-        { 4, 1, "N41" },
-        { 8, 1, "N81" },
-        { 16, 1, "N161" },
-        { 32, 1, "N321" },
-        { 64, 1, "N641" },
-    };
-
-    const Zoom* FindZoom(int num, int den)
-    {
-        for (const Zoom& zoom : kMenuZooms)
-            if (zoom.num == num && zoom.den == den)
-                return &zoom;
-        return nullptr;
-    }
-
-    bool ReadZoom(const std::string& text, int& num, int& den)
-    {
-        const std::size_t slash = text.find('/');
-        const std::string_view view(text);
-        if (slash == std::string::npos) {
-            den = 1;
-            return ReadInt(view, num);
-        }
-        return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
-    }
-
-    // Clicks the item when its mark is not yet what the case asks for.
-    void SetMark(MenuItem& item, bool wanted)
-    {
-        if (item.Checked() != wanted)
-            item.Click();
-    }
+// Clicks the item when its mark is not yet what the case asks for.
+void SetMark(MenuItem& item, bool wanted)
+{
+    if (item.Checked() != wanted)
+        item.Click();
+}
 
 } // namespace
 

@@ -5,7 +5,7 @@ namespace gdi {
 
 namespace {
 
-    bool SupportedRop(RasterOperation rop) { return rop == SRCCOPY || rop == NOTSRCCOPY; }
+bool SupportedRop(RasterOperation rop) { return rop == SRCCOPY || rop == NOTSRCCOPY; }
 
 } // namespace
 

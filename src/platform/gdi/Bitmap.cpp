@@ -10,21 +10,21 @@ namespace gdi {
 
 namespace {
 
-    std::vector<RgbQuad> GreyRamp()
-    {
-        std::vector<RgbQuad> table(kMaxColorTableEntries);
-        for (int i = 0; i < kMaxColorTableEntries; ++i) {
-            auto v = static_cast<std::uint8_t>(i);
-            table[static_cast<std::size_t>(i)] = { v, v, v, 0 };
-        }
-        return table;
+std::vector<RgbQuad> GreyRamp()
+{
+    std::vector<RgbQuad> table(kMaxColorTableEntries);
+    for (int i = 0; i < kMaxColorTableEntries; ++i) {
+        auto v = static_cast<std::uint8_t>(i);
+        table[static_cast<std::size_t>(i)] = { v, v, v, 0 };
     }
+    return table;
+}
 
-    std::size_t PaddedRowBytes(int width, PixelFormat format)
-    {
-        std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(format));
-        return (bytes + 3) & ~std::size_t { 3 };
-    }
+std::size_t PaddedRowBytes(int width, PixelFormat format)
+{
+    std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(BytesPerPixel(format));
+    return (bytes + 3) & ~std::size_t { 3 };
+}
 
 } // namespace
 

@@ -9,201 +9,201 @@ namespace gdi {
 
 namespace {
 
-    // Every mix is D = (D & andMask) ^ xorMask per byte, with masks that depend only on the
-    // colour and the mode; the two mixes there are get a loop each, chosen once per piece.
-    struct PixelMasks {
-        std::uint8_t andMask[4];
-        std::uint8_t xorMask[4];
-        int bytes;
-    };
+// Every mix is D = (D & andMask) ^ xorMask per byte, with masks that depend only on the
+// colour and the mode; the two mixes there are get a loop each, chosen once per piece.
+struct PixelMasks {
+    std::uint8_t andMask[4];
+    std::uint8_t xorMask[4];
+    int bytes;
+};
 
-    PixelMasks MasksFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
-    {
-        PixelMasks masks {};
-        masks.bytes = BytesPerPixel(bitmap.Format());
-        std::uint8_t colorBytes[4] = { 0, 0, 0, 0 };
-        detail::WriteColor(colorBytes, bitmap.Format(), bitmap.ColorTable(), color);
-        for (int b = 0; b < masks.bytes; ++b) {
-            const bool unusedByte = b == 3;
-            if (mix == LineMix::Not) {
-                masks.andMask[b] = 0xFF;
-                masks.xorMask[b] = unusedByte ? 0x00 : 0xFF;
+PixelMasks MasksFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
+{
+    PixelMasks masks {};
+    masks.bytes = BytesPerPixel(bitmap.Format());
+    std::uint8_t colorBytes[4] = { 0, 0, 0, 0 };
+    detail::WriteColor(colorBytes, bitmap.Format(), bitmap.ColorTable(), color);
+    for (int b = 0; b < masks.bytes; ++b) {
+        const bool unusedByte = b == 3;
+        if (mix == LineMix::Not) {
+            masks.andMask[b] = 0xFF;
+            masks.xorMask[b] = unusedByte ? 0x00 : 0xFF;
+        } else {
+            masks.andMask[b] = 0x00;
+            masks.xorMask[b] = colorBytes[b];
+        }
+    }
+    return masks;
+}
+
+template <int Bytes, LineMix Mix> void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+{
+    std::uint8_t* row = target.ScanLine(piece.top) + static_cast<std::ptrdiff_t>(piece.left) * Bytes;
+    const std::ptrdiff_t stride = target.Stride();
+    const int width = static_cast<int>(piece.Width());
+    std::uint8_t color[Bytes];
+    for (int b = 0; b < Bytes; ++b)
+        color[b] = masks.xorMask[b];
+    for (int y = piece.top; y < piece.bottom; ++y, row += stride) {
+        std::uint8_t* pixel = row;
+        for (int x = 0; x < width; ++x, pixel += Bytes) {
+            if constexpr (Mix == LineMix::Not) {
+                // Every colour byte inverted; the fourth byte of a 32-bit pixel is no colour.
+                for (int b = 0; b < (Bytes == 4 ? 3 : Bytes); ++b)
+                    pixel[b] = static_cast<std::uint8_t>(~pixel[b]);
             } else {
-                masks.andMask[b] = 0x00;
-                masks.xorMask[b] = colorBytes[b];
-            }
-        }
-        return masks;
-    }
-
-    template <int Bytes, LineMix Mix> void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
-    {
-        std::uint8_t* row = target.ScanLine(piece.top) + static_cast<std::ptrdiff_t>(piece.left) * Bytes;
-        const std::ptrdiff_t stride = target.Stride();
-        const int width = static_cast<int>(piece.Width());
-        std::uint8_t color[Bytes];
-        for (int b = 0; b < Bytes; ++b)
-            color[b] = masks.xorMask[b];
-        for (int y = piece.top; y < piece.bottom; ++y, row += stride) {
-            std::uint8_t* pixel = row;
-            for (int x = 0; x < width; ++x, pixel += Bytes) {
-                if constexpr (Mix == LineMix::Not) {
-                    // Every colour byte inverted; the fourth byte of a 32-bit pixel is no colour.
-                    for (int b = 0; b < (Bytes == 4 ? 3 : Bytes); ++b)
-                        pixel[b] = static_cast<std::uint8_t>(~pixel[b]);
-                } else {
-                    for (int b = 0; b < Bytes; ++b)
-                        pixel[b] = color[b];
-                }
+                for (int b = 0; b < Bytes; ++b)
+                    pixel[b] = color[b];
             }
         }
     }
+}
 
-    void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
-    {
-        const bool invert = masks.andMask[0] == 0xFF;
-        switch (masks.bytes) {
-        case 1:
-            return invert ? PaintPiece<1, LineMix::Not>(target, piece, masks)
-                          : PaintPiece<1, LineMix::Copy>(target, piece, masks);
-        case 3:
-            return invert ? PaintPiece<3, LineMix::Not>(target, piece, masks)
-                          : PaintPiece<3, LineMix::Copy>(target, piece, masks);
-        default:
-            return invert ? PaintPiece<4, LineMix::Not>(target, piece, masks)
-                          : PaintPiece<4, LineMix::Copy>(target, piece, masks);
-        }
+void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+{
+    const bool invert = masks.andMask[0] == 0xFF;
+    switch (masks.bytes) {
+    case 1:
+        return invert ? PaintPiece<1, LineMix::Not>(target, piece, masks)
+                      : PaintPiece<1, LineMix::Copy>(target, piece, masks);
+    case 3:
+        return invert ? PaintPiece<3, LineMix::Not>(target, piece, masks)
+                      : PaintPiece<3, LineMix::Copy>(target, piece, masks);
+    default:
+        return invert ? PaintPiece<4, LineMix::Not>(target, piece, masks)
+                      : PaintPiece<4, LineMix::Copy>(target, piece, masks);
     }
+}
 
-    void PaintRect(Surface& surface, const Rect& deviceRect, const PixelMasks& masks)
-    {
-        Bitmap& target = surface.Target();
-        surface.ForEachDrawableRect(deviceRect, [&](const Rect& piece) {
-            PaintPiece(target, piece, masks);
-            surface.AddDamage(piece);
-        });
-    }
+void PaintRect(Surface& surface, const Rect& deviceRect, const PixelMasks& masks)
+{
+    Bitmap& target = surface.Target();
+    surface.ForEachDrawableRect(deviceRect, [&](const Rect& piece) {
+        PaintPiece(target, piece, masks);
+        surface.AddDamage(piece);
+    });
+}
 
-    void PaintRegion(Surface& surface, const Region& region, const PixelMasks& masks)
-    {
-        for (const Region::Band& band : region.Bands())
-            for (const Span& span : region.SpansOf(band))
-                PaintRect(surface, { span.left, band.top, span.right, band.bottom }, masks);
-    }
+void PaintRegion(Surface& surface, const Region& region, const PixelMasks& masks)
+{
+    for (const Region::Band& band : region.Bands())
+        for (const Span& span : region.SpansOf(band))
+            PaintRect(surface, { span.left, band.top, span.right, band.bottom }, masks);
+}
 
-    // Fills a shape given in logical coordinates with the brush and outlines it with the pen.
-    bool DrawShape(Surface& surface, const Region& logicalShape)
-    {
-        const Point origin = surface.ViewportOrigin();
-        const Region shape = origin == Point {} ? logicalShape : logicalShape.Offset(origin.x, origin.y);
-        const Pen& pen = surface.CurrentPen();
-        const Brush& brush = surface.CurrentBrush();
-        const Bitmap& target = surface.Target();
-        if (pen.style == Pen::Style::Null) {
-            if (brush.style == Brush::Style::Solid)
-                PaintRegion(surface, shape, MasksFor(target, brush.color, surface.Mix()));
-            return true;
-        }
-        const Region border = InnerBorder(shape);
+// Fills a shape given in logical coordinates with the brush and outlines it with the pen.
+bool DrawShape(Surface& surface, const Region& logicalShape)
+{
+    const Point origin = surface.ViewportOrigin();
+    const Region shape = origin == Point {} ? logicalShape : logicalShape.Offset(origin.x, origin.y);
+    const Pen& pen = surface.CurrentPen();
+    const Brush& brush = surface.CurrentBrush();
+    const Bitmap& target = surface.Target();
+    if (pen.style == Pen::Style::Null) {
         if (brush.style == Brush::Style::Solid)
-            PaintRegion(surface, Combine(shape, border, RGN_DIFF), MasksFor(target, brush.color, surface.Mix()));
-        PaintRegion(surface, border, MasksFor(target, pen.color, surface.Mix()));
+            PaintRegion(surface, shape, MasksFor(target, brush.color, surface.Mix()));
         return true;
     }
+    const Region border = InnerBorder(shape);
+    if (brush.style == Brush::Style::Solid)
+        PaintRegion(surface, Combine(shape, border, RGN_DIFF), MasksFor(target, brush.color, surface.Mix()));
+    PaintRegion(surface, border, MasksFor(target, pen.color, surface.Mix()));
+    return true;
+}
 
-    // Answers "may this pixel be drawn?" along a line: the pixels of a line come row after row,
-    // so the band of the clip region that held the last one is tried first.
-    class PixelClip {
-    public:
-        explicit PixelClip(const Surface& surface)
-            : width_(surface.Target().Width())
-            , height_(surface.Target().Height())
-            , clip_(surface.Clip() ? &*surface.Clip() : nullptr)
-        {
-        }
+// Answers "may this pixel be drawn?" along a line: the pixels of a line come row after row,
+// so the band of the clip region that held the last one is tried first.
+class PixelClip {
+public:
+    explicit PixelClip(const Surface& surface)
+        : width_(surface.Target().Width())
+        , height_(surface.Target().Height())
+        , clip_(surface.Clip() ? &*surface.Clip() : nullptr)
+    {
+    }
 
-        bool Allows(std::int64_t x, std::int64_t y)
-        {
-            if (x < 0 || y < 0 || x >= width_ || y >= height_)
-                return false;
-            if (clip_ == nullptr)
-                return true;
-            const auto bands = clip_->Bands();
-            if (band_ >= bands.size() || bands[band_].top > y || bands[band_].bottom <= y)
-                band_ = clip_->FirstBandBelow(static_cast<int>(y));
-            if (band_ >= bands.size() || bands[band_].top > y)
-                return false;
-            for (const Span& span : clip_->SpansOf(bands[band_])) {
-                if (x < span.left)
-                    return false;
-                if (x < span.right)
-                    return true;
-            }
+    bool Allows(std::int64_t x, std::int64_t y)
+    {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
             return false;
+        if (clip_ == nullptr)
+            return true;
+        const auto bands = clip_->Bands();
+        if (band_ >= bands.size() || bands[band_].top > y || bands[band_].bottom <= y)
+            band_ = clip_->FirstBandBelow(static_cast<int>(y));
+        if (band_ >= bands.size() || bands[band_].top > y)
+            return false;
+        for (const Span& span : clip_->SpansOf(bands[band_])) {
+            if (x < span.left)
+                return false;
+            if (x < span.right)
+                return true;
         }
-
-    private:
-        std::int64_t width_;
-        std::int64_t height_;
-        const Region* clip_;
-        std::size_t band_ = 0;
-    };
-
-    // A line clipped to the steps whose major coordinate lies in the bitmap.
-    struct Line {
-        std::int64_t quotient, remainder, stepQuotient, stepRemainder, denominator;
-        std::int64_t major, majorStep, minorStart, steps;
-        bool xMajor;
-    };
-
-    template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
-    {
-        Bitmap& target = surface.Target();
-        PixelClip clip(surface);
-        // A copy the compiler can keep in registers: pixel stores could alias the masks.
-        std::uint8_t color[Bytes];
-        for (int b = 0; b < Bytes; ++b)
-            color[b] = masks.xorMask[b];
-        std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
-        for (std::int64_t k = 0; k < line.steps; ++k) {
-            const std::int64_t minor = line.minorStart + line.quotient;
-            const std::int64_t x = line.xMajor ? line.major : minor;
-            const std::int64_t y = line.xMajor ? minor : line.major;
-            if (clip.Allows(x, y)) {
-                std::uint8_t* pixel = target.ScanLine(static_cast<int>(y)) + x * Bytes;
-                for (int b = 0; b < (Mix == LineMix::Not && Bytes == 4 ? 3 : Bytes); ++b)
-                    pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : color[b];
-                left = std::min(left, x);
-                top = std::min(top, y);
-                right = std::max(right, x + 1);
-                bottom = std::max(bottom, y + 1);
-            }
-            line.major += line.majorStep;
-            line.quotient += line.stepQuotient;
-            line.remainder += line.stepRemainder;
-            if (line.remainder >= line.denominator) {
-                line.remainder -= line.denominator;
-                line.quotient += 1;
-            }
-        }
-        return left > right ? Rect {} : ClampedRect(left, top, right, bottom);
+        return false;
     }
 
-    Rect PlotLine(Surface& surface, const Line& line, const PixelMasks& masks)
-    {
-        const bool invert = masks.andMask[0] == 0xFF;
-        switch (masks.bytes) {
-        case 1:
-            return invert ? PlotLinePixels<1, LineMix::Not>(surface, line, masks)
-                          : PlotLinePixels<1, LineMix::Copy>(surface, line, masks);
-        case 3:
-            return invert ? PlotLinePixels<3, LineMix::Not>(surface, line, masks)
-                          : PlotLinePixels<3, LineMix::Copy>(surface, line, masks);
-        default:
-            return invert ? PlotLinePixels<4, LineMix::Not>(surface, line, masks)
-                          : PlotLinePixels<4, LineMix::Copy>(surface, line, masks);
+private:
+    std::int64_t width_;
+    std::int64_t height_;
+    const Region* clip_;
+    std::size_t band_ = 0;
+};
+
+// A line clipped to the steps whose major coordinate lies in the bitmap.
+struct Line {
+    std::int64_t quotient, remainder, stepQuotient, stepRemainder, denominator;
+    std::int64_t major, majorStep, minorStart, steps;
+    bool xMajor;
+};
+
+template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
+{
+    Bitmap& target = surface.Target();
+    PixelClip clip(surface);
+    // A copy the compiler can keep in registers: pixel stores could alias the masks.
+    std::uint8_t color[Bytes];
+    for (int b = 0; b < Bytes; ++b)
+        color[b] = masks.xorMask[b];
+    std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
+    for (std::int64_t k = 0; k < line.steps; ++k) {
+        const std::int64_t minor = line.minorStart + line.quotient;
+        const std::int64_t x = line.xMajor ? line.major : minor;
+        const std::int64_t y = line.xMajor ? minor : line.major;
+        if (clip.Allows(x, y)) {
+            std::uint8_t* pixel = target.ScanLine(static_cast<int>(y)) + x * Bytes;
+            for (int b = 0; b < (Mix == LineMix::Not && Bytes == 4 ? 3 : Bytes); ++b)
+                pixel[b] = Mix == LineMix::Not ? static_cast<std::uint8_t>(~pixel[b]) : color[b];
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+        line.major += line.majorStep;
+        line.quotient += line.stepQuotient;
+        line.remainder += line.stepRemainder;
+        if (line.remainder >= line.denominator) {
+            line.remainder -= line.denominator;
+            line.quotient += 1;
         }
     }
+    return left > right ? Rect {} : ClampedRect(left, top, right, bottom);
+}
+
+Rect PlotLine(Surface& surface, const Line& line, const PixelMasks& masks)
+{
+    const bool invert = masks.andMask[0] == 0xFF;
+    switch (masks.bytes) {
+    case 1:
+        return invert ? PlotLinePixels<1, LineMix::Not>(surface, line, masks)
+                      : PlotLinePixels<1, LineMix::Copy>(surface, line, masks);
+    case 3:
+        return invert ? PlotLinePixels<3, LineMix::Not>(surface, line, masks)
+                      : PlotLinePixels<3, LineMix::Copy>(surface, line, masks);
+    default:
+        return invert ? PlotLinePixels<4, LineMix::Not>(surface, line, masks)
+                      : PlotLinePixels<4, LineMix::Copy>(surface, line, masks);
+    }
+}
 
 } // namespace
 

@@ -39,104 +39,104 @@ void WriteColor(std::uint8_t* pixel, PixelFormat format, const std::vector<RgbQu
 
 namespace {
 
-    void InvertBytes(std::uint8_t* bytes, std::size_t count)
-    {
-        for (std::size_t i = 0; i < count; ++i)
-            bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
-    }
+void InvertBytes(std::uint8_t* bytes, std::size_t count)
+{
+    for (std::size_t i = 0; i < count; ++i)
+        bytes[i] = static_cast<std::uint8_t>(~bytes[i]);
+}
 
-    static_assert(std::endian::native == std::endian::little, "pixels are moved as little-endian words");
+static_assert(std::endian::native == std::endian::little, "pixels are moved as little-endian words");
 
 // 24-bit to 32-bit: each pixel is read as a 4-byte word (its fourth byte belongs to the next
 // pixel and is replaced by the opaque byte); the last pixel is read byte by byte so that
 // nothing past the row is touched.
 #if defined(__x86_64__)
-    // Four pixels at a time with a byte shuffle: 16 bytes are read for 12 used, so the loop stops
-    // while at least 18 bytes of source remain.
-    __attribute__((target("ssse3"))) int WidenBlocks(
-        const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
-    {
-        const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
-        const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-        const __m128i invert = _mm_set1_epi32(mask != 0 ? 0x00FFFFFF : 0);
-        int i = 0;
-        for (; i + 6 <= count; i += 4) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * i));
-            pixels = _mm_or_si128(_mm_xor_si128(_mm_shuffle_epi8(pixels, spread), invert), opaque);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4 * i), pixels);
-        }
-        return i;
+// Four pixels at a time with a byte shuffle: 16 bytes are read for 12 used, so the loop stops
+// while at least 18 bytes of source remain.
+__attribute__((target("ssse3"))) int WidenBlocks(
+    const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i invert = _mm_set1_epi32(mask != 0 ? 0x00FFFFFF : 0);
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 3 * i));
+        pixels = _mm_or_si128(_mm_xor_si128(_mm_shuffle_epi8(pixels, spread), invert), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 4 * i), pixels);
     }
+    return i;
+}
 
-    // Four pixels at a time: 16 bytes are written for 12 used, so the loop stops while at least
-    // 18 bytes of destination remain; the next block overwrites the 4 spare bytes.
-    __attribute__((target("ssse3"))) int NarrowBlocks(
-        const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
-    {
-        const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
-        const __m128i invert = _mm_set1_epi32(mask != 0 ? 0x00FFFFFF : 0);
-        int i = 0;
-        for (; i + 6 <= count; i += 4) {
-            __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
-            pixels = _mm_shuffle_epi8(_mm_xor_si128(pixels, invert), pack);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 3 * i), pixels);
-        }
-        return i;
+// Four pixels at a time: 16 bytes are written for 12 used, so the loop stops while at least
+// 18 bytes of destination remain; the next block overwrites the 4 spare bytes.
+__attribute__((target("ssse3"))) int NarrowBlocks(
+    const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    const __m128i pack = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    const __m128i invert = _mm_set1_epi32(mask != 0 ? 0x00FFFFFF : 0);
+    int i = 0;
+    for (; i + 6 <= count; i += 4) {
+        __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + 4 * i));
+        pixels = _mm_shuffle_epi8(_mm_xor_si128(pixels, invert), pack);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + 3 * i), pixels);
     }
+    return i;
+}
 
-    const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
 #endif
 
-    void Widen(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
-    {
-        const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
-        int i = 0;
+void Widen(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
+    int i = 0;
 #if defined(__x86_64__)
-        if (kHaveSsse3) {
-            i = WidenBlocks(source, destination, count, mask);
-            source += 3 * i;
-            destination += 4 * i;
-        }
-#endif
-        for (; i + 1 < count; ++i, source += 3, destination += 4) {
-            std::uint32_t word;
-            std::memcpy(&word, source, 4);
-            word = (word ^ invert) | 0xFF000000u;
-            std::memcpy(destination, &word, 4);
-        }
-        if (i < count) {
-            destination[0] = source[0] ^ mask;
-            destination[1] = source[1] ^ mask;
-            destination[2] = source[2] ^ mask;
-            destination[3] = kOpaqueX;
-        }
+    if (kHaveSsse3) {
+        i = WidenBlocks(source, destination, count, mask);
+        source += 3 * i;
+        destination += 4 * i;
     }
+#endif
+    for (; i + 1 < count; ++i, source += 3, destination += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, source, 4);
+        word = (word ^ invert) | 0xFF000000u;
+        std::memcpy(destination, &word, 4);
+    }
+    if (i < count) {
+        destination[0] = source[0] ^ mask;
+        destination[1] = source[1] ^ mask;
+        destination[2] = source[2] ^ mask;
+        destination[3] = kOpaqueX;
+    }
+}
 
-    // 32-bit to 24-bit: each pixel is written as a 4-byte word whose fourth byte the next pixel
-    // overwrites; the last pixel is written byte by byte.
-    void Narrow(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
-    {
-        const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
-        int i = 0;
+// 32-bit to 24-bit: each pixel is written as a 4-byte word whose fourth byte the next pixel
+// overwrites; the last pixel is written byte by byte.
+void Narrow(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)
+{
+    const std::uint32_t invert = mask != 0 ? 0x00FFFFFFu : 0u;
+    int i = 0;
 #if defined(__x86_64__)
-        if (kHaveSsse3) {
-            i = NarrowBlocks(source, destination, count, mask);
-            source += 4 * i;
-            destination += 3 * i;
-        }
-#endif
-        for (; i + 1 < count; ++i, source += 4, destination += 3) {
-            std::uint32_t word;
-            std::memcpy(&word, source, 4);
-            word ^= invert;
-            std::memcpy(destination, &word, 4);
-        }
-        if (i < count) {
-            destination[0] = source[0] ^ mask;
-            destination[1] = source[1] ^ mask;
-            destination[2] = source[2] ^ mask;
-        }
+    if (kHaveSsse3) {
+        i = NarrowBlocks(source, destination, count, mask);
+        source += 4 * i;
+        destination += 3 * i;
     }
+#endif
+    for (; i + 1 < count; ++i, source += 4, destination += 3) {
+        std::uint32_t word;
+        std::memcpy(&word, source, 4);
+        word ^= invert;
+        std::memcpy(destination, &word, 4);
+    }
+    if (i < count) {
+        destination[0] = source[0] ^ mask;
+        destination[1] = source[1] ^ mask;
+        destination[2] = source[2] ^ mask;
+    }
+}
 
 } // namespace
 

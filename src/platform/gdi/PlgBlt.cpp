@@ -9,33 +9,33 @@ namespace gdi {
 
 namespace {
 
-    // The source block mapped onto the parallelogram P0 + s * A + t * B (s, t in [0, 1]),
-    // A = P1 - P0, B = P2 - P0. For a destination point d, with the doubled offset
-    // D = 2d - 2P0 (so that pixel centres are whole numbers):
-    //   s = cross(D, B) / (2 det),  t = cross(A, D) / (2 det),  det = cross(A, B),
-    // and the source pixel is (floor(width * s), floor(height * t)).
-    struct Mapping {
-        Int128 p0x, p0y, ax, ay, bx, by, det;
-        Int128 width, height;
+// The source block mapped onto the parallelogram P0 + s * A + t * B (s, t in [0, 1]),
+// A = P1 - P0, B = P2 - P0. For a destination point d, with the doubled offset
+// D = 2d - 2P0 (so that pixel centres are whole numbers):
+//   s = cross(D, B) / (2 det),  t = cross(A, D) / (2 det),  det = cross(A, B),
+// and the source pixel is (floor(width * s), floor(height * t)).
+struct Mapping {
+    Int128 p0x, p0y, ax, ay, bx, by, det;
+    Int128 width, height;
 
-        // Numerators of width * s and height * t over 2 det, for the centre of pixel (x, y).
-        Int128 NumeratorU(std::int64_t x, std::int64_t y) const
-        {
-            Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
-            Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
-            return width * (dx * by - dy * bx);
-        }
-        Int128 NumeratorV(std::int64_t x, std::int64_t y) const
-        {
-            Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
-            Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
-            return height * (ax * dy - ay * dx);
-        }
-        Int128 Denominator() const { return 2 * det; }
-        // Change of the numerators for one pixel to the right.
-        Int128 StepU() const { return width * 2 * by; }
-        Int128 StepV() const { return -height * 2 * ay; }
-    };
+    // Numerators of width * s and height * t over 2 det, for the centre of pixel (x, y).
+    Int128 NumeratorU(std::int64_t x, std::int64_t y) const
+    {
+        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+        return width * (dx * by - dy * bx);
+    }
+    Int128 NumeratorV(std::int64_t x, std::int64_t y) const
+    {
+        Int128 dx = 2 * Int128 { x } + 1 - 2 * p0x;
+        Int128 dy = 2 * Int128 { y } + 1 - 2 * p0y;
+        return height * (ax * dy - ay * dx);
+    }
+    Int128 Denominator() const { return 2 * det; }
+    // Change of the numerators for one pixel to the right.
+    Int128 StepU() const { return width * 2 * by; }
+    Int128 StepV() const { return -height * 2 * ay; }
+};
 
 } // namespace
 

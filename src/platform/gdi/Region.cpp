@@ -129,61 +129,60 @@ Region RegionBuilder::Finish()
 
 namespace {
 
-    bool Inside(CombineMode mode, bool inFirst, bool inSecond)
-    {
-        switch (mode) {
-        case CombineMode::And:
-            return inFirst && inSecond;
-        case CombineMode::Or:
-            return inFirst || inSecond;
-        case CombineMode::Xor:
-            return inFirst != inSecond;
-        case CombineMode::Diff:
-            return inFirst && !inSecond;
-        case CombineMode::Copy:
-            return inFirst;
-        }
-        return false;
+bool Inside(CombineMode mode, bool inFirst, bool inSecond)
+{
+    switch (mode) {
+    case CombineMode::And:
+        return inFirst && inSecond;
+    case CombineMode::Or:
+        return inFirst || inSecond;
+    case CombineMode::Xor:
+        return inFirst != inSecond;
+    case CombineMode::Diff:
+        return inFirst && !inSecond;
+    case CombineMode::Copy:
+        return inFirst;
     }
+    return false;
+}
 
-    // Combines two sorted, disjoint run lists by walking their edges from left to right.
-    void CombineSpans(
-        std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
-    {
-        out.clear();
-        std::size_t i = 0;
-        std::size_t j = 0;
-        bool inFirst = false;
-        bool inSecond = false;
-        bool inside = false;
-        int start = 0;
-        auto edge = [](std::span<const Span> spans, std::size_t index, bool in) {
-            return in ? spans[index].right : spans[index].left;
-        };
-        while (i < first.size() || j < second.size()) {
-            bool haveFirst = i < first.size();
-            bool haveSecond = j < second.size();
-            int xFirst = haveFirst ? edge(first, i, inFirst) : 0;
-            int xSecond = haveSecond ? edge(second, j, inSecond) : 0;
-            int x = !haveFirst ? xSecond : !haveSecond ? xFirst : std::min(xFirst, xSecond);
-            if (haveFirst && xFirst == x) {
-                if (inFirst)
-                    ++i;
-                inFirst = !inFirst;
-            }
-            if (haveSecond && xSecond == x) {
-                if (inSecond)
-                    ++j;
-                inSecond = !inSecond;
-            }
-            bool now = Inside(mode, inFirst, inSecond);
-            if (now && !inside)
-                start = x;
-            else if (!now && inside)
-                out.push_back({ start, x });
-            inside = now;
+// Combines two sorted, disjoint run lists by walking their edges from left to right.
+void CombineSpans(std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
+{
+    out.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    bool inFirst = false;
+    bool inSecond = false;
+    bool inside = false;
+    int start = 0;
+    auto edge = [](std::span<const Span> spans, std::size_t index, bool in) {
+        return in ? spans[index].right : spans[index].left;
+    };
+    while (i < first.size() || j < second.size()) {
+        bool haveFirst = i < first.size();
+        bool haveSecond = j < second.size();
+        int xFirst = haveFirst ? edge(first, i, inFirst) : 0;
+        int xSecond = haveSecond ? edge(second, j, inSecond) : 0;
+        int x = !haveFirst ? xSecond : !haveSecond ? xFirst : std::min(xFirst, xSecond);
+        if (haveFirst && xFirst == x) {
+            if (inFirst)
+                ++i;
+            inFirst = !inFirst;
         }
+        if (haveSecond && xSecond == x) {
+            if (inSecond)
+                ++j;
+            inSecond = !inSecond;
+        }
+        bool now = Inside(mode, inFirst, inSecond);
+        if (now && !inside)
+            start = x;
+        else if (!now && inside)
+            out.push_back({ start, x });
+        inside = now;
     }
+}
 
 } // namespace
 

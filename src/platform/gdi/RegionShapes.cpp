@@ -13,57 +13,57 @@ namespace gdi {
 
 namespace {
 
-    struct Extent {
-        std::int64_t left, top, width, height;
-    };
+struct Extent {
+    std::int64_t left, top, width, height;
+};
 
-    bool MakeExtent(int left, int top, int right, int bottom, Extent& extent)
-    {
-        std::int64_t l = std::min(left, right);
-        std::int64_t t = std::min(top, bottom);
-        std::int64_t w = std::int64_t { std::max(left, right) } - l;
-        std::int64_t h = std::int64_t { std::max(top, bottom) } - t;
-        if (w <= 0 || h <= 0 || w > kMaxShapeExtent || h > kMaxShapeExtent)
-            return false;
-        extent = { l, t, w, h };
-        return true;
-    }
+bool MakeExtent(int left, int top, int right, int bottom, Extent& extent)
+{
+    std::int64_t l = std::min(left, right);
+    std::int64_t t = std::min(top, bottom);
+    std::int64_t w = std::int64_t { std::max(left, right) } - l;
+    std::int64_t h = std::int64_t { std::max(top, bottom) } - t;
+    if (w <= 0 || h <= 0 || w > kMaxShapeExtent || h > kMaxShapeExtent)
+        return false;
+    extent = { l, t, w, h };
+    return true;
+}
 
-    // Pixels left out at each end of row `row` of the ellipse inscribed in a width x height box,
-    // or -1 when the row holds no pixel. Pixel x of the row is inside when
-    // (2x + 1 - width)^2 * height^2 + (2row + 1 - height)^2 * width^2 <= width^2 * height^2.
-    // Wide is an integer type that holds width^2 * height^2.
-    template <typename Wide> std::int64_t EllipseInsetIn(std::int64_t width, std::int64_t height, std::int64_t row)
-    {
-        const Wide dy = 2 * row + 1 - height;
-        const Wide h2 = Wide { height } * height;
-        const Wide limit = Wide { width } * width * (h2 - dy * dy);
-        if (limit < 0)
-            return -1;
-        // Largest |2x + 1 - width| allowed; it has the parity of width - 1.
-        auto fits = [&](std::int64_t d) { return Wide { d } * d * h2 <= limit; };
-        // A first guess only: the loops below settle it exactly.
-        using Real = std::conditional_t<sizeof(Wide) <= 8, double, long double>;
-        const Real estimate = std::sqrt(static_cast<Real>(limit) / static_cast<Real>(h2));
-        std::int64_t d = std::min<std::int64_t>(width - 1, static_cast<std::int64_t>(estimate));
-        if ((d - (width - 1)) % 2 != 0)
-            d -= 1;
-        while (d >= 0 && !fits(d))
-            d -= 2;
-        while (d + 2 <= width - 1 && fits(d + 2))
-            d += 2;
-        return d < 0 ? -1 : (width - 1 - d) / 2;
-    }
+// Pixels left out at each end of row `row` of the ellipse inscribed in a width x height box,
+// or -1 when the row holds no pixel. Pixel x of the row is inside when
+// (2x + 1 - width)^2 * height^2 + (2row + 1 - height)^2 * width^2 <= width^2 * height^2.
+// Wide is an integer type that holds width^2 * height^2.
+template <typename Wide> std::int64_t EllipseInsetIn(std::int64_t width, std::int64_t height, std::int64_t row)
+{
+    const Wide dy = 2 * row + 1 - height;
+    const Wide h2 = Wide { height } * height;
+    const Wide limit = Wide { width } * width * (h2 - dy * dy);
+    if (limit < 0)
+        return -1;
+    // Largest |2x + 1 - width| allowed; it has the parity of width - 1.
+    auto fits = [&](std::int64_t d) { return Wide { d } * d * h2 <= limit; };
+    // A first guess only: the loops below settle it exactly.
+    using Real = std::conditional_t<sizeof(Wide) <= 8, double, long double>;
+    const Real estimate = std::sqrt(static_cast<Real>(limit) / static_cast<Real>(h2));
+    std::int64_t d = std::min<std::int64_t>(width - 1, static_cast<std::int64_t>(estimate));
+    if ((d - (width - 1)) % 2 != 0)
+        d -= 1;
+    while (d >= 0 && !fits(d))
+        d -= 2;
+    while (d + 2 <= width - 1 && fits(d + 2))
+        d += 2;
+    return d < 0 ? -1 : (width - 1 - d) / 2;
+}
 
-    std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t row)
-    {
-        // Up to 32768 pixels every product fits in 62 bits, and 64-bit integers are much cheaper.
-        if (width <= 32768 && height <= 32768)
-            return EllipseInsetIn<std::int64_t>(width, height, row);
-        return EllipseInsetIn<Int128>(width, height, row);
-    }
+std::int64_t EllipseInset(std::int64_t width, std::int64_t height, std::int64_t row)
+{
+    // Up to 32768 pixels every product fits in 62 bits, and 64-bit integers are much cheaper.
+    if (width <= 32768 && height <= 32768)
+        return EllipseInsetIn<std::int64_t>(width, height, row);
+    return EllipseInsetIn<Int128>(width, height, row);
+}
 
-    Span SpanAt(std::int64_t left, std::int64_t right) { return { static_cast<int>(left), static_cast<int>(right) }; }
+Span SpanAt(std::int64_t left, std::int64_t right) { return { static_cast<int>(left), static_cast<int>(right) }; }
 
 } // namespace
 

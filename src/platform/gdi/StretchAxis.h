@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+
+// One axis of a stretch: which source pixels feed each destination pixel.
+namespace gdi::stretch {
+
+// The source pixels [begin, begin + count) that feed one destination pixel.
+struct SourceRun {
+    int begin;
+    int count;
+
+    friend bool operator==(const SourceRun&, const SourceRun&) = default;
+};
+
+// One axis of a stretch: the destination pixels [first, last) that have a source pixel
+// inside the source bitmap, and the run that feeds each of them (allocated uninitialised:
+// every run is written once, and zeroing them first is a cost small stretches notice).
+struct Axis {
+    int first = 0;
+    int last = 0;
+    std::unique_ptr<SourceRun[]> runs;
+
+    std::span<SourceRun> Runs() const { return { runs.get(), static_cast<std::size_t>(last - first) }; }
+};
+
+// destinationStart and destinationLength (> 0) are in device pixels; sourceStart and
+// sourceLength (> 0) in source pixels; visibleLength is the destination bitmap's extent and
+// sourceLimit the source bitmap's.
+Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, std::int64_t sourceStart,
+    std::int64_t sourceLength, bool mirror, int visibleLength, int sourceLimit);
+
+} // namespace gdi::stretch

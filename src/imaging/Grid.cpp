@@ -5,58 +5,108 @@
 
 namespace lupix {
 
-void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen)
-{
-    if (zoomNum == 0 || zoomDen == 0 || zoomNum / zoomDen < 4)
-        return;
-    // The grid is lines in invert mode: for i = 0 .. size div zoomNum and d = MulDiv(i, size,
-    // divisor), a line from (d, 0) to (d, size - 1) and one from (0, d) to (size - 1, d), end
-    // points left out. Inversions commute and two cancel, so a pixel ends up inverted when an
-    // odd number of lines pass it; that is worked out per column and per row first, and the
-    // bitmap is then inverted row by row, in memory order.
-    const int size = lensSize;
-    const int width = std::min(size, lens.Width());
-    const int height = std::min(size, lens.Height());
-    if (width <= 0 || height <= 0)
-        return;
-    std::vector<bool> oddColumn(static_cast<std::size_t>(width), false);
-    std::vector<bool> oddRow(static_cast<std::size_t>(height), false);
-    const int lines = size / zoomNum;
-    for (int i = 0; i <= lines; ++i) {
-        const int d = gdi::MulDiv(i, size, divisor);
-        if (d >= 0 && d < width)
-            oddColumn[static_cast<std::size_t>(d)] = !oddColumn[static_cast<std::size_t>(d)];
-        if (d >= 0 && d < height)
-            oddRow[static_cast<std::size_t>(d)] = !oddRow[static_cast<std::size_t>(d)];
-    }
-    // XOR masks for one row: vertical lines alone, and vertical plus a horizontal line.
-    // Vertical lines stop before row size - 1, horizontal ones before column size - 1.
-    const int bytes = gdi::BytesPerPixel(lens.Format());
-    const int colourBytes = bytes == 4 ? 3 : bytes;
-    std::vector<std::uint8_t> columnsOnly(static_cast<std::size_t>(width) * bytes, 0);
-    std::vector<std::uint8_t> withRow(columnsOnly.size(), 0);
-    std::vector<std::uint8_t> rowOnly(columnsOnly.size(), 0);
-    for (int x = 0; x < width; ++x) {
-        const bool horizontal = x < size - 1;
-        for (int b = 0; b < colourBytes; ++b) {
-            const std::size_t at = static_cast<std::size_t>(x) * bytes + b;
-            columnsOnly[at] = oddColumn[static_cast<std::size_t>(x)] ? 0xFF : 0x00;
-            withRow[at] = static_cast<std::uint8_t>(columnsOnly[at] ^ (horizontal ? 0xFF : 0x00));
-            rowOnly[at] = horizontal ? 0xFF : 0x00;
+namespace {
+
+// The grid is lines in invert mode: for i = 0 .. size div zoomNum and d = MulDiv(i, size,
+// divisor), a line from (d, 0) to (d, size - 1) and one from (0, d) to (size - 1, d), end
+// points left out. Inversions commute and two cancel, so a pixel ends up inverted when an odd
+// number of lines pass it; that is worked out per column and per row first, as XOR masks for
+// a row of the lens, and the pixels are then inverted row by row, in memory order.
+class GridMasks {
+public:
+    GridMasks(int divisor, int size, int zoomNum, gdi::PixelFormat format)
+        : size_(size)
+        , oddRow_(static_cast<std::size_t>(size), false)
+    {
+        std::vector<bool> oddColumn(static_cast<std::size_t>(size), false);
+        for (int i = 0; i <= size / zoomNum; ++i) {
+            const int d = gdi::MulDiv(i, size, divisor);
+            if (d >= 0 && d < size) {
+                oddColumn[static_cast<std::size_t>(d)] = !oddColumn[static_cast<std::size_t>(d)];
+                oddRow_[static_cast<std::size_t>(d)] = !oddRow_[static_cast<std::size_t>(d)];
+            }
+        }
+        // Vertical lines stop before row size - 1, horizontal ones before column size - 1.
+        const int bytes = gdi::BytesPerPixel(format);
+        const int colourBytes = bytes == 4 ? 3 : bytes;
+        columnsOnly_.assign(static_cast<std::size_t>(size) * bytes, 0);
+        withRow_.assign(columnsOnly_.size(), 0);
+        rowOnly_.assign(columnsOnly_.size(), 0);
+        for (int x = 0; x < size; ++x) {
+            const std::uint8_t horizontal = x < size - 1 ? 0xFF : 0x00;
+            const std::uint8_t vertical = oddColumn[static_cast<std::size_t>(x)] ? 0xFF : 0x00;
+            for (int b = 0; b < colourBytes; ++b) {
+                const std::size_t at = static_cast<std::size_t>(x) * bytes + b;
+                columnsOnly_[at] = vertical;
+                withRow_[at] = static_cast<std::uint8_t>(vertical ^ horizontal);
+                rowOnly_[at] = horizontal;
+            }
         }
     }
-    for (int y = 0; y < height; ++y) {
-        const bool vertical = y < size - 1;
-        const bool horizontal = oddRow[static_cast<std::size_t>(y)];
-        const std::vector<std::uint8_t>* mask
-            = vertical ? (horizontal ? &withRow : &columnsOnly) : (horizontal ? &rowOnly : nullptr);
-        if (mask == nullptr)
-            continue;
-        std::uint8_t* row = lens.ScanLine(y);
-        const std::uint8_t* bits = mask->data();
-        for (std::size_t i = 0; i < mask->size(); ++i)
-            row[i] ^= bits[i];
+
+    // The mask for lens row y, nullptr where the row stays as it is.
+    const std::uint8_t* Row(int y) const
+    {
+        const bool vertical = y < size_ - 1;
+        const bool horizontal = oddRow_[static_cast<std::size_t>(y)];
+        if (vertical)
+            return horizontal ? withRow_.data() : columnsOnly_.data();
+        return horizontal ? rowOnly_.data() : nullptr;
     }
+
+private:
+    int size_;
+    std::vector<bool> oddRow_;
+    std::vector<std::uint8_t> columnsOnly_;
+    std::vector<std::uint8_t> withRow_;
+    std::vector<std::uint8_t> rowOnly_;
+};
+
+bool DrawsGrid(int size, std::uint8_t zoomNum, std::uint8_t zoomDen)
+{
+    return size > 0 && zoomNum != 0 && zoomDen != 0 && zoomNum / zoomDen >= 4;
+}
+
+void Invert(std::uint8_t* pixels, const std::uint8_t* mask, std::size_t bytes)
+{
+    for (std::size_t i = 0; i < bytes; ++i)
+        pixels[i] ^= mask[i];
+}
+
+} // namespace
+
+void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen)
+{
+    const int size = lensSize;
+    if (!DrawsGrid(size, zoomNum, zoomDen))
+        return;
+    const GridMasks masks(divisor, size, zoomNum, lens.Format());
+    const int width = std::min(size, lens.Width());
+    const std::size_t bytes = static_cast<std::size_t>(width) * gdi::BytesPerPixel(lens.Format());
+    for (int y = 0; y < std::min(size, lens.Height()); ++y)
+        if (const std::uint8_t* mask = masks.Row(y))
+            Invert(lens.ScanLine(y), mask, bytes);
+}
+
+void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+    std::uint8_t zoomNum, std::uint8_t zoomDen)
+{
+    const int size = lensSize;
+    if (!DrawsGrid(size, zoomNum, zoomDen))
+        return;
+    gdi::Bitmap& bitmap = target.Target();
+    const GridMasks masks(divisor, size, zoomNum, bitmap.Format());
+    const int pixelBytes = gdi::BytesPerPixel(bitmap.Format());
+    const std::int64_t left = std::int64_t { lensOrigin.x } + target.ViewportOrigin().x;
+    const std::int64_t top = std::int64_t { lensOrigin.y } + target.ViewportOrigin().y;
+    target.ForEachDrawableRect(gdi::ClampedRect(left, top, left + size, top + size), [&](const gdi::Rect& piece) {
+        const std::size_t bytes = static_cast<std::size_t>(piece.Width()) * pixelBytes;
+        for (int y = piece.top; y < piece.bottom; ++y)
+            if (const std::uint8_t* mask = masks.Row(static_cast<int>(y - top)))
+                Invert(bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(piece.left) * pixelBytes,
+                    mask + (piece.left - left) * pixelBytes, bytes);
+        target.AddDamage(piece);
+    });
 }
 
 } // namespace lupix

@@ -29,6 +29,10 @@ void GrayscaleBitmap(gdi::Bitmap& bitmap);
 // Lays the pixel grid over a lensSize x lensSize lens image: divisor cells across, lines
 // inverted (pmNot), only for zooms of 4 and more (zoomNum div zoomDen >= 4).
 void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen);
+// What DrawGrid does to a lens image, done to the lens already on a surface at lensOrigin
+// (logical coordinates), under the surface's clip.
+void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+    std::uint8_t zoomNum, std::uint8_t zoomDen);
 
 // The diamond with corners at the centre plus and minus half on each axis.
 gdi::Region CreateDiamondRgn(int centreX, int centreY, std::uint16_t half);

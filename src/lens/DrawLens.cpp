@@ -78,11 +78,15 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
     const bool rotated = RotateClockwise1->Checked() || RotateCounterclockwise1->Checked();
     const bool mirrored = FlipHorizontally1->Checked() || FlipVertically1->Checked();
     const bool gridded = Grid1->Checked() && num / den >= 4;
-    if (!Smooth1->Checked() && sourceInside && !rotated && !Grayscale1->Checked() && !mirrored && !gridded) {
+    if (!Smooth1->Checked() && sourceInside && !rotated && !Grayscale1->Checked() && !mirrored) {
         // A plain lens is the stretch itself: stretched straight onto the target under the
-        // clip, it gives the very pixels the lens image would carry there.
+        // clip, it gives the very pixels the lens image would carry there, and the grid's
+        // inversions are the same there as on the image.
         gdi::StretchBlt(
             target, X, Y, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize, RasterOp);
+        if (gridded)
+            InvertGridOn(
+                target, { X, Y }, static_cast<int>(gdi::RoundHalfEven(size + 1, num)), LensSize, ZoomNum, ZoomDen);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !Smooth1->Checked() && !sourceInside);

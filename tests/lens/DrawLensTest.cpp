@@ -1,3 +1,4 @@
+#include "imaging/ImageOperations.h"
 #include "support/LensFixture.h"
 #include "support/Pictures.h"
 #include "support/Snapshot.h"
@@ -251,4 +252,44 @@ TEST_F(DrawLensTest, PermaSurfaceIsKeyColourOutsideTheShape)
     // The lens inside: pixel (12, 8) is no cross or frame pixel; at zoom 2 it shows source
     // (30 - 5 + 12 / 2, 20 - 5 + 8 / 2).
     EXPECT_EQ(image.PixelColor(12, 8), form->FrozenScreen.PixelColor(31, 19));
+}
+
+TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
+{
+    // A plain lens is stretched straight onto the screen and its grid inverted there; the
+    // pixels must be those of the grid drawn on the lens image and copied under the clip.
+    form->FrozenScreen = TestSnapshot(64, 48);
+    form->Frame1->Click();
+    MenuItem* zooms[] = { form->N41, form->N81, form->N161, form->N321, form->N641 };
+    MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
+    for (int size : { 4, 9, 20, 31 })
+        for (MenuItem* zoom : zooms)
+            for (MenuItem* shape : shapes) {
+                SCOPED_TRACE(testing::Message() << size << " " << zoom->Name() << " " << shape->Name());
+                form->Edit1.SetText(std::to_string(size));
+                zoom->Click();
+                shape->Click();
+                const gdi::Point centre { 32, 24 };
+                StartDrag(centre);
+                Frame(centre);
+                const gdi::Bitmap plain = screen.Clone();
+                form->Grid1->SetChecked(true);
+                StartDrag(centre);
+                Frame(centre);
+                form->Grid1->SetChecked(false);
+                // The expected lens: the plain frame's square with the grid drawn on it.
+                const int left = centre.x - size / 2;
+                const int top = centre.y - size / 2;
+                gdi::Bitmap lens(size, size, gdi::PixelFormat::Bgr24);
+                gdi::Surface lensSurface(lens);
+                gdi::BitBlt(lensSurface, 0, 0, size, size, plain, left, top, gdi::SRCCOPY);
+                DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, ZoomNum)),
+                    static_cast<std::uint16_t>(size), ZoomNum, ZoomDen);
+                for (int j = 0; j < size; ++j)
+                    for (int i = 0; i < size; ++i) {
+                        if (i == j || i == size - j || !surface->Clip()->Contains({ left + i, top + j }))
+                            continue; // the cross is drawn after the grid
+                        ASSERT_EQ(screen.PixelColor(left + i, top + j), lens.PixelColor(i, j)) << i << "," << j;
+                    }
+            }
 }

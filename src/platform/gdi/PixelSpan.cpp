@@ -84,7 +84,8 @@ __attribute__((target("ssse3"))) int NarrowBlocks(
     return i;
 }
 
-const bool kHaveSsse3 = __builtin_cpu_supports("ssse3");
+// Read while static objects are made, so the processor model is made ready first.
+const bool kHaveSsse3 = (__builtin_cpu_init(), __builtin_cpu_supports("ssse3"));
 #endif
 
 void Widen(const std::uint8_t* source, std::uint8_t* destination, int count, std::uint8_t mask)

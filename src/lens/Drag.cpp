@@ -65,10 +65,7 @@ void TKORAzoomform::RestoreScreen()
     if (!HoldsSnapshot())
         return;
     // The clip is still the last frame's shape, and every pixel the lens changed lies in it.
-    const int size = LastSize != 0 ? LastSize : LensSize;
-    const int left = static_cast<int>(std::int64_t { LastPoint.x } - size / 2);
-    const int top = static_cast<int>(std::int64_t { LastPoint.y } - size / 2);
-    gdi::BitBlt(*ScreenDC, left, top, size, size, FrozenScreen, left, top, gdi::SRCCOPY);
+    PutBackLastSquare(*ScreenDC);
     desktop->Present();
     FrozenScreen = gdi::Bitmap {};
     desktop->ReleaseScreenDC();

@@ -21,6 +21,26 @@ gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
 
 } // namespace
 
+int TKORAzoomform::GridDivisor() const
+{
+    // Cells across the lens: (LensSize + 1) / ZoomNum, rounded half to even.
+    return static_cast<int>(gdi::RoundHalfEven(std::int64_t { LensSize } + 1, ZoomNum));
+}
+
+gdi::Rect TKORAzoomform::LastSquare() const
+{
+    const std::int64_t size = LastSize != 0 ? LastSize : LensSize;
+    return SquareAt(std::int64_t { LastPoint.x } - size / 2, std::int64_t { LastPoint.y } - size / 2, size);
+}
+
+void TKORAzoomform::PutBackSquare(gdi::Surface& target, const gdi::Rect& square) const
+{
+    gdi::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
+        FrozenScreen, square.left, square.top, gdi::SRCCOPY);
+}
+
+void TKORAzoomform::PutBackLastSquare(gdi::Surface& target) const { PutBackSquare(target, LastSquare()); }
+
 gdi::Region TKORAzoomform::ShapeRegion(const gdi::Rect& square) const
 {
     if (Circle1->Checked())
@@ -56,9 +76,7 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
     const int Y = square.top;
     const int LS = static_cast<int>(size);
     // The previous square, with the size it was drawn with.
-    const std::int64_t oldSize = LastSize != 0 ? LastSize : size;
-    const gdi::Rect old
-        = SquareAt(std::int64_t { LastPoint.x } - oldSize / 2, std::int64_t { LastPoint.y } - oldSize / 2, oldSize);
+    const gdi::Rect old = LastSquare();
 
     gdi::Region newShape;
     if (!perma) {
@@ -67,8 +85,7 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
         gdi::CombineRgn(oldArea, oldArea, newShape, gdi::RGN_DIFF);
         gdi::SelectObject(target, oldArea);
     }
-    gdi::BitBlt(target, old.left, old.top, static_cast<int>(oldSize), static_cast<int>(oldSize), FrozenScreen, old.left,
-        old.top, gdi::SRCCOPY);
+    PutBackSquare(target, old);
     if (!perma)
         gdi::SelectObject(target, newShape);
 
@@ -85,8 +102,7 @@ void TKORAzoomform::DrawLens(gdi::Point centre, gdi::Surface& target, bool perma
         gdi::StretchBlt(
             target, X, Y, LS, LS, FrozenScreen, sourceOrigin.x, sourceOrigin.y, sourceSize, sourceSize, RasterOp);
         if (gridded)
-            InvertGridOn(
-                target, { X, Y }, static_cast<int>(gdi::RoundHalfEven(size + 1, num)), LensSize, ZoomNum, ZoomDen);
+            InvertGridOn(target, { X, Y }, GridDivisor(), LensSize, ZoomNum, ZoomDen);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !Smooth1->Checked() && !sourceInside);
@@ -126,7 +142,7 @@ void TKORAzoomform::DrawLensStages(gdi::Bitmap& lens)
             gdi::SRCCOPY);
     }
     if (Grid1->Checked())
-        DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(LS + 1, ZoomNum)), LensSize, ZoomNum, ZoomDen);
+        DrawGrid(lens, GridDivisor(), LensSize, ZoomNum, ZoomDen);
 }
 
 gdi::Bitmap& TKORAzoomform::LensImage(int size, bool cleared)
@@ -168,15 +184,7 @@ void TKORAzoomform::PaintPermaSurface(gdi::Bitmap& image)
     gdi::Rectangle(surface, 0, 0, LS, LS);
 
     const gdi::Rect client { 0, 0, LS, LS };
-    gdi::Region shape;
-    if (Circle1->Checked())
-        shape = gdi::CreateEllipticRgnIndirect(client);
-    else if (Roundsquare1->Checked())
-        shape = gdi::CreateRoundRectRgn(0, 0, LS, LS, 20, 20);
-    else if (Diamond1->Checked())
-        shape = CreateDiamondRgn(LS / 2, LS / 2, static_cast<std::uint16_t>(LS / 2));
-    else
-        shape = gdi::CreateRectRgnIndirect(client);
+    gdi::Region shape = ShapeRegion(client);
     gdi::SelectClipRgn(surface, &shape);
     gdi::SetViewportOrgEx(surface, Pinned(-left), Pinned(-top), nullptr);
     // The cross comes out in the key colour, the surface's pen: see-through in the window.

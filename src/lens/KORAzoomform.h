@@ -96,6 +96,12 @@ public:
     // origin and does no region work.
     void DrawLens(gdi::Point centre, gdi::Surface& target, bool perma);
 
+    // The square of the lens drawn last, with the size it was drawn with.
+    gdi::Rect LastSquare() const;
+    // Copies the last square back from the snapshot under the target's clip: after a frame in
+    // screen mode that puts back everything the lens changed.
+    void PutBackLastSquare(gdi::Surface& target) const;
+
     // Paints the perma window's picture of the lens at LastPoint: LensSize x LensSize pixels,
     // the key colour wherever the lens shape does not reach.
     void PaintPermaSurface(gdi::Bitmap& image);
@@ -109,7 +115,10 @@ private:
     void SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize);
     // Turn, grey, mirror and grid, as the menu marks say.
     void DrawLensStages(gdi::Bitmap& lens);
+    // The lens shape the marks choose, on a square.
     gdi::Region ShapeRegion(const gdi::Rect& square) const;
+    void PutBackSquare(gdi::Surface& target, const gdi::Rect& square) const;
+    int GridDivisor() const;
 };
 
 // The lens size that a size field text stands for: a decimal integer with an optional sign,

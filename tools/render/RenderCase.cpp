@@ -275,12 +275,8 @@ bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap
             form->PaintPermaSurface(output);
             return true;
         }
-        if (settings.restore) {
-            const int size = form->LastSize;
-            const gdi::Point p = form->LastPoint;
-            gdi::BitBlt(surface, p.x - size / 2, p.y - size / 2, size, size, form->FrozenScreen, p.x - size / 2,
-                p.y - size / 2, gdi::SRCCOPY);
-        }
+        if (settings.restore)
+            form->PutBackLastSquare(surface);
         output = std::move(screen);
     } catch (const std::exception& e) {
         ZoomNum = 2;

@@ -4,14 +4,20 @@
 #
 # Each target first installs the Debian packages it needs that are missing.
 
-BUILD_PACKAGES := build-essential cmake make libgtest-dev
-BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev qt6-base-dev
+PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev fonts-liberation
+# The end-to-end tests run the program on their own X server with a window manager, with and
+# without a compositor, and drive it with xdotool.
+BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils
+BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 JOBS ?= $(shell nproc)
 
-.PHONY: test bench run deps bench-deps clean
+.PHONY: test bench run deps bench-deps run-deps clean
 
 deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES)
+
+run-deps:
+	@tools/install-packages.sh $(PROGRAM_PACKAGES)
 
 bench-deps:
 	@tools/install-packages.sh $(BENCH_PACKAGES)
@@ -26,9 +32,10 @@ bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 	build-bench/bench/lupix-bench $(BENCH_ARGS)
 
-run:
-	@echo "The desktop program is not built yet: make run starts it once it exists." >&2
-	@false
+run: run-deps
+	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
+	cmake --build build-run -j $(JOBS) --target lupix
+	@build-run/bin/lupix
 
 clean:
-	rm -rf build-asan build-bench
+	rm -rf build-asan build-bench build-run

@@ -37,8 +37,7 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    Label1
-        = { "Label1", "Lupix, the presentation magnifier. Copyright 2026 the Lupix developers.", "", true, false, {} };
+    Label1 = { "Label1", "Lupix © 2026 the Lupix developers", "", true, false, {} };
     auto preset = [this](const char* name, const char* caption, const char* hint) {
         return TLabel { name, caption, hint, true, true, [this](TLabel& sender) { Label2Click(sender); } };
     };
@@ -116,7 +115,7 @@ void TKORAzoomform::BuildDesign()
     Help1 = item(root, "Help1", "Help", nullptr);
     Help1->shortCut = "F1";
     N2 = item(root, "N2", "-", nullptr);
-    Exit1 = item(root, "Exit1", "Exit", nullptr);
+    Exit1 = item(root, "Exit1", "Exit", &TKORAzoomform::Exit1Click);
 }
 
 void TKORAzoomform::FormCreate()
@@ -242,6 +241,18 @@ void TKORAzoomform::Edit1KeyDown(TEdit& sender, int key)
 {
     if (!(sender.fontColor == clRed) && key == kEnterKey)
         ChangeSize1->Click();
+}
+
+void TKORAzoomform::FormKeyDown(int key)
+{
+    if (key == kF1Key)
+        Help1->Click();
+}
+
+void TKORAzoomform::Exit1Click(MenuItem&)
+{
+    if (ApplicationTerminate)
+        ApplicationTerminate();
 }
 
 } // namespace lupix

@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,12 @@ public:
     void Edit1Change(TEdit& sender);
     void ChangeSize1Click(MenuItem& sender);
     void Edit1KeyDown(TEdit& sender, int key);
+    // A key pressed while the window or one of its controls has the focus, seen before the
+    // control: F1 runs Help.
+    void FormKeyDown(int key);
+    void Exit1Click(MenuItem& sender);
+    // Ends the program once the current event has been handled; set by the desktop shell.
+    std::function<void()> ApplicationTerminate;
 
     // The drag and PermaMode. The desktop shell sets `desktop` before the first event and
     // calls FormMouseMove for moves over the main window only while mouseMoveConnected.

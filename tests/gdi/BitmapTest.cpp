@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 using namespace gdi;
 using testing_support::PositionBitmap;
@@ -65,6 +66,25 @@ TEST(Bitmap, AssignMakesAnIndependentCopy)
     EXPECT_NE(source.ScanLine(0)[0], 200);
     copy.Assign(copy);
     EXPECT_EQ(copy.ScanLine(0)[0], 200);
+}
+
+TEST(Bitmap, OverMemoryDrawsIntoTheCallersPixelsAndCopiesOwnTheirs)
+{
+    std::vector<std::uint8_t> memory(3 * 12 + 1, 0);
+    Bitmap view = Bitmap::OverMemory(3, 3, PixelFormat::Bgrx32, memory.data(), memory.size());
+    EXPECT_EQ(view.ScanLine(2), memory.data() + 24);
+    view.ScanLine(1)[4] = 77;
+    EXPECT_EQ(memory[16], 77);
+    Bitmap moved = std::move(view);
+    Bitmap copy = moved.Clone();
+    copy.ScanLine(1)[4] = 5;
+    EXPECT_EQ(memory[16], 77);
+    EXPECT_EQ(moved.ScanLine(1)[4], 77);
+
+    EXPECT_THROW(Bitmap::OverMemory(3, 4, PixelFormat::Bgrx32, memory.data(), memory.size()), std::invalid_argument);
+    EXPECT_THROW(Bitmap::OverMemory(3, 1, PixelFormat::Bgrx32, nullptr, 64), std::invalid_argument);
+    EXPECT_THROW(Bitmap::OverMemory(-3, 1, PixelFormat::Bgrx32, memory.data(), memory.size()), std::invalid_argument);
+    EXPECT_NO_THROW(Bitmap::OverMemory(3, 0, PixelFormat::Bgrx32, memory.data(), 0));
 }
 
 TEST(Bitmap, ChangingTheFormatKeepsColours)

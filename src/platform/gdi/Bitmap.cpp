@@ -45,8 +45,26 @@ Bitmap::Bitmap(int width, int height, PixelFormat format, RowOrder order)
         throw std::length_error("bitmap size " + std::to_string(width) + " x " + std::to_string(height)
             + " needs more memory than a bitmap may take");
     pixels_.assign(rowBytes_ * static_cast<std::size_t>(height), 0);
+    data_ = pixels_.data();
     if (format == PixelFormat::Indexed8)
         colorTable_ = GreyRamp();
+}
+
+Bitmap Bitmap::OverMemory(int width, int height, PixelFormat format, std::uint8_t* memory, std::size_t size)
+{
+    // An empty bitmap of the size checks the size and gives the row length and colour table.
+    Bitmap bitmap(width, height > 0 ? 1 : height, format);
+    const std::size_t needed = bitmap.rowBytes_ * static_cast<std::size_t>(height);
+    if (height > kMaxDimension || needed > kMaxBytes)
+        throw std::length_error(
+            "bitmap size " + std::to_string(width) + " x " + std::to_string(height) + " is too large");
+    if (memory == nullptr || size < needed)
+        throw std::invalid_argument("memory of " + std::to_string(size) + " bytes cannot hold a bitmap of "
+            + std::to_string(width) + " x " + std::to_string(height));
+    bitmap.height_ = height;
+    bitmap.pixels_ = {};
+    bitmap.data_ = memory;
+    return bitmap;
 }
 
 Bitmap Bitmap::Clone() const
@@ -65,7 +83,8 @@ void Bitmap::Assign(const Bitmap& other)
     format_ = other.format_;
     order_ = other.order_;
     rowBytes_ = other.rowBytes_;
-    pixels_ = other.pixels_;
+    pixels_.assign(other.data_, other.data_ + rowBytes_ * static_cast<std::size_t>(height_));
+    data_ = pixels_.data();
     colorTable_ = other.colorTable_;
 }
 

@@ -50,6 +50,13 @@ public:
     // kMaxDimension.
     Bitmap(int width, int height, PixelFormat format = PixelFormat::Bgr24, RowOrder order = RowOrder::TopDown);
 
+    // A top-down bitmap whose pixels live in memory that someone else owns, for example a
+    // shared-memory segment that the display server reads: drawing on it needs no copy. The
+    // memory must hold Height() padded rows and outlive the bitmap; Clone() and Assign() give
+    // ordinary bitmaps that own their pixels. Throws as the constructor does, and
+    // std::invalid_argument when the memory is too small.
+    static Bitmap OverMemory(int width, int height, PixelFormat format, std::uint8_t* memory, std::size_t size);
+
     Bitmap(Bitmap&&) noexcept = default;
     Bitmap& operator=(Bitmap&&) noexcept = default;
     Bitmap(const Bitmap&) = delete;
@@ -77,7 +84,7 @@ public:
     {
         assert(y >= 0 && y < height_);
         const int storedRow = order_ == RowOrder::TopDown ? y : height_ - 1 - y;
-        return pixels_.data() + static_cast<std::size_t>(storedRow) * rowBytes_;
+        return data_ + static_cast<std::size_t>(storedRow) * rowBytes_;
     }
     const std::uint8_t* ScanLine(int y) const { return const_cast<Bitmap*>(this)->ScanLine(y); }
 
@@ -97,7 +104,8 @@ private:
     PixelFormat format_ = PixelFormat::Bgr24;
     RowOrder order_ = RowOrder::TopDown;
     std::size_t rowBytes_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::vector<std::uint8_t> pixels_; // empty for a bitmap over memory it does not own
+    std::uint8_t* data_ = nullptr; // pixels_.data() or the memory of OverMemory
     std::vector<RgbQuad> colorTable_;
 };
 

@@ -1,0 +1,32 @@
+#include "ErrorReport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace lupix::app {
+
+void ShowErrorBox(const char* text)
+{
+    QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Lupix"), QString::fromUtf8(text));
+}
+
+void ReportErrors(const std::function<void()>& handler, const std::function<void()>& beforeBox)
+{
+    const char* failure = nullptr;
+    std::string text;
+    try {
+        handler();
+        return;
+    } catch (const std::exception& error) {
+        text = error.what();
+    } catch (...) {
+        failure = "An unexpected error occurred.";
+    }
+    if (beforeBox)
+        beforeBox();
+    ShowErrorBox(failure != nullptr ? failure : text.c_str());
+}
+
+} // namespace lupix::app

@@ -1,0 +1,49 @@
+// Lupix: press the main window and drag, and a lens follows the pointer over the screen.
+
+#include "Application.h"
+#include "MainWindow.h"
+#include "Startup.h"
+#include "TerminationSignals.h"
+#include "X11Desktop.h"
+#include "platform/desktop/PermaWindow.h"
+#include "platform/desktop/X11Display.h"
+#include "shell/CapabilityProbe.h"
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace lupix;
+    if (auto problem = app::DisplayProblem()) {
+        std::fprintf(stderr, "lupix: %s.\n", problem->c_str());
+        return 1;
+    }
+    app::PrepareQtEnvironment();
+
+    const CapabilityProbe probe(app::ProgramDirectory() + kGraphicsModuleName);
+
+    app::Application application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Lupix"));
+    // The perma window may stay shown after the main window closes; ending is explicit.
+    QApplication::setQuitOnLastWindowClosed(false);
+    desktop::XDisplay* display = desktop::ApplicationDisplay();
+    if (display == nullptr) {
+        std::fprintf(stderr, "lupix: Qt is not running on X11.\n");
+        return 1;
+    }
+
+    TKORAzoomform form;
+    form.ApplicationTerminate = [] { QCoreApplication::quit(); };
+    app::MainWindow mainWindow(form);
+    desktop::PermaWindow permaWindow(kPermaKeyColor);
+    app::X11Desktop screen(display, mainWindow, permaWindow);
+    form.desktop = &screen;
+    permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
+
+    const app::TerminationSignals terminationSignals;
+    mainWindow.show();
+    const int status = QApplication::exec();
+    // A lens still on the screen is taken off before the windows go.
+    mainWindow.Run([&form] { form.FormClose(); });
+    return status;
+}

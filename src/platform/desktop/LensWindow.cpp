@@ -1,0 +1,90 @@
+#include "LensWindow.h"
+
+#include <vector>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
+
+namespace desktop {
+
+namespace {
+
+void SetAtomProperty(Display* display, Window window, const char* property, const char* value)
+{
+    Atom atom = XInternAtom(display, value, False);
+    XChangeProperty(display, window, XInternAtom(display, property, False), XA_ATOM, 32, PropModeReplace,
+        reinterpret_cast<unsigned char*>(&atom), 1);
+}
+
+} // namespace
+
+LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area)
+    : display_(display)
+    , area_(area)
+{
+    const int screen = DefaultScreen(display);
+    XSetWindowAttributes attributes {};
+    attributes.override_redirect = True;
+    // No background: whatever is under a part that becomes visible stays until the lens is
+    // copied there, so nothing flashes.
+    attributes.background_pixmap = None;
+    attributes.border_pixel = 0;
+    window_ = XCreateWindow(display, RootWindow(display, screen), area.left, area.top,
+        static_cast<unsigned>(area.Width() > 0 ? area.Width() : 1),
+        static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1), 0, DefaultDepth(display, screen), InputOutput,
+        DefaultVisual(display, screen), CWOverrideRedirect | CWBackPixmap | CWBorderPixel, &attributes);
+    XStoreName(display, window_, "Lupix lens");
+    XClassHint classHint { const_cast<char*>("lupix"), const_cast<char*>("Lupix") };
+    XSetClassHint(display, window_, &classHint);
+    // Compositors leave drag-and-drop icons without shadows or fades.
+    SetAtomProperty(display, window_, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DND");
+    // Clicks go through to whatever is below; the drag holds the pointer anyway.
+    XShapeCombineRectangles(display, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    gc_ = XCreateGC(display, window_, 0, nullptr);
+}
+
+LensWindow::~LensWindow()
+{
+    XFreeGC(display_, gc_);
+    XDestroyWindow(display_, window_);
+    XFlush(display_);
+}
+
+void LensWindow::SetShape(const gdi::Region& shape)
+{
+    std::vector<XRectangle> rectangles;
+    for (const auto& band : shape.Bands())
+        for (const gdi::Span& span : shape.SpansOf(band))
+            rectangles.push_back({ static_cast<short>(span.left), static_cast<short>(band.top),
+                static_cast<unsigned short>(span.right - span.left),
+                static_cast<unsigned short>(band.bottom - band.top) });
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rectangles.data(),
+        static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
+}
+
+void LensWindow::Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed)
+{
+    // The shape first: pixels copied outside the visible part of a window are lost.
+    if (!mapped_ || !(shape == shape_)) {
+        SetShape(shape);
+        shape_ = shape;
+    }
+    if (!mapped_) {
+        XMapRaised(display_, window_);
+        mapped_ = true;
+    }
+    image.PutTo(window_, gc_, gdi::Intersect(changed, shape.Bounds()));
+}
+
+void LensWindow::Hide()
+{
+    if (!mapped_)
+        return;
+    XUnmapWindow(display_, window_);
+    mapped_ = false;
+}
+
+} // namespace desktop

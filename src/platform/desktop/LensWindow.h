@@ -1,0 +1,41 @@
+#pragma once
+
+#include "SharedImage.h"
+#include "X11Display.h"
+#include "platform/gdi/Region.h"
+
+namespace desktop {
+
+// The window through which the lens is shown over every other window: override-redirect (no
+// window manager frames, moves or focuses it), raised above everything when shown, and
+// transparent to the mouse. It covers the whole primary display but is visible only inside
+// its shape, which is the lens; elsewhere the screen shows through untouched. Because the X
+// server destroys it with the connection, a lens can never outlive the program.
+class LensWindow {
+public:
+    // `area` is the primary display in root coordinates.
+    LensWindow(XDisplay* display, const gdi::Rect& area);
+    ~LensWindow();
+    LensWindow(const LensWindow&) = delete;
+    LensWindow& operator=(const LensWindow&) = delete;
+
+    // Makes the window visible exactly inside `shape` (window coordinates, which are the
+    // image's) and copies the part `changed` of the image into it.
+    void Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed);
+    void Hide();
+    bool Visible() const { return mapped_; }
+    const gdi::Rect& Area() const { return area_; }
+    XId Id() const { return window_; }
+
+private:
+    void SetShape(const gdi::Region& shape);
+
+    XDisplay* display_;
+    gdi::Rect area_;
+    XId window_ = 0;
+    XGc gc_ = nullptr;
+    bool mapped_ = false;
+    gdi::Region shape_;
+};
+
+} // namespace desktop

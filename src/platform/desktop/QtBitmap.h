@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/gdi/Bitmap.h"
+
+#include <QImage>
+
+namespace desktop {
+
+// A copy of the bitmap as a Qt image of the same pixels (32-bit RGB; an 8-bit bitmap goes
+// through its colour table).
+QImage ToQImage(const gdi::Bitmap& bitmap);
+
+} // namespace desktop

@@ -1,0 +1,71 @@
+#include "ScreenSurface.h"
+
+#include <X11/Xlib.h>
+
+namespace desktop {
+
+ScreenSurface::ScreenSurface(XDisplay* display)
+    : display_(display)
+{
+}
+
+ScreenSurface::~ScreenSurface()
+{
+    surface_.reset();
+    window_.reset();
+    image_.reset();
+}
+
+void ScreenSurface::Prepare(const gdi::Rect& primary)
+{
+    if (image_ && window_ && area_ == primary)
+        return;
+    // The display changed size or place since the last drag: everything is made anew.
+    surface_.reset();
+    window_.reset();
+    image_.reset();
+    image_ = std::make_unique<SharedImage>(
+        display_, static_cast<int>(primary.Width()), static_cast<int>(primary.Height()));
+    window_ = std::make_unique<LensWindow>(display_, primary);
+    area_ = primary;
+}
+
+gdi::Surface& ScreenSurface::Acquire(const gdi::Rect& primary)
+{
+    Prepare(primary);
+    surface_.emplace(image_->Pixels());
+    return *surface_;
+}
+
+void ScreenSurface::Release()
+{
+    if (window_)
+        window_->Hide();
+    surface_.reset();
+    XFlush(display_);
+}
+
+void ScreenSurface::Present()
+{
+    if (!surface_)
+        return;
+    const gdi::Rect changed = surface_->TakeDamage();
+    const gdi::Region shape = surface_->Clip() ? *surface_->Clip() : gdi::Region(image_->Pixels().Bounds());
+    window_->Show(shape, *image_, changed);
+    // The next frame writes into the pixels the server is reading: wait until it has them.
+    XSync(display_, False);
+}
+
+gdi::Bitmap ScreenSurface::Capture()
+{
+    if (!surface_)
+        return {};
+    window_->Hide();
+    // A window hidden just now may still be in the picture under a compositor until the
+    // server has answered.
+    XSync(display_, False);
+    image_->GetFrom(DefaultRootWindow(display_), area_.left, area_.top);
+    return image_->Pixels().Clone();
+}
+
+} // namespace desktop

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "LensWindow.h"
+#include "SharedImage.h"
+#include "platform/gdi/Surface.h"
+
+#include <memory>
+#include <optional>
+
+namespace desktop {
+
+// The whole primary display as a surface to draw on. Its pixels are one shared image: a
+// capture reads the screen into it, the lens is drawn into it, and Present shows the drawn
+// part through the lens window inside the surface's clip. Coordinates are the primary
+// display's: (0, 0) is its top-left corner.
+class ScreenSurface {
+public:
+    explicit ScreenSurface(XDisplay* display);
+    ~ScreenSurface();
+    ScreenSurface(const ScreenSurface&) = delete;
+    ScreenSurface& operator=(const ScreenSurface&) = delete;
+
+    // A fresh surface (no clip, stock pen and brush) over the display, whose geometry
+    // `primary` is given in root coordinates. The pixels are those of the last capture.
+    gdi::Surface& Acquire(const gdi::Rect& primary);
+    // Hides the lens window; the screen shows what the other programs paint.
+    void Release();
+    bool Held() const { return surface_.has_value(); }
+
+    // Shows what was drawn since the last call, inside the current clip.
+    void Present();
+
+    // Hides the lens window, waits until the server has done so, and reads the display
+    // into the held surface's pixels; returns a copy of them.
+    gdi::Bitmap Capture();
+
+    // The lens window, while one exists.
+    const LensWindow* Window() const { return window_.get(); }
+
+private:
+    void Prepare(const gdi::Rect& primary);
+
+    XDisplay* display_;
+    gdi::Rect area_ {};
+    std::unique_ptr<SharedImage> image_;
+    std::unique_ptr<LensWindow> window_;
+    std::optional<gdi::Surface> surface_;
+};
+
+} // namespace desktop

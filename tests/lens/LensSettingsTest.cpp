@@ -250,3 +250,25 @@ TEST_F(LensSettings, SizeEditorOpensClosesAndAppliesAsYouType)
     EXPECT_EQ(form->Edit1.Text(), "35") << "closing shows the size last applied";
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
 }
+
+TEST_F(LensSettings, KeysAndExit)
+{
+    int helps = 0;
+    int terminations = 0;
+    form->Help1->onClick = [&helps](MenuItem&) { ++helps; };
+    form->ApplicationTerminate = [&terminations] { ++terminations; };
+    form->FormKeyDown(kEnterKey);
+    form->FormKeyDown(kF1Key + 1);
+    EXPECT_EQ(helps, 0);
+    form->FormKeyDown(kF1Key);
+    EXPECT_EQ(helps, 1);
+
+    form->ChangeSize1->Click();
+    form->Edit1.Type('x');
+    form->FormKeyDown(kF1Key);
+    EXPECT_EQ(helps, 2) << "F1 also while the size field is open and red";
+
+    EXPECT_EQ(terminations, 0);
+    form->Exit1->Click();
+    EXPECT_EQ(terminations, 1);
+}

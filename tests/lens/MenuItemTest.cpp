@@ -1,4 +1,5 @@
 #include "lens/MenuItem.h"
+#include "lens/MenuAccelerators.h"
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,25 @@ TEST(MenuItem, RadioItemsClearTheirGroupInTheirOwnSubmenu)
     EXPECT_EQ(b.MenuIndex(), 1);
     EXPECT_EQ(root.Find("Elsewhere"), &elsewhere);
     EXPECT_EQ(root.Find("Missing"), nullptr);
+}
+
+TEST(MenuItem, AutomaticAcceleratorsTakeTheFirstFreeCharacter)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::string> captions;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        { "named ones are kept and reserved", { "&Smooth", "Square", "Shape", "-", "&Exit" },
+            { "&Smooth", "S&quare", "S&hape", "-", "&Exit" } },
+        { "digits count, other characters do not", { "0.25", "0.5", "1", "1.5", "16" },
+            { "&0.25", "0.&5", "&1", "1.5", "1&6" } },
+        { "a literal ampersand is no accelerator", { "A&&B", "AB" }, { "&A&&B", "A&B" } },
+        { "case does not matter", { "&grid", "Grid" }, { "&grid", "G&rid" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(lupix::WithAutomaticAccelerators(c.captions), c.shown);
+    }
 }

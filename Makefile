@@ -30,7 +30,7 @@ test: deps
 bench: bench-deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUPIX_BENCH=ON -DLUPIX_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
-	build-bench/bench/lupix-bench $(BENCH_ARGS)
+	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 
 run: run-deps
 	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF

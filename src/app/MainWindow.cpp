@@ -141,6 +141,8 @@ void MainWindow::BuildWidgets()
     edit1_->setMaxLength(form_.Edit1.maxLength);
     edit1_->setToolTip(QStringLiteral("Diameter, Edgelength"));
     edit1_->installEventFilter(this);
+    // A right click on the field opens the window's menu, as everywhere else on the window.
+    edit1_->setContextMenuPolicy(Qt::NoContextMenu);
     QObject::connect(edit1_, &QLineEdit::textEdited, this,
         [this](const QString& text) { Run([this, text] { form_.Edit1.SetText(text.toStdString()); }); });
 }

@@ -3,7 +3,6 @@
 #include <X11/Xlib.h>
 
 #include <cstdlib>
-#include <filesystem>
 
 namespace lupix::app {
 
@@ -38,16 +37,6 @@ void PrepareQtEnvironment()
     unsetenv("QT_SCALE_FACTOR");
     unsetenv("QT_SCREEN_SCALE_FACTORS");
     unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
-}
-
-std::string ProgramDirectory()
-{
-    std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "./";
-    std::string text = program.string();
-    return text.substr(0, text.rfind('/') + 1);
 }
 
 } // namespace lupix::app

@@ -14,7 +14,4 @@ std::optional<std::string> DisplayProblem();
 // scaling. Must run before the application object exists.
 void PrepareQtEnvironment();
 
-// The directory of the running program's file, ending in "/".
-std::string ProgramDirectory();
-
 } // namespace lupix::app

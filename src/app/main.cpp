@@ -1,10 +1,14 @@
 // Lupix: press the main window and drag, and a lens follows the pointer over the screen.
 
+#include "AboutWindow.h"
 #include "Application.h"
+#include "Commands.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
+#include "koralib/ExeDir.h"
+#include "koralib/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "shell/CapabilityProbe.h"
@@ -20,10 +24,12 @@ int main(int argc, char** argv)
     }
     app::PrepareQtEnvironment();
 
-    const CapabilityProbe probe(app::ProgramDirectory() + kGraphicsModuleName);
+    const ScopedGradientFill gradientFill(GetExeDir() + kGradientModuleName);
+    const CapabilityProbe probe(GetExeDir() + kGraphicsModuleName);
 
     app::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupix"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
     // The perma window may stay shown after the main window closes; ending is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
     desktop::XDisplay* display = desktop::ApplicationDisplay();
@@ -39,11 +45,14 @@ int main(int argc, char** argv)
     app::X11Desktop screen(display, mainWindow, permaWindow);
     form.desktop = &screen;
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
+    form.About1->onClick = [&form](MenuItem&) { app::Button1Click(form); };
+    form.Help1->onClick = [&mainWindow](MenuItem&) { app::Button2Click(&mainWindow); };
 
     const app::TerminationSignals terminationSignals;
     mainWindow.show();
     const int status = QApplication::exec();
     // A lens still on the screen is taken off before the windows go.
     mainWindow.Run([&form] { form.FormClose(); });
+    app::DestroyAboutWindows();
     return status;
 }

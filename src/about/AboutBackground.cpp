@@ -1,0 +1,33 @@
+#include "AboutBackground.h"
+
+#include "koralib/GradientFillLoader.h"
+#include "platform/gdi/Gdi.h"
+
+namespace lupix {
+
+void PaintAboutBackground(gdi::Bitmap& picture)
+{
+    constexpr int W = kAboutWidth;
+    constexpr int H = kAboutHeight;
+    picture = gdi::Bitmap(W, H, gdi::PixelFormat::Bgrx32);
+    gdi::Surface canvas(picture);
+
+    // Navy everywhere; the black outline of the rectangle falls outside the picture.
+    gdi::SelectObject(canvas, gdi::Brush { gdi::Brush::Style::Solid, kAboutKeyColor });
+    gdi::Rectangle(canvas, -1, -1, W + 1, H + 1);
+    gdi::SelectObject(canvas, gdi::Brush { gdi::Brush::Style::Solid, kButtonShadowColor });
+    gdi::RoundRect(canvas, 1, 1, W, H, 30, 30);
+
+    gdi::Region panel = gdi::CreateRoundRectRgn(0, 0, W - 1, H - 1, 30, 30);
+    gdi::SelectClipRgn(canvas, &panel);
+    const gdi::TriVertex vertices[2] = {
+        { 0, 0, 0xFFFF, 0xDDDD, 0xBBBB, 0 },
+        { W, H, 0xFFFF, 0xFBFB, 0xF0F0, 0 },
+    };
+    const gdi::GradientRect mesh { 1, 0 };
+    GradientFillProc(canvas, vertices, 2, &mesh, 1, gdi::GRADIENT_FILL_RECT_V);
+    gdi::SelectClipRgn(canvas, nullptr);
+    gdi::DeleteObject(panel);
+}
+
+} // namespace lupix

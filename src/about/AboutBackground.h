@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Color.h"
+
+namespace lupix {
+
+// The about window's size and its see-through colour: navy pixels of its picture are not
+// shown, which gives the window its rounded shape.
+inline constexpr int kAboutWidth = 434;
+inline constexpr int kAboutHeight = 331;
+inline constexpr gdi::ColorRef kAboutKeyColor { 0, 0, 128 };
+// The dark rim under the panel's lower and right edge.
+inline constexpr gdi::ColorRef kButtonShadowColor { 160, 160, 160 };
+
+// Paints the about window's background into `picture`, made kAboutWidth x kAboutHeight:
+// navy everywhere, a shadow round rectangle one pixel down and right of the panel, and the
+// panel itself, a round rectangle filled through GradientFillProc from (255, 221, 187) along
+// its top to (255, 251, 240) along its bottom (white without the gradient module).
+void PaintAboutBackground(gdi::Bitmap& picture);
+
+} // namespace lupix

@@ -1,0 +1,426 @@
+#include "AboutWindow.h"
+
+#include "Addresses.h"
+#include "Labels.h"
+#include "Links.h"
+#include "about/AboutBackground.h"
+#include "about/Credits.h"
+#include "koralib/TranslateForm.h"
+#include "koralib/VersionDigits.h"
+#include "platform/desktop/QtBitmap.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QScreen>
+
+#include <set>
+
+namespace lupix::app {
+
+namespace {
+
+constexpr int W = kAboutWidth;
+constexpr int H = kAboutHeight;
+const QRect kMemoRect(232, 176, 193, 129);
+constexpr int kF3Key = Qt::Key_F3;
+
+// The windows that are shown or counting down to their release.
+std::set<TTMyAbout*>& LiveWindows()
+{
+    static std::set<TTMyAbout*> windows;
+    return windows;
+}
+
+// Fonts of the design, at 96 dots per inch and in pixels so that the layout holds on any
+// display: "MS Sans Serif" and "Arial" map to the metric-compatible Liberation Sans.
+QFont DesignFont(int pixels, bool bold = false, bool underline = false)
+{
+    QFont font(QStringLiteral("Liberation Sans"));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setUnderline(underline);
+    return font;
+}
+constexpr int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+
+QFont TitleFont() { return DesignFont(PointsToPixels(28), true); }
+
+void SetTextColour(QWidget& widget, const QColor& colour)
+{
+    QPalette palette = widget.palette();
+    palette.setColor(QPalette::WindowText, colour);
+    widget.setPalette(palette);
+}
+
+QLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
+{
+    auto* label = new ClickableLabel(text, parent);
+    label->setFont(font);
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+QLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
+{
+    QLabel* label = TextLabel(parent, text, place, DesignFont(pixels, false, true));
+    SetTextColour(*label, Qt::blue);
+    label->setCursor(Qt::PointingHandCursor);
+    return label;
+}
+
+QLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
+{
+    auto* label = new ClickableLabel(parent);
+    label->setGeometry(place);
+    label->setPixmap(QPixmap(resource));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
+const char* const kWarning = "Warning: this program is protected by copyright law and international treaties. "
+                             "Unauthorised copying or distribution of this program, or of any part of it, may "
+                             "result in severe civil and criminal penalties and will be prosecuted to the maximum "
+                             "extent possible under the law.";
+
+} // namespace
+
+TTMyAbout::TTMyAbout()
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    LiveWindows().insert(this);
+    setWindowTitle(QStringLiteral("About"));
+    setFixedSize(W, H);
+    setFont(DesignFont(11));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->geometry().center() - QPoint(W / 2, H / 2));
+    BuildControls();
+    FormCreate();
+}
+
+TTMyAbout::~TTMyAbout() { LiveWindows().erase(this); }
+
+void TTMyAbout::BuildControls()
+{
+    image2_ = Picture(this, QStringLiteral(":/about-logo.png"), QRect(16, 16, 137, 49));
+    label2_ = TextLabel(this, QStringLiteral("Build: "), QPoint(136, 172), font());
+    label3_ = LinkLabel(this, QString::fromUtf8(kMakerWebAddress), QPoint(24, 256), 13);
+    label4_ = LinkLabel(this, QString::fromUtf8(kMakerMail), QPoint(24, 280), 13);
+    label1_ = TextLabel(this, QStringLiteral("Description"), QPoint(24, 192), DesignFont(13));
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label1_->setFixedSize(201, 57);
+    copyright_ = TextLabel(this, QString(), QPoint(48, 312), DesignFont(12));
+    label6_ = LinkLabel(this, QStringLiteral("Show Authors"), QPoint(360, 152), 11);
+    label6_->hide();
+    label5_ = LinkLabel(this, QString::fromUtf8(kSecondWebAddress), QPoint(24, 232), 13);
+    label5_->hide();
+    image3_ = Picture(this, QStringLiteral(":/about-close.png"), QRect(400, 8, 25, 25));
+    image3_->setToolTip(QStringLiteral("Close Window"));
+    // Cut by the window's right edge, as designed.
+    image5_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
+    image5_->setCursor(Qt::PointingHandCursor);
+
+    const std::pair<QWidget*, const char*> names[] = { { image2_, "Image2" }, { label2_, "Label2" },
+        { label3_, "Label3" }, { label4_, "Label4" }, { label1_, "Label1" }, { copyright_, "Copyright" },
+        { label6_, "Label6" }, { label5_, "Label5" }, { image3_, "Image3" }, { image5_, "Image5" } };
+    for (auto [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+
+    for (QLabel* link : { label3_, label4_, label5_ })
+        static_cast<ClickableLabel*>(link)->onClick = [link] { OpenLinkLabel(*link); };
+    static_cast<ClickableLabel*>(label6_)->onClick = [this] { Label6Click(); };
+    static_cast<ClickableLabel*>(image3_)->onClick = [this] { FormHide(); };
+    static_cast<ClickableLabel*>(image5_)->onClick = [this] { OpenDocument(this, kQualityPage); };
+
+    listBox1_ = new QListWidget(this);
+    listBox1_->setGeometry(144, 208, 121, 97);
+    for (std::string_view role : kCreditsRoles)
+        listBox1_->addItem(QString::fromUtf8(role.data(), static_cast<int>(role.size())));
+    listBox1_->hide();
+
+    memo1_ = new QPlainTextEdit(QString::fromUtf8(kWarning), this);
+    memo1_->setGeometry(kMemoRect);
+    memo1_->setFrameShape(QFrame::NoFrame);
+    memo1_->setReadOnly(true);
+    memo1_->setEnabled(false);
+    memo1_->setFont(DesignFont(11));
+    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = memo1_->palette();
+    for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        palette.setColor(group, QPalette::Base, QColor(254, 251, 240));
+        palette.setColor(group, QPalette::Text, Qt::black);
+    }
+    memo1_->setPalette(palette);
+
+    timer1_.setInterval(55);
+    QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    timer2_.setInterval(3000);
+    timer2_.setSingleShot(true);
+    QObject::connect(&timer2_, &QTimer::timeout, this, [this] {
+        timer2_.stop();
+        FormHide();
+    });
+    timer3_.setInterval(20);
+    QObject::connect(&timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+
+    // The same controls as components with tags, for translation.
+    model_.Caption = "About";
+    model_.Add<vcl::TImage>("Image1", 0);
+    model_.Add<vcl::TImage>("Image2", 0);
+    for (const char* name : { "Label2", "Label3", "Label4", "Label1", "Copyright", "Label6", "Label5" })
+        model_.Add<vcl::TLabel>(name, 0);
+    model_.Add<vcl::TImage>("Image3", 65002).Hint = "Close Window";
+    model_.Add<vcl::TImage>("Image5", 0);
+    model_.Add<vcl::TListBox>("ListBox1", 0);
+    model_.Add<vcl::TMemo>("Memo1", 0);
+    for (const char* name : { "Timer1", "Timer2", "Timer3" })
+        model_.Add<vcl::TTimer>(name, 0);
+}
+
+void TTMyAbout::FormCreate()
+{
+    gdi::Bitmap background;
+    PaintAboutBackground(background);
+    picture_ = desktop::ToQImage(background);
+    const QRgb navy = qRgb(kAboutKeyColor.red, kAboutKeyColor.green, kAboutKeyColor.blue);
+    setMask(QBitmap::fromImage(picture_.createMaskFromColor(navy, Qt::MaskInColor)));
+
+    PaintCredits();
+
+    const std::string digits = GetFileVersionDigits(QCoreApplication::applicationFilePath().toStdString());
+    label2_->setText(QStringLiteral("Build: ") + QString::fromStdString(FormatVersionDigits(digits)));
+    label2_->adjustSize();
+}
+
+void TTMyAbout::PaintCredits()
+{
+    credits_ = QImage(kCreditsWidth, kCreditsHeight, QImage::Format_RGB32);
+    credits_.fill(QColor(255, 251, 240));
+    QPainter painter(&credits_);
+    painter.setPen(Qt::black);
+    const QFont bold = DesignFont(PointsToPixels(9), true);
+    const QFont regular = DesignFont(PointsToPixels(9));
+    const QString author = QString::fromUtf8(kCreditsAuthor.data(), static_cast<int>(kCreditsAuthor.size()));
+    for (int i = static_cast<int>(kCreditsRoles.size()) - 1; i >= 0; --i) {
+        const std::string_view role = kCreditsRoles[static_cast<std::size_t>(i)];
+        painter.setFont(bold);
+        painter.drawText(QRect(5, kCreditsLineHeight * i, kCreditsWidth - 5, 15), Qt::AlignLeft | Qt::AlignTop,
+            QString::fromUtf8(role.data(), static_cast<int>(role.size())) + QLatin1Char(':'));
+        painter.setFont(regular);
+        painter.drawText(
+            QRect(30, kCreditsLineHeight * i + 15, kCreditsWidth - 30, 15), Qt::AlignLeft | Qt::AlignTop, author);
+    }
+}
+
+void TTMyAbout::Translate()
+{
+    vcl::TranslateForm(model_);
+    setWindowTitle(QString::fromStdString(model_.Caption));
+    for (const auto& component : model_.Components()) {
+        QLabel* widget = findChild<QLabel*>(QString::fromStdString(component->Name));
+        if (widget == nullptr)
+            continue;
+        if (auto* label = dynamic_cast<vcl::TLabel*>(component.get())) {
+            widget->setText(QString::fromStdString(label->Caption));
+            widget->setToolTip(QString::fromStdString(label->Hint));
+        } else if (auto* image = dynamic_cast<vcl::TImage*>(component.get())) {
+            widget->setToolTip(QString::fromStdString(image->Hint));
+        }
+    }
+}
+
+void TTMyAbout::ApplyAboutInfo(const TAboutInfo& info)
+{
+    QPainter painter(&picture_);
+    if (info.AppIcon != nullptr && !info.AppIcon->isNull())
+        painter.drawPixmap(W - info.AppIcon->width() - 20, 60, *info.AppIcon);
+
+    titleText_ = QLatin1Char(' ') + QString::fromStdString(info.ProductName) + QLatin1Char(' ');
+    setWindowTitle(titleText_);
+    const QFontMetrics metrics(TitleFont());
+    const int cx = metrics.horizontalAdvance(titleText_);
+    const int cy = metrics.height();
+    // The plate: a silver rim around the black box of the text.
+    painter.setPen(Qt::black);
+    painter.setBrush(QColor(192, 192, 192));
+    painter.drawRoundedRect(QRectF((W - cx) / 2 - 3 + 0.5, 82 + 0.5, cx + 6 - 1, cy + 6 - 1), 5, 5);
+    painter.end();
+    titleRect_ = QRect(QPoint((W - cx) / 2, 82), QPoint((W + cx) / 2 - 1, cy + 88 - 1));
+    DrawTitle(Qt::yellow);
+
+    label2_->move((W - cx) / 2, label2_->y());
+    copyright_->setText(QString::fromStdString(info.RightsNotice));
+    copyright_->adjustSize();
+    label1_->setText(QString::fromStdString(info.Description));
+    if (!info.BuildText.empty()) {
+        label2_->setText(QString::fromStdString(info.BuildText));
+        label2_->adjustSize();
+    }
+    label5_->setVisible(info.ShowSecondLink);
+    if (info.ScrollCredits)
+        timer1_.start();
+    memo1_->setVisible(!info.ScrollCredits);
+    titleLink_ = info.WebAddress;
+    update();
+}
+
+void TTMyAbout::DrawTitle(const QColor& colour)
+{
+    QPainter painter(&picture_);
+    painter.setFont(TitleFont());
+    painter.setPen(colour);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.setBackground(Qt::black);
+    painter.drawText(QPoint(titleRect_.left(), 85 + QFontMetrics(TitleFont()).ascent()), titleText_);
+    update(titleRect_.adjusted(0, 0, 0, 6));
+}
+
+bool TTMyAbout::ShowModal()
+{
+    setWindowModality(Qt::ApplicationModal);
+    QEventLoop loop;
+    endModal_ = [&loop] { loop.quit(); };
+    show();
+    raise();
+    activateWindow();
+    timer3_.stop(); // FormShow
+    if (!dismissed_)
+        loop.exec();
+    endModal_ = nullptr;
+    return true;
+}
+
+void TTMyAbout::MakeSplash()
+{
+    image3_->hide();
+    timer2_.start();
+}
+
+void TTMyAbout::FormHide()
+{
+    if (dismissed_)
+        return;
+    dismissed_ = true;
+    setWindowOpacity(1.0);
+    hideHandlerConnected_ = false;
+    hide();
+    if (endModal_)
+        endModal_();
+    opacity_ = 255;
+    timer3_.start();
+}
+
+void TTMyAbout::Timer3Timer()
+{
+    opacity_ -= 5;
+    setWindowOpacity(opacity_ / 255.0);
+    if (opacity_ <= 0) {
+        timer3_.stop();
+        deleteLater();
+    }
+}
+
+void TTMyAbout::Label6Click()
+{
+    creditsClipped_ = true;
+    memo1_->hide();
+    timer1_.start();
+    label6_->hide();
+}
+
+void TTMyAbout::Timer1Timer()
+{
+    const CreditsFrame frame = CreditsFrameAt(StepCredits());
+    QPainter painter(&picture_);
+    if (creditsClipped_) {
+        QPainterPath box;
+        box.addRoundedRect(QRectF(kMemoRect.left(), kMemoRect.top(), 193, 129), 5, 5);
+        painter.setClipPath(box);
+    }
+    const QPoint boxCorner = kMemoRect.topLeft();
+    for (const CreditsCopy& copy : { frame.end, frame.start })
+        painter.drawImage(boxCorner + QPoint(0, copy.destinationTop),
+            credits_.copy(0, copy.sourceTop, kCreditsWidth, kCreditsVisibleRows));
+    painter.end();
+    update(kMemoRect);
+}
+
+void TTMyAbout::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+void TTMyAbout::mousePressEvent(QMouseEvent* event)
+{
+    if (!titleLink_.empty() && titleRect_.contains(event->position().toPoint()))
+        OpenDocument(this, titleLink_);
+    else
+        FormHide();
+}
+
+void TTMyAbout::mouseMoveEvent(QMouseEvent* event)
+{
+    const bool overLink = !titleLink_.empty() && titleRect_.contains(event->position().toPoint());
+    setCursor(overLink ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    DrawTitle(overLink ? QColor(0, 255, 255) : QColor(255, 255, 0));
+}
+
+void TTMyAbout::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == kF3Key)
+        Label6Click();
+    if (event->key() == Qt::Key_Escape)
+        FormHide();
+}
+
+void TTMyAbout::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (hideHandlerConnected_)
+        FormHide();
+}
+
+void TTMyAbout::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    FormHide();
+}
+
+bool ShowAbout(const TAboutInfo& info)
+{
+    auto* window = new TTMyAbout; // releases itself after dismissal
+    if (info.TranslateWindow)
+        window->Translate();
+    window->ApplyAboutInfo(info);
+    return window->ShowModal();
+}
+
+bool ShowSplash(const TAboutInfo& info)
+{
+    auto* window = new TTMyAbout; // releases itself after dismissal
+    window->MakeSplash();
+    window->ApplyAboutInfo(info);
+    window->ShowModal();
+    return true;
+}
+
+int LiveAboutWindows() { return static_cast<int>(LiveWindows().size()); }
+
+void DestroyAboutWindows()
+{
+    const std::set<TTMyAbout*> windows = LiveWindows();
+    for (TTMyAbout* window : windows)
+        delete window;
+}
+
+} // namespace lupix::app

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "AboutInfo.h"
+#include "koralib/Components.h"
+
+#include <QImage>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+
+namespace lupix::app {
+
+// The about window: borderless, always on top, rounded through its navy key colour. A title
+// plate that is also a link, the build line, description, rights, links, a warning and, on
+// F3, the rolling credits. Dismissed by Esc, a press on the background, the close button or
+// the splash time-out; it then hides at once and releases itself about a second later.
+class TTMyAbout : public QWidget {
+public:
+    TTMyAbout();
+    ~TTMyAbout() override;
+
+    void ApplyAboutInfo(const TAboutInfo& info);
+    // Gives the controls the texts of the string table, by their tags.
+    void Translate();
+    // Shows the window and returns once it is dismissed; true when it closed with OK, which
+    // every way of closing gives.
+    bool ShowModal();
+    void MakeSplash();
+
+    // Handlers.
+    void FormHide();
+    void Label6Click();
+    void Timer1Timer();
+    void Timer3Timer();
+
+    // What tests and the program look at.
+    QRect TitleRect() const { return titleRect_; }
+    bool Rolling() const { return timer1_.isActive(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildControls();
+    void PaintCredits();
+    void DrawTitle(const QColor& colour);
+
+    QImage picture_; // Image1: the background, title plate, icon and credits
+    QImage credits_; // CreditsBitmap
+    QRect titleRect_;
+    QString titleText_;
+    std::string titleLink_;
+    bool creditsClipped_ = false;
+    bool hideHandlerConnected_ = true;
+    bool dismissed_ = false;
+    int opacity_ = 255;
+    std::function<void()> endModal_;
+
+    QLabel* label1_;
+    QLabel* label2_;
+    QLabel* label3_;
+    QLabel* label4_;
+    QLabel* label5_;
+    QLabel* label6_;
+    QLabel* copyright_;
+    QLabel* image2_;
+    QLabel* image3_;
+    QLabel* image5_;
+    QListWidget* listBox1_;
+    QPlainTextEdit* memo1_;
+    QTimer timer1_, timer2_, timer3_;
+    vcl::TForm model_;
+};
+
+// Creates a new about window, translates it when asked, fills it and shows it until it is
+// dismissed. The window releases itself afterwards. Returns true.
+bool ShowAbout(const TAboutInfo& info);
+// The same window as a splash: no close button, gone after three seconds at the latest.
+bool ShowSplash(const TAboutInfo& info);
+// About windows still counting down to their release; destroyed when the program ends.
+int LiveAboutWindows();
+void DestroyAboutWindows();
+
+} // namespace lupix::app

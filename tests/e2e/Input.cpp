@@ -1,0 +1,80 @@
+#include "Input.h"
+
+#include "ChildProcess.h"
+
+#include <stdexcept>
+
+namespace e2e {
+
+Input::Input(std::vector<std::string> environment)
+    : environment_(std::move(environment))
+{
+}
+
+Input::~Input()
+{
+    try {
+        ReleaseHeldButtons();
+    } catch (const std::exception&) {
+        // The display may be gone already; nothing is held then.
+    }
+}
+
+void Input::ReleaseHeldButtons()
+{
+    for (int button : std::set<int>(heldButtons_))
+        Release(button);
+}
+
+void Input::Run(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), "xdotool");
+    std::string command;
+    for (const std::string& argument : arguments)
+        command += (command.empty() ? "" : " ") + argument;
+    ProcessSetup setup { arguments, environment_, {} };
+    const std::optional<int> status = RunToEnd(setup, std::chrono::seconds(30));
+    if (!status)
+        throw std::runtime_error("`" + command + "` did not finish");
+    if (*status != 0)
+        throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
+}
+
+void Input::MoveTo(gdi::Point to) { Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) }); }
+
+void Input::MoveThrough(const std::vector<gdi::Point>& points)
+{
+    std::vector<std::string> arguments;
+    for (const gdi::Point& p : points) {
+        arguments.push_back("mousemove");
+        arguments.push_back(std::to_string(p.x));
+        arguments.push_back(std::to_string(p.y));
+    }
+    if (!arguments.empty())
+        Run(std::move(arguments));
+}
+
+void Input::Press(int button)
+{
+    Run({ "mousedown", std::to_string(button) });
+    heldButtons_.insert(button);
+}
+
+void Input::Release(int button)
+{
+    heldButtons_.erase(button);
+    Run({ "mouseup", std::to_string(button) });
+}
+
+void Input::Click(int button) { Run({ "click", std::to_string(button) }); }
+
+void Input::Keys(const std::vector<std::string>& names)
+{
+    std::vector<std::string> arguments = { "key" };
+    arguments.insert(arguments.end(), names.begin(), names.end());
+    Run(std::move(arguments));
+}
+
+void Input::Type(const std::string& text) { Run({ "type", "--", text }); }
+
+} // namespace e2e

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/gdi/Geometry.h"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// The user's hands: the pointer and the keyboard of one display, driven by xdotool through
+// the XTEST extension, as real devices would. Every call returns once xdotool has sent its
+// events; what the program does with them the caller waits for. A failing xdotool throws
+// std::runtime_error.
+class Input {
+public:
+    explicit Input(std::vector<std::string> environment);
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+    // Lets go of any button still held, so that a failed test leaves no drag behind.
+    ~Input();
+
+    void MoveTo(gdi::Point to);
+    // Moves through every point in order, in one burst, as a quick hand does.
+    void MoveThrough(const std::vector<gdi::Point>& points);
+    void Press(int button);
+    void Release(int button);
+    void Click(int button);
+    // Key names as X knows them ("Return", "Down", "ctrl+a"), pressed and released in order.
+    void Keys(const std::vector<std::string>& names);
+    void Type(const std::string& text);
+    void ReleaseHeldButtons();
+
+private:
+    void Run(std::vector<std::string> arguments);
+
+    std::vector<std::string> environment_;
+    std::set<int> heldButtons_;
+};
+
+} // namespace e2e

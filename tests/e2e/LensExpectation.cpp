@@ -1,0 +1,88 @@
+#include "LensExpectation.h"
+
+#include "ScreenCompare.h"
+#include "lens/KORAzoomform.h"
+
+#include <stdexcept>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kMargin = 12;
+const char* const kShapeNames[] = { "square", "circle", "roundsquare", "diamond" };
+
+} // namespace
+
+gdi::Bitmap ExpectedLensScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre)
+{
+    settings.path = { centre };
+    settings.mode = lupix::render::Mode::Screen;
+    settings.restore = false;
+    gdi::Bitmap screen;
+    std::string error;
+    if (!lupix::render::Render(settings, before, screen, error))
+        throw std::runtime_error("lupix-render cannot draw the expected lens: " + error);
+    return screen;
+}
+
+gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre)
+{
+    settings.path = { centre };
+    settings.mode = lupix::render::Mode::Perma;
+    gdi::Bitmap picture;
+    std::string error;
+    if (!lupix::render::Render(settings, before, picture, error))
+        throw std::runtime_error("lupix-render cannot draw the expected perma window: " + error);
+    gdi::Bitmap screen = before.Clone();
+    const int size = LensSizeOf(settings);
+    const gdi::Point corner { centre.x - size / 2, centre.y - size / 2 };
+    for (int y = 0; y < picture.Height(); ++y) {
+        for (int x = 0; x < picture.Width(); ++x) {
+            const gdi::ColorRef color = picture.PixelColor(x, y);
+            const gdi::Point at { corner.x + x, corner.y + y };
+            if (color == lupix::kPermaKeyColor || !screen.Bounds().Contains(at))
+                continue;
+            std::uint8_t* pixel = screen.ScanLine(at.y) + 4 * at.x;
+            pixel[0] = color.blue;
+            pixel[1] = color.green;
+            pixel[2] = color.red;
+        }
+    }
+    return screen;
+}
+
+gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen)
+{
+    const int left = centre.x - lensSize / 2 - kMargin;
+    const int top = centre.y - lensSize / 2 - kMargin;
+    return Intersect({ left, top, left + lensSize + 2 * kMargin, top + lensSize + 2 * kMargin }, screen);
+}
+
+int LensSizeOf(const LensSettings& settings)
+{
+    const std::optional<std::uint16_t> size = lupix::LensSizeFromText(settings.size);
+    if (!size)
+        throw std::invalid_argument("not a lens size: " + settings.size);
+    return *size;
+}
+
+std::string RenderRecipe(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+{
+    std::string command = "  expected screen: lupix-render --snapshot " + SavePicture(before, "before-press")
+        + " --out expected.ppm --path " + std::to_string(centre.x) + "," + std::to_string(centre.y) + " --size "
+        + settings.size + " --zoom " + std::to_string(settings.zoomNum) + "/" + std::to_string(settings.zoomDen)
+        + " --shape " + kShapeNames[settings.shape];
+    const std::pair<bool, const char*> flags[] = { { settings.smooth, " --smooth" }, { !settings.frame, " --no-frame" },
+        { settings.grid, " --grid" }, { settings.invert, " --invert" }, { settings.grayscale, " --grayscale" },
+        { settings.flipHorizontally, " --flip-h" }, { settings.flipVertically, " --flip-v" },
+        { settings.rotation == lupix::render::Rotation::Clockwise, " --rotate cw" },
+        { settings.rotation == lupix::render::Rotation::Counterclockwise, " --rotate ccw" },
+        { !settings.transfer, " --no-plgblt" } };
+    for (const auto& [on, flag] : flags)
+        if (on)
+            command += flag;
+    return command;
+}
+
+} // namespace e2e

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "RenderCase.h"
+#include "platform/gdi/Bitmap.h"
+
+#include <string>
+
+namespace e2e {
+
+// The program's look on the screen as lupix-render draws it from the same snapshot.
+using LensSettings = lupix::render::RenderCase;
+
+// The whole screen after one lens frame at `centre`, drawn from `before` (the screen as it
+// was just before the press) with `settings`. Throws std::runtime_error if it cannot draw.
+gdi::Bitmap ExpectedLensScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre);
+
+// The whole screen with the perma window of the lens at `centre` on `before`: the perma
+// picture lupix-render draws, with its key colour letting `before` show through.
+gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre);
+
+// The lens square around `centre` with a margin, so that a lens drawn too large or in the
+// wrong place shows too, cut to the screen.
+gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen);
+
+// The lens size a settings' size text stands for.
+int LensSizeOf(const LensSettings& settings);
+
+// Saves `before` and gives the lupix-render command line that draws the expected screen
+// from it again, for a failure message.
+std::string RenderRecipe(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre);
+
+} // namespace e2e

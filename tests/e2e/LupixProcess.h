@@ -1,0 +1,52 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "XDisplay.h"
+#include "XSession.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// How the program sits on disk when it starts.
+enum class Installation {
+    Built, // as built, its graphics module beside it
+    Alone, // copied alone into an empty directory: no module to load
+    ModuleWithoutEntryPoint, // copied beside a module that lacks the parallelogram transfer
+};
+
+struct LupixOptions {
+    Installation installation = Installation::Built;
+    std::vector<std::string> environment; // NAME=value additions for the program
+};
+
+// One run of Lupix on a session, with its own configuration directory, its output in a file,
+// and its process ended when the object goes.
+class LupixProcess {
+public:
+    // Throws std::runtime_error when the program is missing or cannot start.
+    LupixProcess(const XSession& session, const LupixOptions& options);
+
+    int Pid() const { return process_.Pid(); }
+    bool Running() { return process_.Running(); }
+    // "exited with status 1" and the like once it has ended; empty while it runs.
+    std::string DescribeEnd();
+    // Everything it printed, standard output and error together.
+    std::string Output() const;
+    // SIGTERM, then its wait status once it has ended; nothing if it did not end in time
+    // (it is killed then).
+    std::optional<int> Terminate();
+    void KillHard();
+
+private:
+    TempDir directory_;
+    ChildProcess process_;
+};
+
+// The program as built, or empty when this build has none.
+std::string BuiltProgramPath();
+
+} // namespace e2e

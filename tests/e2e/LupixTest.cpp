@@ -1,0 +1,220 @@
+#include "LupixTest.h"
+
+#include "Screen.h"
+#include "ScreenCompare.h"
+#include "Wait.h"
+
+#include <cstdio>
+#include <iostream>
+#include <sys/wait.h>
+
+namespace e2e {
+
+namespace {
+
+constexpr gdi::ColorRef kCream { 255, 251, 240 };
+constexpr gdi::Point kRestingPointer { 1700, 950 };
+
+// The share of a picture's pixels inside `area` that have the main window's background colour.
+double CreamShare(const gdi::Bitmap& picture, const gdi::Rect& area)
+{
+    long cream = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            cream += picture.PixelColor(x, y) == kCream ? 1 : 0;
+    return area.IsEmpty() ? 0.0 : double(cream) / double(area.Width() * area.Height());
+}
+
+bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return false;
+    return Compare(a, b, a.Bounds()).count == 0;
+}
+
+} // namespace
+
+LupixTest::LupixTest()
+    : session(Session())
+    , display(Session().Connection())
+    , input(Session().ClientEnvironment())
+{
+}
+
+void LupixTest::SetUp()
+{
+    input.MoveTo(kRestingPointer);
+    ASSERT_TRUE(WholeScreenShows(display, session.RootPicture(), "the empty desktop before the test"));
+}
+
+void LupixTest::TearDown()
+{
+    input.ReleaseHeldButtons();
+    if (!lupix)
+        return;
+    const std::optional<int> status = lupix->Terminate();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "Lupix should exit with status 0 on SIGTERM, but it "
+        << (status ? DescribeWaitStatus(*status) : "was still running after 10 s");
+    EXPECT_TRUE(WholeScreenShows(display, session.RootPicture(), "the desktop after Lupix ended"));
+    if (HasFailure())
+        std::cout << "--- Lupix's output ---\n" << lupix->Output() << "--- end of Lupix's output ---\n";
+    lupix.reset();
+}
+
+void LupixTest::StartLupix(const LupixOptions& options)
+{
+    lupix.emplace(session, options);
+    ASSERT_NO_FATAL_FAILURE(WaitForMainWindow());
+}
+
+void LupixTest::WaitForMainWindow()
+{
+    std::optional<WindowInfo> found;
+    const bool mapped = WaitUntil([&] {
+        const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude);
+        if (!windows.empty())
+            found = windows.front();
+        return found.has_value() || !lupix->Running();
+    });
+    ASSERT_TRUE(mapped && found) << "the main window (a window named \"Lupix\") was not mapped; Lupix "
+                                 << (lupix->Running() ? "is still running" : lupix->DescribeEnd());
+
+    // Painted (the cream background shows) and no longer changing.
+    gdi::Bitmap previous;
+    const bool steady = WaitUntil(
+        [&] {
+            std::optional<WindowInfo> client = DescribeWindow(display, found->window);
+            std::optional<WindowInfo> frame = client ? DescribeWindow(display, client->topLevel) : std::nullopt;
+            if (!frame)
+                return false;
+            mainWindow = *client;
+            mainFrame = Intersect(frame->rectOnRoot, ScreenRect(display));
+            gdi::Bitmap shot = CaptureScreen(display, mainFrame);
+            const gdi::Rect clientInShot = Intersect(
+                { mainWindow.rectOnRoot.left - mainFrame.left, mainWindow.rectOnRoot.top - mainFrame.top,
+                    mainWindow.rectOnRoot.right - mainFrame.left, mainWindow.rectOnRoot.bottom - mainFrame.top },
+                shot.Bounds());
+            const bool painted = CreamShare(shot, clientInShot) >= 0.25;
+            const bool same = SamePicture(previous, shot);
+            previous = std::move(shot);
+            return painted && same;
+        },
+        kPatience, std::chrono::milliseconds(150));
+    ASSERT_TRUE(steady) << "the main window was mapped but did not show a steady picture with its cream background "
+                           "RGB(255, 251, 240); last picture: "
+                        << SavePicture(previous, "main-window");
+    mainLook = std::move(previous);
+}
+
+gdi::Point LupixTest::OnMainWindow(gdi::Point client) const
+{
+    return { mainWindow.rectOnRoot.left + client.x, mainWindow.rectOnRoot.top + client.y };
+}
+
+gdi::Point LupixTest::DragHandle() const
+{
+    // Below the size field and left of the preset labels, at any scale.
+    return OnMainWindow({ static_cast<int>(mainWindow.rectOnRoot.Width() * 55 / 100),
+        static_cast<int>(mainWindow.rectOnRoot.Height() * 80 / 100) });
+}
+
+gdi::Bitmap LupixTest::IdleScreen() const
+{
+    return WithPatch(session.RootPicture(), mainLook, { mainFrame.left, mainFrame.top });
+}
+
+void LupixTest::WaitForIdleScreen(gdi::Bitmap& screen)
+{
+    screen = IdleScreen();
+    ASSERT_TRUE(WholeScreenShows(display, screen, "the desktop with only the main window on it, as at start"));
+}
+
+void LupixTest::WaitForMenus(std::size_t count)
+{
+    std::size_t open = 0;
+    const bool reached = WaitUntil([&] {
+        open = ViewablePopupMenus(display, lupix->Pid()).size();
+        return open == count;
+    });
+    ASSERT_TRUE(reached) << "expected " << count << " open pop-up menu(s) of Lupix (pid " << lupix->Pid() << "), saw "
+                         << open << "; the windows on the screen:\n"
+                         << DescribeViewableWindows(display);
+}
+
+void LupixTest::ChooseFromMenu(MenuItem item, std::optional<int> subItem)
+{
+    const int across = (menusOpened_++ % 2 == 0) ? 35 : 60; // per cent of the width
+    input.MoveTo(OnMainWindow({ static_cast<int>(mainWindow.rectOnRoot.Width() * across / 100),
+        static_cast<int>(mainWindow.rectOnRoot.Height() * 80 / 100) }));
+    input.Click(3);
+    ASSERT_NO_FATAL_FAILURE(WaitForMenus(1)) << "a right click on the main window should open its pop-up menu";
+    // The menu opens with nothing selected: the first Down selects the first item.
+    input.Keys(std::vector<std::string>(static_cast<std::size_t>(item) + 1, "Down"));
+    if (subItem) {
+        // Right opens the submenu with its first item selected.
+        input.Keys({ "Right" });
+        ASSERT_NO_FATAL_FAILURE(WaitForMenus(2)) << "Right should open the submenu";
+        if (*subItem > 0)
+            input.Keys(std::vector<std::string>(static_cast<std::size_t>(*subItem), "Down"));
+    }
+    input.Keys({ "Return" });
+    ASSERT_NO_FATAL_FAILURE(WaitForMenus(0)) << "Return should close the menu";
+}
+
+void LupixTest::PressOnMainWindow()
+{
+    input.MoveTo(DragHandle());
+    input.Press(1);
+}
+
+testing::AssertionResult LupixTest::LensShown(
+    const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+{
+    const gdi::Bitmap expected = ExpectedLensScreen(before, settings, centre);
+    const gdi::Rect area = LensArea(centre, LensSizeOf(settings), ScreenRect(display));
+    testing::AssertionResult shown = ScreenShows(
+        display, expected, area, "the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
+    if (!shown)
+        shown << RenderRecipe(before, settings, centre) << "\n";
+    return shown;
+}
+
+testing::AssertionResult LupixTest::ScreenIsBack(const gdi::Bitmap& expected, const std::string& when)
+{
+    return WholeScreenShows(display, expected, "the screen " + when + " should be as before the press");
+}
+
+bool LupixTest::PointerHidden() const { return PointerInvisible(display); }
+
+bool LupixTest::MainWindowFaint() const
+{
+    for (WindowId window : { mainWindow.window, mainWindow.topLevel })
+        if (FirstProperty32(display, window, "_NET_WM_WINDOW_OPACITY") == kDragOpacity)
+            return true;
+    return false;
+}
+
+bool LupixTest::MainWindowOpaque() const
+{
+    for (WindowId window : { mainWindow.window, mainWindow.topLevel })
+        if (FirstProperty32(display, window, "_NET_WM_WINDOW_OPACITY").value_or(0xFFFFFFFF) != 0xFFFFFFFF)
+            return false;
+    return true;
+}
+
+std::string LupixTest::DescribeMainWindowOpacity() const
+{
+    auto text = [&](WindowId window) {
+        const std::optional<std::uint32_t> value = FirstProperty32(display, window, "_NET_WM_WINDOW_OPACITY");
+        if (!value)
+            return std::string("absent");
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%08X", *value);
+        return std::string(hex);
+    };
+    return "_NET_WM_WINDOW_OPACITY is " + text(mainWindow.window) + " on the main window and "
+        + text(mainWindow.topLevel) + " on its frame";
+}
+
+} // namespace e2e

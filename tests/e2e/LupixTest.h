@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Input.h"
+#include "LensExpectation.h"
+#include "LupixProcess.h"
+#include "XSession.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+namespace e2e {
+
+// The desktop shared by every test of this run (see Main.cpp).
+XSession& Session();
+
+// The pop-up menu's items as the arrow keys reach them (separators are skipped).
+enum class MenuItem {
+    Zoomfactor,
+    Smooth,
+    ChangeSize,
+    Shape,
+    Frame,
+    Grid,
+    Colors,
+    FlipRotate,
+    PermaMode,
+    About,
+    Help,
+    Exit
+};
+enum class ShapeItem { Square, Circle, Roundsquare, Diamond };
+enum class ColorsItem { InvertColors, Grayscale };
+// With the parallelogram transfer; without it the two rotations are missing and
+// "Don't Rotate" follows "Vertically".
+enum class FlipRotateItem { Horizontally, Vertically, RotateClockwise, RotateCounterclockwise, DontRotate };
+// Zoomfactor's items: 0.25, 0.5, 1, 1.5, 2, 3, 4, 8, 16, 32, 64.
+inline constexpr int kZoomItemOfFour = 6;
+
+// A test that runs Lupix on the shared desktop: it starts from an empty desktop, and ends the
+// program with SIGTERM, expecting it to exit with status 0 and to leave the desktop bare.
+class LupixTest : public testing::Test {
+protected:
+    LupixTest();
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program and waits until its main window is on the screen and painted.
+    // Use with ASSERT_NO_FATAL_FAILURE.
+    void StartLupix(const LupixOptions& options = {});
+
+    // A point of the main window given in its own (client) coordinates.
+    gdi::Point OnMainWindow(gdi::Point client) const;
+    // Where a left press starts a drag: the main window away from the preset labels and the
+    // size field.
+    gdi::Point DragHandle() const;
+
+    // Waits until the screen is the desktop with the main window as it looked at start and
+    // nothing else (no menu, lens or tooltip), and gives that picture. Use with
+    // ASSERT_NO_FATAL_FAILURE.
+    void WaitForIdleScreen(gdi::Bitmap& screen);
+    // The idle screen's expected picture.
+    gdi::Bitmap IdleScreen() const;
+
+    // Opens the pop-up menu with a right click on the main window and picks an item (and an
+    // item of its submenu) with the arrow keys and Return. Use with ASSERT_NO_FATAL_FAILURE.
+    // Successive menus open from two places in turn: two right clicks at one place within
+    // the double-click time are a double click, which opens no menu.
+    void ChooseFromMenu(MenuItem item, std::optional<int> subItem = std::nullopt);
+    void ChooseShape(ShapeItem shape) { ChooseFromMenu(MenuItem::Shape, static_cast<int>(shape)); }
+
+    // Left press on the drag handle; the program snapshots the screen then.
+    void PressOnMainWindow();
+    // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
+    // from `before`.
+    testing::AssertionResult LensShown(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre);
+    // Waits until the whole screen is `expected` again.
+    testing::AssertionResult ScreenIsBack(const gdi::Bitmap& expected, const std::string& when);
+
+    bool PointerHidden() const;
+    // The main window's _NET_WM_WINDOW_OPACITY on its own window and on its frame (Qt sets
+    // the first, the window manager copies it to the second, compositors read that one).
+    // Faint: either holds the drag's 10 of 255. Opaque: neither holds anything but 0xFFFFFFFF.
+    bool MainWindowFaint() const;
+    bool MainWindowOpaque() const;
+    std::string DescribeMainWindowOpacity() const;
+
+    XSession& session;
+    Display* display;
+    Input input;
+    std::optional<LupixProcess> lupix;
+    WindowInfo mainWindow; // the client window
+    gdi::Rect mainFrame; // the main window with the window manager's frame
+    gdi::Bitmap mainLook; // the picture of mainFrame once the program had started
+
+private:
+    void WaitForMainWindow();
+    void WaitForMenus(std::size_t count);
+
+    int menusOpened_ = 0;
+};
+
+// The drag's opacity of the main window, as _NET_WM_WINDOW_OPACITY holds it.
+inline constexpr std::uint32_t kDragOpacity = 0x0A0A0A0A;
+
+} // namespace e2e

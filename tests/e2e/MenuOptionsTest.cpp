@@ -1,0 +1,62 @@
+// Each menu item changes the lens as lupix-render's matching option does. The options pile
+// up in one run, so the items also have to work together.
+#include "LupixTest.h"
+
+#include <functional>
+
+namespace e2e {
+namespace {
+
+struct MenuStep {
+    const char* what;
+    MenuItem item;
+    std::optional<int> subItem;
+    std::function<void(LensSettings&)> change;
+};
+
+using MenuOptions = LupixTest;
+
+TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
+{
+    const MenuStep steps[] = {
+        { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour, [](LensSettings& s) { s.zoomNum = 4; } },
+        { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.grid = true; } },
+        { "inverted colours", MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
+            [](LensSettings& s) { s.invert = true; } },
+        { "greyscale", MenuItem::Colors, static_cast<int>(ColorsItem::Grayscale),
+            [](LensSettings& s) { s.grayscale = true; } },
+        { "mirrored left to right", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Horizontally),
+            [](LensSettings& s) { s.flipHorizontally = true; } },
+        { "mirrored top to bottom", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Vertically),
+            [](LensSettings& s) { s.flipVertically = true; } },
+        { "no frame", MenuItem::Frame, std::nullopt, [](LensSettings& s) { s.frame = false; } },
+        { "diamond", MenuItem::Shape, static_cast<int>(ShapeItem::Diamond), [](LensSettings& s) { s.shape = 3; } },
+        { "smooth", MenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.smooth = true; } },
+        { "zoom 1.5", MenuItem::Zoomfactor, 3,
+            [](LensSettings& s) {
+                s.zoomNum = 3;
+                s.zoomDen = 2;
+            } },
+    };
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    LensSettings settings;
+    int spot = 0;
+    for (const MenuStep& step : steps) {
+        SCOPED_TRACE(std::string("after choosing ") + step.what);
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(step.item, step.subItem));
+        step.change(settings);
+        gdi::Bitmap before;
+        ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+        // A different place each time, so that every lens magnifies other pixels.
+        const gdi::Point centre { 500 + 97 * spot, 300 + 61 * spot };
+        ++spot;
+        PressOnMainWindow();
+        input.MoveTo(centre);
+        EXPECT_TRUE(LensShown(before, settings, centre));
+        input.Release(1);
+        ASSERT_TRUE(ScreenIsBack(before, "after the release"));
+    }
+}
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "XTypes.h"
+#include "platform/gdi/Bitmap.h"
+
+namespace e2e {
+
+// Pictures as the screen shows them: the root window's pixels, with every window and the
+// compositor's output in them, but never the pointer.
+//
+// A 32-bit bitmap (blue, green, red, 0xFF) of an area, which must lie inside the screen.
+// Throws std::runtime_error when the server refuses.
+gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area);
+gdi::Bitmap CaptureWholeScreen(Display* display);
+
+// Puts a 32-bit bitmap on the screen as the root window's background, as desktop background
+// setters do, so that it also shows under a compositor. The pixmap lives as long as the
+// connection that made it.
+PixmapId SetRootPicture(Display* display, const gdi::Bitmap& picture);
+
+} // namespace e2e

@@ -1,0 +1,146 @@
+#include "ScreenCompare.h"
+
+#include "Ppm.h"
+#include "Screen.h"
+#include "TempDir.h"
+
+#include <atomic>
+#include <cstring>
+#include <sstream>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kPixelsListed = 8;
+
+std::string ColorText(gdi::ColorRef c)
+{
+    return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
+}
+
+gdi::Bitmap Crop(const gdi::Bitmap& picture, const gdi::Rect& area)
+{
+    gdi::Bitmap crop(static_cast<int>(area.Width()), static_cast<int>(area.Height()), picture.Format());
+    const int bytes = gdi::BytesPerPixel(picture.Format());
+    for (int y = 0; y < crop.Height(); ++y)
+        std::memcpy(crop.ScanLine(y), picture.ScanLine(area.top + y) + std::size_t(area.left) * bytes,
+            std::size_t(crop.Width()) * bytes);
+    return crop;
+}
+
+std::string Describe(const gdi::Rect& r)
+{
+    return "[" + std::to_string(r.left) + ", " + std::to_string(r.right) + ") x [" + std::to_string(r.top) + ", "
+        + std::to_string(r.bottom) + ")";
+}
+
+} // namespace
+
+Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const gdi::Rect& area)
+{
+    Difference difference;
+    const bool sameLayout
+        = expected.Format() == gdi::PixelFormat::Bgrx32 && actual.Format() == gdi::PixelFormat::Bgrx32;
+    for (int y = area.top; y < area.bottom; ++y) {
+        // Most rows are equal to the byte: compare those whole and look at pixels only in the others.
+        if (sameLayout
+            && std::memcmp(expected.ScanLine(y) + std::size_t(area.left) * 4, actual.ScanLine(y - area.top),
+                   std::size_t(area.Width()) * 4)
+                == 0)
+            continue;
+        for (int x = area.left; x < area.right; ++x) {
+            const gdi::ColorRef want = expected.PixelColor(x, y);
+            const gdi::ColorRef got = actual.PixelColor(x - area.left, y - area.top);
+            if (want == got)
+                continue;
+            if (difference.count < kPixelsListed)
+                difference.firstPixels += "  (" + std::to_string(x) + ", " + std::to_string(y) + ") expected "
+                    + ColorText(want) + " got " + ColorText(got) + "\n";
+            ++difference.count;
+            difference.bounds = Union(difference.bounds, { x, y, x + 1, y + 1 });
+        }
+    }
+    return difference;
+}
+
+std::string SavePicture(const gdi::Bitmap& picture, const std::string& name)
+{
+    static std::atomic<int> counter { 0 };
+    const std::string path = ArtefactDirectory() + "/" + std::to_string(++counter) + "-" + name + ".ppm";
+    std::string error;
+    if (!lupix::render::WritePpmFile(path, picture, error))
+        return "(could not write " + path + ": " + error + ")";
+    return path;
+}
+
+std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expected, const gdi::Bitmap& actual,
+    const gdi::Rect& area, const Difference& difference, const std::string& notes)
+{
+    std::ostringstream text;
+    text << what << ": " << difference.count << " of " << area.Width() * area.Height() << " pixels in "
+         << Describe(area) << " differ, all within " << Describe(difference.bounds) << "\n"
+         << difference.firstPixels
+         << "  expected picture of the area: " << SavePicture(Crop(expected, area), "expected")
+         << "\n  screen's picture of the area:  " << SavePicture(actual, "screen") << "\n";
+    if (!notes.empty())
+        text << notes << "\n";
+    return text.str();
+}
+
+testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    const std::string& what, const std::string& notes, std::chrono::milliseconds timeout)
+{
+    gdi::Bitmap last;
+    Difference difference;
+    const bool shown = WaitUntil(
+        [&] {
+            last = CaptureScreen(display, area);
+            difference = Compare(expected, last, area);
+            return difference.count == 0;
+        },
+        timeout);
+    if (shown)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << DescribeDifference(
+               what + " (still wrong after " + std::to_string(timeout.count()) + " ms)", expected, last, area,
+               difference, notes);
+}
+
+testing::AssertionResult WholeScreenShows(
+    Display* display, const gdi::Bitmap& expected, const std::string& what, const std::string& notes)
+{
+    return ScreenShows(display, expected, expected.Bounds(), what, notes);
+}
+
+testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    std::chrono::milliseconds period, const std::string& what, const std::string& notes)
+{
+    gdi::Bitmap last;
+    Difference difference;
+    const auto start = std::chrono::steady_clock::now();
+    const bool kept = StaysTrueFor(period, [&] {
+        last = CaptureScreen(display, area);
+        difference = Compare(expected, last, area);
+        return difference.count == 0;
+    });
+    if (kept)
+        return testing::AssertionSuccess();
+    const auto after
+        = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    return testing::AssertionFailure() << DescribeDifference(
+               what + " (changed after " + std::to_string(after) + " ms)", expected, last, area, difference, notes);
+}
+
+gdi::Bitmap WithPatch(const gdi::Bitmap& picture, const gdi::Bitmap& patch, gdi::Point at)
+{
+    gdi::Bitmap result = picture.Clone();
+    const gdi::Rect target = Intersect({ at.x, at.y, at.x + patch.Width(), at.y + patch.Height() }, result.Bounds());
+    const int bytes = gdi::BytesPerPixel(result.Format());
+    for (int y = target.top; y < target.bottom; ++y)
+        std::memcpy(result.ScanLine(y) + std::size_t(target.left) * bytes,
+            patch.ScanLine(y - at.y) + std::size_t(target.left - at.x) * bytes, std::size_t(target.Width()) * bytes);
+    return result;
+}
+
+} // namespace e2e

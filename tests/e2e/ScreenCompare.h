@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Wait.h"
+#include "XTypes.h"
+#include "platform/gdi/Bitmap.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <string>
+
+namespace e2e {
+
+// Where a picture differs from what was expected within an area.
+struct Difference {
+    long count = 0;
+    gdi::Rect bounds; // smallest rectangle holding every differing pixel
+    std::string firstPixels; // the first few, "(x, y) expected r,g,b got r,g,b", one a line
+};
+
+// Compares `actual`, a picture of `area` (its pixel (0, 0) is the area's corner), with the
+// same area of `expected`, a picture of the whole screen.
+Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const gdi::Rect& area);
+
+// Writes both pictures of the area as PPM files beside each other and says where they are,
+// how many pixels differ, where and how; `notes` is added (for example, how to draw the
+// expected picture again).
+std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expected, const gdi::Bitmap& actual,
+    const gdi::Rect& area, const Difference& difference, const std::string& notes = {});
+
+// Waits until the screen shows `expected` in `area` pixel for pixel.
+testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    const std::string& what, const std::string& notes = {}, std::chrono::milliseconds timeout = kPatience);
+testing::AssertionResult WholeScreenShows(
+    Display* display, const gdi::Bitmap& expected, const std::string& what, const std::string& notes = {});
+
+// Checks for a whole period that the screen keeps showing `expected` in `area`.
+testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    std::chrono::milliseconds period, const std::string& what, const std::string& notes = {});
+
+// Writes a picture into the failure directory; returns its path.
+std::string SavePicture(const gdi::Bitmap& picture, const std::string& name);
+
+// `picture` with `patch` copied onto it at `at`.
+gdi::Bitmap WithPatch(const gdi::Bitmap& picture, const gdi::Bitmap& patch, gdi::Point at);
+
+} // namespace e2e

@@ -1,0 +1,148 @@
+// The size field (menu "Change Size") and the three preset labels set the lens size.
+#include "LupixTest.h"
+#include "Screen.h"
+#include "ScreenCompare.h"
+#include "Wait.h"
+
+namespace e2e {
+namespace {
+
+// The field's place and the preset labels' places on the main window (client coordinates).
+constexpr gdi::Rect kSizeField { 16, 8, 16 + 49, 8 + 21 };
+constexpr gdi::Point kPresetLabels[] = { { 123, 22 }, { 131, 22 }, { 139, 22 } };
+
+bool Reddish(gdi::ColorRef c) { return c.red >= 180 && c.green <= 80 && c.blue <= 80; }
+
+class SizeField : public LupixTest {
+protected:
+    gdi::Rect FieldOnScreen() const
+    {
+        const gdi::Point corner = OnMainWindow({ kSizeField.left, kSizeField.top });
+        return { corner.x, corner.y, corner.x + kSizeField.right - kSizeField.left,
+            corner.y + kSizeField.bottom - kSizeField.top };
+    }
+    // Opens the field through the menu and waits until the main window shows it.
+    void OpenField()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::ChangeSize));
+        ASSERT_TRUE(WaitUntil([&] {
+            return Compare(IdleScreen(), CaptureScreen(display, mainFrame), mainFrame).count > 0;
+        })) << "\"Change Size\" should show the size field on the main window";
+    }
+    bool FieldHasRedText()
+    {
+        const gdi::Bitmap field = CaptureScreen(display, FieldOnScreen());
+        for (int y = 0; y < field.Height(); ++y)
+            for (int x = 0; x < field.Width(); ++x)
+                if (Reddish(field.PixelColor(x, y)))
+                    return true;
+        return false;
+    }
+    // Drags to `centre` and back, expecting the lens of `settings` on the way.
+    void DragExpecting(const LensSettings& settings, gdi::Point centre)
+    {
+        input.MoveTo(DragHandle());
+        gdi::Bitmap before;
+        ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+        PressOnMainWindow();
+        input.MoveTo(centre);
+        EXPECT_TRUE(LensShown(before, settings, centre));
+        input.Release(1);
+        EXPECT_TRUE(ScreenIsBack(before, "after the release"));
+    }
+    // Holds the left button down at `at`, moves to `to` if given, and lets go: where a lens
+    // would show nothing may change, and the pointer and the window's opacity must stay.
+    void ExpectNoDrag(gdi::Point at, std::optional<gdi::Point> to, const std::string& why)
+    {
+        input.MoveTo(at);
+        const gdi::Bitmap screen = CaptureWholeScreen(display);
+        const gdi::Rect lensArea = LensArea(to.value_or(at), 200, ScreenRect(display));
+        input.Press(1);
+        if (to)
+            input.MoveTo(*to);
+        EXPECT_TRUE(ScreenKeepsShowing(display, screen, lensArea, std::chrono::milliseconds(1000), why));
+        EXPECT_FALSE(PointerHidden()) << why;
+        EXPECT_TRUE(MainWindowOpaque()) << why << ": " << DescribeMainWindowOpacity();
+        EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix lens").empty()) << why;
+        input.Release(1);
+    }
+};
+
+TEST_F(SizeField, TypedSizeGivesThatLens)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(OpenField());
+    input.Keys({ "ctrl+a" });
+    input.Type("350");
+    input.Keys({ "Return" });
+    // Return closes the field: the main window looks as at start again.
+    LensSettings settings;
+    settings.size = "350";
+    ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
+}
+
+TEST_F(SizeField, LettersTurnTheTextRedAndStopDragsUntilANumberIsTyped)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_FALSE(FieldHasRedText()) << "the main window shows red where the size field goes before it opens";
+    ASSERT_NO_FATAL_FAILURE(OpenField());
+    input.Keys({ "ctrl+a" });
+    input.Type("abc");
+    EXPECT_TRUE(WaitUntil([&] { return FieldHasRedText(); })) << "letters in the size field should show in red";
+    input.Keys({ "Return" });
+    EXPECT_TRUE(StaysTrueFor(std::chrono::milliseconds(500), [&] { return FieldHasRedText(); }))
+        << "Return should not close the field while its text is no size";
+
+    ExpectNoDrag(DragHandle(), gdi::Point { 800, 550 },
+        "a left press on the main window should start no drag while the size "
+        "field holds letters");
+
+    // The field still has the keyboard: a number makes it work again.
+    input.Keys({ "ctrl+a" });
+    input.Type("250");
+    EXPECT_TRUE(WaitUntil([&] { return !FieldHasRedText(); })) << "a number in the size field should not be red";
+    input.Keys({ "Return" });
+    LensSettings settings;
+    settings.size = "250";
+    ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
+}
+
+struct Preset {
+    int label; // 0, 1, 2 for the labels "1", "2", "3"
+    ShapeItem shape;
+    const char* size;
+};
+
+void PrintTo(const Preset& preset, std::ostream* out) { *out << "label " << preset.label + 1; }
+
+class PresetLabel : public SizeField, public testing::WithParamInterface<Preset> { };
+
+TEST_P(PresetLabel, SetsItsLensAndStartsNoDrag)
+{
+    const Preset& preset = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    // Options a preset puts back to the start values.
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Smooth));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Frame));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Zoomfactor, kZoomItemOfFour));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
+    ASSERT_NO_FATAL_FAILURE(ChooseShape(preset.shape == ShapeItem::Diamond ? ShapeItem::Square : ShapeItem::Diamond));
+
+    gdi::Bitmap idle;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(idle));
+    ExpectNoDrag(
+        OnMainWindow(kPresetLabels[preset.label]), std::nullopt, "a press on a preset label should start no drag");
+
+    LensSettings settings;
+    settings.shape = static_cast<std::uint8_t>(preset.shape);
+    settings.size = preset.size;
+    ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, PresetLabel,
+    testing::Values(Preset { 0, ShapeItem::Circle, "300" }, Preset { 1, ShapeItem::Roundsquare, "350" },
+        Preset { 2, ShapeItem::Square, "200" }),
+    [](const testing::TestParamInfo<Preset>& info) { return "Label" + std::to_string(info.param.label + 1); });
+
+} // namespace
+} // namespace e2e

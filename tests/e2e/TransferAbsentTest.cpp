@@ -1,0 +1,82 @@
+// Without the parallelogram transfer (no graphics module beside the program, or one without
+// the entry point) Lupix cannot turn the lens, and PermaMode keeps the lens on the screen by
+// repainting it instead of showing a perma window.
+#include "LupixTest.h"
+#include "ScreenCompare.h"
+#include "Wait.h"
+
+namespace e2e {
+namespace {
+
+std::string InstallationName(const testing::TestParamInfo<Installation>& info)
+{
+    switch (info.param) {
+    case Installation::Built:
+        return "WithModule";
+    case Installation::Alone:
+        return "ProgramAlone";
+    case Installation::ModuleWithoutEntryPoint:
+        return "ModuleWithoutEntryPoint";
+    }
+    return "Unknown";
+}
+
+class TransferAbsent : public LupixTest, public testing::WithParamInterface<Installation> { };
+
+TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam(), {} }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings settings;
+    settings.transfer = false;
+    const gdi::Point centre { 700, 500 };
+
+    PressOnMainWindow();
+    input.MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, settings, centre));
+    input.Release(1);
+
+    // The lens is repainted every 200 ms: it must still be there after several repaints.
+    const gdi::Bitmap lens = ExpectedLensScreen(before, settings, centre);
+    const gdi::Rect area = LensArea(centre, 200, ScreenRect(display));
+    EXPECT_TRUE(ScreenKeepsShowing(display, lens, area, std::chrono::milliseconds(1000), "the lens after the release"));
+    EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix PermaMode").empty())
+        << "without the transfer there should be no perma window";
+    EXPECT_FALSE(PointerHidden()) << "the pointer should show after the release";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, TransferAbsent,
+    testing::Values(Installation::Alone, Installation::ModuleWithoutEntryPoint), InstallationName);
+
+class FlipRotateMenu : public LupixTest, public testing::WithParamInterface<Installation> { };
+
+// The third item of Flip/Rotate is "Rotate Clockwise" with the transfer and "Don't Rotate"
+// without it, where the two rotations are missing.
+TEST_P(FlipRotateMenu, ThirdItemTurnsTheLensOnlyWithTheTransfer)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam(), {} }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::FlipRotate, 2));
+    LensSettings settings;
+    if (GetParam() == Installation::Built)
+        settings.rotation = lupix::render::Rotation::Clockwise;
+    else
+        settings.transfer = false;
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    PressOnMainWindow();
+    input.MoveTo({ 900, 600 });
+    EXPECT_TRUE(LensShown(before, settings, { 900, 600 }));
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Installations, FlipRotateMenu,
+    testing::Values(Installation::Built, Installation::Alone, Installation::ModuleWithoutEntryPoint), InstallationName);
+
+} // namespace
+} // namespace e2e

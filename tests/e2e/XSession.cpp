@@ -1,0 +1,217 @@
+#include "XSession.h"
+
+#include "Screen.h"
+#include "Wait.h"
+#include "support/Snapshot.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace e2e {
+
+namespace {
+
+constexpr int kScreenWidth = 1920;
+constexpr int kScreenHeight = 1080;
+
+bool DisplayNumberLooksFree(int number)
+{
+    const std::string n = std::to_string(number);
+    return !std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock");
+}
+
+// Reads the display number the server writes once it accepts connections; nothing when it
+// closes the pipe first, as a server does that finds the number taken after all.
+std::optional<std::string> ReadReadyLine(int fd, std::chrono::milliseconds timeout)
+{
+    std::string line;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (line.find('\n') == std::string::npos) {
+        const auto left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return std::nullopt;
+        pollfd entry { fd, POLLIN, 0 };
+        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char buffer[32];
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0)
+            return std::nullopt;
+        line.append(buffer, static_cast<std::size_t>(got));
+    }
+    return line.substr(0, line.find('\n'));
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void Stop(std::optional<ChildProcess>& process)
+{
+    if (!process)
+        return;
+    process->Signal(SIGTERM);
+    if (!process->WaitForExit(std::chrono::seconds(5)))
+        process->Kill();
+    process.reset();
+}
+
+} // namespace
+
+XSession::XSession(Options options)
+    : directory_("lupix-e2e-session")
+{
+    std::filesystem::create_directories(directory_.File("runtime"));
+    std::filesystem::permissions(directory_.File("runtime"), std::filesystem::perms::owner_all);
+    try {
+        StartServer();
+        StartWindowManager();
+        rootPicture_ = testing_support::TestSnapshot(kScreenWidth, kScreenHeight, gdi::PixelFormat::Bgrx32);
+        rootPixmap_ = SetRootPicture(display_.get(), rootPicture_);
+        if (options.compositor)
+            StartCompositor();
+    } catch (...) {
+        // No destructor runs for a half-made session: stop what did start, gently, so that
+        // the server removes its lock file.
+        Shutdown();
+        throw;
+    }
+}
+
+XSession::~XSession() { Shutdown(); }
+
+void XSession::Shutdown()
+{
+    Stop(compositor_);
+    Stop(windowManager_);
+    if (display_ && rootPixmap_ != 0)
+        XFreePixmap(display_.get(), rootPixmap_);
+    display_.reset();
+    Stop(server_);
+}
+
+void XSession::StartServer()
+{
+    // Each run starts its search elsewhere, so that runs side by side rarely meet; when they
+    // do, the server that loses the race for the lock closes the pipe and the next number is
+    // tried.
+    const int first = 100 + static_cast<int>(getpid() % 800);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int number = first + attempt;
+        if (!DisplayNumberLooksFree(number))
+            continue;
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+        ProcessSetup setup;
+        setup.arguments = { "Xvfb", ":" + std::to_string(number), "-screen", "0",
+            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp", "-noreset",
+            "-displayfd", std::to_string(ready[1]) };
+        setup.environment = EnvironmentWith({});
+        setup.outputPath = directory_.File("Xvfb.log");
+        setup.inheritedFd = ready[1];
+        ChildProcess server(setup);
+        close(ready[1]);
+        const std::optional<std::string> line = ReadReadyLine(ready[0], kPatience);
+        close(ready[0]);
+        if (!line || *line != std::to_string(number))
+            continue; // `server` is killed and reaped here
+        displayName_ = ":" + std::to_string(number);
+        server_ = std::move(server);
+        break;
+    }
+    if (!server_)
+        throw std::runtime_error("no Xvfb server came up on a free display number\n" + ServerLog());
+    WaitUntil([&] { return (display_ = OpenDisplay(displayName_)) != nullptr; });
+    if (!display_)
+        throw std::runtime_error("Xvfb on " + displayName_ + " accepts no connection\n" + ServerLog());
+}
+
+void XSession::StartWindowManager()
+{
+    // A private configuration directory keeps the user's openbox settings out of the tests.
+    ProcessSetup setup;
+    setup.arguments = { "openbox", "--sm-disable" };
+    setup.environment = ClientEnvironment();
+    setup.outputPath = directory_.File("openbox.log");
+    windowManager_.emplace(setup);
+    Display* display = display_.get();
+    const bool up = WaitUntil([&] {
+        const std::optional<std::uint32_t> check
+            = FirstProperty32(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        return check && *check != 0;
+    });
+    if (!up)
+        throw std::runtime_error("openbox did not announce itself on the root window\n" + ServerLog());
+}
+
+void XSession::StartCompositor()
+{
+    ProcessSetup setup;
+    setup.arguments = { "xcompmgr" };
+    setup.environment = ClientEnvironment();
+    setup.outputPath = directory_.File("xcompmgr.log");
+    compositor_.emplace(setup);
+    Display* display = display_.get();
+    const Atom selection = AtomNamed(display, "_NET_WM_CM_S0");
+    if (!WaitUntil([&] { return XGetSelectionOwner(display, selection) != None; }))
+        throw std::runtime_error("xcompmgr did not take the compositing selection\n" + ServerLog());
+}
+
+std::vector<std::string> XSession::ClientEnvironment(const std::vector<std::string>& changes) const
+{
+    std::vector<std::string> settings = { "DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + directory_.File("runtime"),
+        "XDG_CONFIG_HOME=" + directory_.File("config"), "XDG_CACHE_HOME=" + directory_.File("cache"),
+        // An address where no bus listens: clients fail over at once instead of starting one.
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + directory_.File("no-bus"), "NO_AT_BRIDGE=1", "QT_QPA_PLATFORM=xcb",
+        "WAYLAND_DISPLAY", "SESSION_MANAGER", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+        "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_STYLE_OVERRIDE",
+        "QT_QPA_PLATFORMTHEME" };
+    settings.insert(settings.end(), changes.begin(), changes.end());
+    return EnvironmentWith(settings);
+}
+
+void XSession::SetResources(const std::string& text)
+{
+    Display* display = display_.get();
+    const Atom property = AtomNamed(display, "RESOURCE_MANAGER");
+    if (text.empty())
+        XDeleteProperty(display, DefaultRootWindow(display), property);
+    else
+        XChangeProperty(display, DefaultRootWindow(display), property, XA_STRING, 8, PropModeReplace,
+            reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
+    XSync(display, False);
+}
+
+std::string XSession::ServerLog() const
+{
+    std::string log;
+    for (const char* name : { "Xvfb.log", "openbox.log", "xcompmgr.log" }) {
+        const std::string text = ReadFile(directory_.File(name));
+        if (!text.empty())
+            log += std::string("--- ") + name + " ---\n" + text;
+    }
+    return log;
+}
+
+} // namespace e2e

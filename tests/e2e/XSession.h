@@ -1,0 +1,62 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "TempDir.h"
+#include "XDisplay.h"
+#include "platform/gdi/Bitmap.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A private desktop for the tests: an Xvfb server of 1920 x 1080 at 24 bits on a display
+// number nobody else uses, openbox as its window manager, optionally xcompmgr as its
+// compositor, and a known picture on the root window. Everything it starts it stops again
+// by process id.
+class XSession {
+public:
+    struct Options {
+        bool compositor = false;
+    };
+    // Throws std::runtime_error, with the servers' output, when something does not come up.
+    explicit XSession(Options options);
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+    ~XSession();
+
+    Display* Connection() const { return display_.get(); }
+    const std::string& DisplayName() const { return displayName_; }
+    bool Composited() const { return compositor_.has_value(); }
+    // The picture the root window shows: the whole screen when no window is on it.
+    const gdi::Bitmap& RootPicture() const { return rootPicture_; }
+
+    // An environment for a client of this desktop: DISPLAY, a private XDG_RUNTIME_DIR, no
+    // session bus, no Wayland, and Qt on xcb without scaling overrides, plus `changes`.
+    std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const;
+
+    // Replaces the server's X resources (the root's RESOURCE_MANAGER property), which Qt reads
+    // for the screen's dots per inch; empty text removes them.
+    void SetResources(const std::string& text);
+
+    // What the servers have printed so far, for failure messages.
+    std::string ServerLog() const;
+
+private:
+    void StartServer();
+    void StartWindowManager();
+    void StartCompositor();
+    void Shutdown();
+
+    TempDir directory_;
+    std::string displayName_;
+    std::optional<ChildProcess> server_;
+    std::optional<ChildProcess> windowManager_;
+    std::optional<ChildProcess> compositor_;
+    DisplayConnection display_;
+    gdi::Bitmap rootPicture_;
+    PixmapId rootPixmap_ = 0;
+};
+
+} // namespace e2e

@@ -129,12 +129,6 @@ void TTMyAbout::BuildControls()
     image5_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
     image5_->setCursor(Qt::PointingHandCursor);
 
-    const std::pair<QWidget*, const char*> names[] = { { image2_, "Image2" }, { label2_, "Label2" },
-        { label3_, "Label3" }, { label4_, "Label4" }, { label1_, "Label1" }, { copyright_, "Copyright" },
-        { label6_, "Label6" }, { label5_, "Label5" }, { image3_, "Image3" }, { image5_, "Image5" } };
-    for (auto [widget, name] : names)
-        widget->setObjectName(QLatin1String(name));
-
     for (QLabel* link : { label3_, label4_, label5_ })
         static_cast<ClickableLabel*>(link)->onClick = [link] { OpenLinkLabel(*link); };
     static_cast<ClickableLabel*>(label6_)->onClick = [this] { Label6Click(); };
@@ -160,6 +154,13 @@ void TTMyAbout::BuildControls()
         palette.setColor(group, QPalette::Text, Qt::black);
     }
     memo1_->setPalette(palette);
+
+    const std::pair<QWidget*, const char*> names[] = { { image2_, "Image2" }, { label2_, "Label2" },
+        { label3_, "Label3" }, { label4_, "Label4" }, { label1_, "Label1" }, { copyright_, "Copyright" },
+        { label6_, "Label6" }, { label5_, "Label5" }, { image3_, "Image3" }, { image5_, "Image5" },
+        { listBox1_, "ListBox1" }, { memo1_, "Memo1" } };
+    for (auto [widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
 
     timer1_.setInterval(55);
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -310,7 +311,6 @@ void TTMyAbout::FormHide()
     if (dismissed_)
         return;
     dismissed_ = true;
-    setWindowOpacity(1.0);
     hideHandlerConnected_ = false;
     hide();
     if (endModal_)
@@ -321,8 +321,8 @@ void TTMyAbout::FormHide()
 
 void TTMyAbout::Timer3Timer()
 {
+    // The window is already hidden: the fading only counts down to its release.
     opacity_ -= 5;
-    setWindowOpacity(opacity_ / 255.0);
     if (opacity_ <= 0) {
         timer3_.stop();
         deleteLater();

@@ -60,6 +60,12 @@ void Input::Press(int button)
     heldButtons_.insert(button);
 }
 
+void Input::PressAt(gdi::Point at, int button)
+{
+    Run({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", std::to_string(button) });
+    heldButtons_.insert(button);
+}
+
 void Input::Release(int button)
 {
     heldButtons_.erase(button);

@@ -24,6 +24,8 @@ public:
     // Moves through every point in order, in one burst, as a quick hand does.
     void MoveThrough(const std::vector<gdi::Point>& points);
     void Press(int button);
+    // Moves and presses at once, leaving no time for a tooltip to come up first.
+    void PressAt(gdi::Point at, int button);
     void Release(int button);
     void Click(int button);
     // Key names as X knows them ("Return", "Down", "ctrl+a"), pressed and released in order.

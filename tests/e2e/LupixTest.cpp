@@ -52,6 +52,7 @@ void LupixTest::TearDown()
     input.ReleaseHeldButtons();
     if (!lupix)
         return;
+    EXPECT_TRUE(lupix->Running()) << "Lupix ended before the test stopped it: it " << lupix->DescribeEnd();
     const std::optional<int> status = lupix->Terminate();
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
         << "Lupix should exit with status 0 on SIGTERM, but it "
@@ -127,7 +128,8 @@ gdi::Bitmap LupixTest::IdleScreen() const
 void LupixTest::WaitForIdleScreen(gdi::Bitmap& screen)
 {
     screen = IdleScreen();
-    ASSERT_TRUE(WholeScreenShows(display, screen, "the desktop with only the main window on it, as at start"));
+    ASSERT_TRUE(WholeScreenShows(display, screen, "the desktop with only the main window on it, as at start"))
+        << DescribeLupix();
 }
 
 void LupixTest::WaitForMenus(std::size_t count)
@@ -137,9 +139,8 @@ void LupixTest::WaitForMenus(std::size_t count)
         open = ViewablePopupMenus(display, lupix->Pid()).size();
         return open == count;
     });
-    ASSERT_TRUE(reached) << "expected " << count << " open pop-up menu(s) of Lupix (pid " << lupix->Pid() << "), saw "
-                         << open << "; the windows on the screen:\n"
-                         << DescribeViewableWindows(display);
+    ASSERT_TRUE(reached) << "expected " << count << " open pop-up menu(s) of Lupix, saw " << open << "; "
+                         << DescribeLupix();
 }
 
 void LupixTest::ChooseFromMenu(MenuItem item, std::optional<int> subItem)
@@ -183,6 +184,23 @@ testing::AssertionResult LupixTest::LensShown(
 testing::AssertionResult LupixTest::ScreenIsBack(const gdi::Bitmap& expected, const std::string& when)
 {
     return WholeScreenShows(display, expected, "the screen " + when + " should be as before the press");
+}
+
+std::string LupixTest::DescribeLupix()
+{
+    if (!lupix)
+        return "Lupix is not running";
+    std::string text = lupix->Running() ? "Lupix is running" : "Lupix has ended: it " + lupix->DescribeEnd();
+    const std::optional<WindowInfo> client = DescribeWindow(display, mainWindow.window);
+    if (!client)
+        return text + "; its main window is gone";
+    const std::optional<std::uint32_t> state = FirstProperty32(display, mainWindow.window, "WM_STATE");
+    const char* const states[] = { "withdrawn", "normal", "zoomed", "iconic", "inactive" };
+    const gdi::Rect& r = client->rectOnRoot;
+    return text + "; its main window is " + (client->viewable ? "viewable" : "not viewable") + " at "
+        + std::to_string(r.left) + "," + std::to_string(r.top) + " (" + std::to_string(r.Width()) + "x"
+        + std::to_string(r.Height()) + "), window manager state " + (state && *state < 5 ? states[*state] : "unknown")
+        + "; the windows on the screen:\n" + DescribeViewableWindows(display);
 }
 
 bool LupixTest::PointerHidden() const { return PointerInvisible(display); }

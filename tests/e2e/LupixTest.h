@@ -77,6 +77,8 @@ protected:
     testing::AssertionResult ScreenIsBack(const gdi::Bitmap& expected, const std::string& when);
 
     bool PointerHidden() const;
+    // Whether Lupix runs and how its main window stands, for failure messages.
+    std::string DescribeLupix();
     // The main window's _NET_WM_WINDOW_OPACITY on its own window and on its frame (Qt sets
     // the first, the window manager copies it to the second, compositors read that one).
     // Faint: either holds the drag's 10 of 255. Opaque: neither holds anything but 0xFFFFFFFF.

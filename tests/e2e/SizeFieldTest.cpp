@@ -52,12 +52,12 @@ protected:
     }
     // Holds the left button down at `at`, moves to `to` if given, and lets go: where a lens
     // would show nothing may change, and the pointer and the window's opacity must stay.
+    // The press comes with the move to `at`, before a tooltip of a label there could show.
     void ExpectNoDrag(gdi::Point at, std::optional<gdi::Point> to, const std::string& why)
     {
-        input.MoveTo(at);
         const gdi::Bitmap screen = CaptureWholeScreen(display);
         const gdi::Rect lensArea = LensArea(to.value_or(at), 200, ScreenRect(display));
-        input.Press(1);
+        input.PressAt(at, 1);
         if (to)
             input.MoveTo(*to);
         EXPECT_TRUE(ScreenKeepsShowing(display, screen, lensArea, std::chrono::milliseconds(1000), why));

@@ -66,6 +66,22 @@ std::string ReadFile(const std::string& path)
     return text.str();
 }
 
+// openbox's own configuration without the menus that a click on the bare desktop opens: a
+// click that misses the program must not leave a menu over the next tests. Nothing when
+// there is no system configuration to start from.
+std::optional<std::string> ConfigurationWithoutRootMenus(const std::string& directory)
+{
+    std::string text = ReadFile("/etc/xdg/openbox/rc.xml");
+    const std::size_t start = text.find("<context name=\"Root\">");
+    const std::size_t end = text.find("</context>", start);
+    if (start == std::string::npos || end == std::string::npos)
+        return std::nullopt;
+    text.replace(start, end + std::string("</context>").size() - start, "<context name=\"Root\"></context>");
+    const std::string path = directory + "/openbox-rc.xml";
+    std::ofstream(path) << text;
+    return path;
+}
+
 void Stop(std::optional<ChildProcess>& process)
 {
     if (!process)
@@ -149,9 +165,10 @@ void XSession::StartServer()
 
 void XSession::StartWindowManager()
 {
-    // A private configuration directory keeps the user's openbox settings out of the tests.
     ProcessSetup setup;
     setup.arguments = { "openbox", "--sm-disable" };
+    if (const std::optional<std::string> config = ConfigurationWithoutRootMenus(directory_.Path()))
+        setup.arguments.insert(setup.arguments.end(), { "--config-file", *config });
     setup.environment = ClientEnvironment();
     setup.outputPath = directory_.File("openbox.log");
     windowManager_.emplace(setup);

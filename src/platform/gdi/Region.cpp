@@ -244,8 +244,9 @@ Region InnerBorder(const Region& region)
     auto addRows = [&](int top, int bottom, std::span<const Span> row, std::span<const Span> above,
                        std::span<const Span> below) {
         inside.clear();
+        // Runs and bands may span more than the int range: their lengths are 64-bit.
         for (const Span& span : row)
-            if (span.right - span.left > 2)
+            if (std::int64_t { span.right } - span.left > 2)
                 inside.push_back({ span.left + 1, span.right - 1 });
         CombineSpans(above, below, CombineMode::And, both);
         CombineSpans(inside, both, CombineMode::And, interior);
@@ -260,12 +261,12 @@ Region InnerBorder(const Region& region)
         const bool joinsBelow = i + 1 < bands.size() && bands[i + 1].top == band.bottom;
         const auto above = joinsAbove ? region.SpansOf(bands[i - 1]) : none;
         const auto below = joinsBelow ? region.SpansOf(bands[i + 1]) : none;
-        if (band.bottom - band.top == 1) {
+        if (std::int64_t { band.bottom } - band.top == 1) {
             addRows(band.top, band.bottom, spans, above, below);
             continue;
         }
         addRows(band.top, band.top + 1, spans, above, spans);
-        if (band.bottom - band.top > 2)
+        if (std::int64_t { band.bottom } - band.top > 2)
             addRows(band.top + 1, band.bottom - 1, spans, spans, spans);
         addRows(band.bottom - 1, band.bottom, spans, spans, below);
     }

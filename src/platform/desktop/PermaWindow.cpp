@@ -9,7 +9,10 @@
 namespace desktop {
 
 PermaWindow::PermaWindow(gdi::ColorRef keyColor)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // Unmanaged: a window manager's frame would outlive an unmap by however long the manager
+    // takes to notice, and the next snapshot would catch the old lens in it.
+    : QWidget(nullptr,
+        Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::X11BypassWindowManagerHint)
     , key_(qRgb(keyColor.red, keyColor.green, keyColor.blue))
 {
     setWindowTitle(QStringLiteral("Lupix PermaMode"));

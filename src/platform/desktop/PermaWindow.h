@@ -10,7 +10,7 @@
 
 namespace desktop {
 
-// A frameless, stay-on-top window that shows a picture 1:1 at a given place on the screen.
+// A frameless window above the others that shows a picture 1:1 at a given place on the screen.
 // Pixels of the key colour are neither shown nor hit: the desktop shows through them and
 // gets the mouse there. The pointer is not drawn over the window.
 class PermaWindow : public QWidget {

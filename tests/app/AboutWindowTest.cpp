@@ -1,9 +1,14 @@
 #include "app/AboutWindow.h"
+#include "app/Commands.h"
 #include "app/Links.h"
+#include "koralib/ExeDir.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
@@ -164,6 +169,43 @@ TEST(Links, LocalDocumentsMustExistAndAddressesGoToTheDesktop)
             QStringLiteral("mailto:lupix@example.com") }));
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
+}
+
+TEST(Help, OpensThePageBesideTheProgramOrExplainsInABox)
+{
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    const QString page = QString::fromStdString(lupix::HelpPagePath(lupix::GetExeDir()));
+
+    // No page: exactly the explanation, titled "Lupix", with only an OK button and no icon.
+    QFile::remove(page);
+    bool boxShown = false;
+    QTimer::singleShot(0, [&boxShown] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        boxShown = true;
+        EXPECT_EQ(box->windowTitle(), QStringLiteral("Lupix"));
+        EXPECT_EQ(box->text(), QString::fromUtf8(kNoHelpText));
+        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
+        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
+        box->accept();
+    });
+    Button2Click(nullptr);
+    EXPECT_TRUE(boxShown);
+    EXPECT_TRUE(recorder.opened.empty());
+
+    // The page present: handed to the desktop, no box.
+    QDir().mkpath(QFileInfo(page).path());
+    {
+        QFile file(page);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+    }
+    Button2Click(nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(recorder.opened, (std::vector<QString> { QUrl::fromLocalFile(page).toString() }));
+    QFile::remove(page);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
 }
 
 int main(int argc, char** argv)

@@ -24,7 +24,7 @@ using namespace fuzzing;
 constexpr int kMaxSide = 2000;
 // Every call is checked against a model that visits each pixel of the bitmap, so bitmaps stay
 // small in area however wide or tall they are.
-constexpr std::int64_t kMaxPixels = 1 << 14;
+constexpr std::int64_t kMaxPixels = 1 << 13;
 constexpr int kMaxBitmaps = 3;
 constexpr std::size_t kMaxRegions = 6;
 constexpr int kMaxCalls = 24;
@@ -388,24 +388,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < bitmaps; ++i)
         world.bitmaps.push_back(RandomBitmap(input, kMaxSide, kMaxPixels));
     for (int call = 0; call < kMaxCalls && input.remaining_bytes() > 0; ++call) {
-        switch (input.ConsumeIntegralInRange(0, 7)) {
+        // Transfers and drawing have the most rules; a format change to 8 bits is a
+        // nearest-entry search per pixel, slow and simple, so it comes rarely.
+        switch (input.ConsumeIntegralInRange(0, 15)) {
         case 0:
+        case 1:
             MakeRegion(input, world);
             break;
-        case 1:
+        case 2:
+        case 3:
             CombineRegions(input, world);
             break;
-        case 2:
+        case 4:
             BorderAndOffset(input, world);
             break;
-        case 3:
-        case 4:
+        case 5:
+        case 6:
+        case 7:
+        case 8:
+        case 9:
+        case 10:
             Transfer(input, world);
             break;
-        case 5:
+        case 11:
+        case 12:
+        case 13:
             Draw(input, world);
             break;
-        case 6:
+        case 14:
             ChangeFormat(input, world);
             break;
         default:

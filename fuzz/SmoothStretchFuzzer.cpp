@@ -67,8 +67,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const gdi::Bitmap source = RandomBitmap(input, kMaxSourceSide, kMaxSourcePixels);
     const bool sameBitmap = input.ConsumeIntegralInRange(0, 7) == 0;
-    const gdi::Bitmap destination
-        = sameBitmap ? source.Clone() : RandomBitmap(input, kMaxDestinationSide, kMaxDestinationPixels);
+    // The destination mostly has the source's format already, as in the program: taking another
+    // format converts every pixel, and to 8 bits that is slow.
+    const gdi::PixelFormat destinationFormat
+        = input.ConsumeIntegralInRange(0, 3) == 0 ? RandomFormat(input) : source.Format();
+    const gdi::Bitmap destination = sameBitmap
+        ? source.Clone()
+        : RandomBitmapOf(input, destinationFormat, kMaxDestinationSide, kMaxDestinationPixels);
     const int sw = source.Width();
     const int sh = source.Height();
 

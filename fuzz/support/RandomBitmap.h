@@ -89,13 +89,18 @@ inline void FillPixels(gdi::Bitmap& bitmap, FuzzedDataProvider& input)
     }
 }
 
-// A bitmap of any format and row order, at most maxDimension on a side and maxPixels in all
-// (a wide bitmap is made shallow rather than refused).
-inline gdi::Bitmap RandomBitmap(FuzzedDataProvider& input, int maxDimension, std::int64_t maxPixels)
+inline gdi::PixelFormat RandomFormat(FuzzedDataProvider& input)
 {
     static constexpr gdi::PixelFormat kFormats[]
         = { gdi::PixelFormat::Bgr24, gdi::PixelFormat::Bgrx32, gdi::PixelFormat::Indexed8 };
-    const gdi::PixelFormat format = input.PickValueInArray(kFormats);
+    return input.PickValueInArray(kFormats);
+}
+
+// A bitmap of the format and any row order, at most maxDimension on a side and maxPixels in
+// all (a wide bitmap is made shallow rather than refused).
+inline gdi::Bitmap RandomBitmapOf(
+    FuzzedDataProvider& input, gdi::PixelFormat format, int maxDimension, std::int64_t maxPixels)
+{
     const gdi::RowOrder order = input.ConsumeBool() ? gdi::RowOrder::TopDown : gdi::RowOrder::BottomUp;
     // Small sizes are where off-by-one errors live; large ones are rarer.
     auto side = [&] {
@@ -130,6 +135,11 @@ inline gdi::Bitmap RandomBitmap(FuzzedDataProvider& input, int maxDimension, std
         }
     }
     return bitmap;
+}
+
+inline gdi::Bitmap RandomBitmap(FuzzedDataProvider& input, int maxDimension, std::int64_t maxPixels)
+{
+    return RandomBitmapOf(input, RandomFormat(input), maxDimension, maxPixels);
 }
 
 } // namespace fuzzing

@@ -1,8 +1,11 @@
 #include "X11Desktop.h"
 
+#include "lens/KORAzoomform.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 
 namespace lupix::app {
 
@@ -46,7 +49,34 @@ gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
         GetScreenDC();
     if (perma_.isVisible())
         perma_.hide();
-    return screen_.Capture();
+    gdi::Bitmap snapshot = screen_.Capture();
+    // A compositor paints the screen again some time after a window goes: until it has, the
+    // picture still holds the perma window.
+    for (int attempt = 0; attempt < 50 && ShowsPermaPicture(snapshot); ++attempt) {
+        QThread::msleep(10);
+        snapshot = screen_.Capture();
+    }
+    permaPicture_ = gdi::Bitmap {};
+    return snapshot;
+}
+
+bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
+{
+    if (permaPicture_.Width() == 0)
+        return false;
+    int visible = 0;
+    int same = 0;
+    for (int y = 0; y < permaPicture_.Height(); y += 3) {
+        for (int x = 0; x < permaPicture_.Width(); x += 3) {
+            const gdi::ColorRef colour = permaPicture_.PixelColor(x, y);
+            const gdi::Point onScreen { permaPlace_.left + x, permaPlace_.top + y };
+            if (colour == kPermaKeyColor || !snapshot.Bounds().Contains(onScreen))
+                continue;
+            ++visible;
+            same += snapshot.PixelColor(onScreen.x, onScreen.y) == colour ? 1 : 0;
+        }
+    }
+    return visible > 0 && same * 10 > visible * 9;
 }
 
 gdi::Point X11Desktop::GetCursorPos()
@@ -68,6 +98,8 @@ void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& pict
     const gdi::Rect onRoot { place.left + primary_.left, place.top + primary_.top, place.right + primary_.left,
         place.bottom + primary_.top };
     perma_.ShowPicture(onRoot, picture);
+    permaPlace_ = place;
+    permaPicture_ = picture.Clone();
 }
 
 void X11Desktop::HidePermaWindow() { perma_.hide(); }

@@ -33,10 +33,17 @@ private:
     // The primary display in root coordinates, in device pixels.
     static gdi::Rect PrimaryDisplay();
 
+    // Whether the snapshot still holds the perma window's picture at its last place.
+    bool ShowsPermaPicture(const gdi::Bitmap& snapshot) const;
+
     MainWindow& main_;
     desktop::PermaWindow& perma_;
     desktop::ScreenSurface screen_;
     gdi::Rect primary_ {};
+    // The perma window's last place (screen coordinates) and picture, until the next snapshot
+    // has shown that it is gone.
+    gdi::Rect permaPlace_ {};
+    gdi::Bitmap permaPicture_;
 };
 
 } // namespace lupix::app

@@ -1,5 +1,7 @@
 # make test   builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
 # make bench  builds the benchmarks in Release and runs them
+# make fuzz   builds the fuzz targets with clang and fuzzes each for FUZZ_SECONDS (600 by default)
+# make soak   builds the soak tool in Release and drives 100,000 lens frames, raster and on X
 # make run    builds and runs Lupix
 #
 # Each target first installs the Debian packages it needs that are missing.
@@ -7,17 +9,26 @@
 PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev fonts-liberation
 # The end-to-end tests run the program on their own X server with a window manager, with and
 # without a compositor, and drive it with xdotool.
-BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils
+BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
+# The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
+FUZZ_PACKAGES := clang libclang-rt-14-dev
+FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 
-.PHONY: test bench run deps bench-deps run-deps clean
+# The soak's options, e.g. SOAK_ARGS="--frames 20000 --screen raster".
+SOAK_ARGS ?=
+
+.PHONY: test bench run soak fuzz fuzz-quick fuzz-build deps bench-deps run-deps fuzz-deps clean
 
 deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES)
 
 run-deps:
 	@tools/install-packages.sh $(PROGRAM_PACKAGES)
+
+fuzz-deps:
+	@tools/install-packages.sh $(FUZZ_PACKAGES)
 
 bench-deps:
 	@tools/install-packages.sh $(BENCH_PACKAGES)
@@ -26,11 +37,29 @@ test: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUPIX_SANITIZE=ON
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-quick
+
+fuzz-build: fuzz-deps
+	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUPIX_FUZZ=ON -DLUPIX_TESTS=OFF -DLUPIX_DESKTOP=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+# Every stored crash input, then a fixed number of runs of each target: a minute or two.
+fuzz-quick: fuzz-build
+	tools/run-fuzz.sh build-fuzz
+
+fuzz: fuzz-build
+	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: bench-deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUPIX_BENCH=ON -DLUPIX_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
+
+# Release speed, with LeakSanitizer watching for memory that the long drag loses.
+soak: deps
+	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=leak -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
+	cmake --build build-soak -j $(JOBS) --target lupix-soak
+	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-soak/tools/soak/lupix-soak $(SOAK_ARGS)
 
 run: run-deps
 	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
@@ -38,4 +67,4 @@ run: run-deps
 	@build-run/bin/lupix
 
 clean:
-	rm -rf build-asan build-bench build-run
+	rm -rf build-asan build-bench build-run build-fuzz build-soak

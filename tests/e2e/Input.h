@@ -32,6 +32,8 @@ public:
     void Keys(const std::vector<std::string>& names);
     void Type(const std::string& text);
     void ReleaseHeldButtons();
+    // The display went away: whatever was held went with it.
+    void ForgetHeldButtons() { heldButtons_.clear(); }
 
 private:
     void Run(std::vector<std::string> arguments);

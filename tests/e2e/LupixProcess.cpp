@@ -29,6 +29,23 @@ std::string Install(Installation installation, const TempDir& directory)
     fs::copy_file(built, program);
     if (installation == Installation::ModuleWithoutEntryPoint)
         fs::copy_file(LUPIX_TEST_MODULE_WITHOUT_ENTRY_POINT, home / "liblupix-gdi.so");
+    const fs::path page = home / "Help" / "index.htm";
+    switch (installation) {
+    case Installation::HelpPageIsADirectory:
+        fs::create_directories(page);
+        break;
+    case Installation::HelpPageIsABrokenLink:
+        fs::create_directories(page.parent_path());
+        fs::create_symlink(home / "Help" / "gone.htm", page);
+        break;
+    case Installation::HelpPageUnreadable:
+        fs::create_directories(page.parent_path());
+        std::ofstream(page) << "<html><body>Lupix</body></html>\n";
+        fs::permissions(page, fs::perms::none);
+        break;
+    default:
+        break;
+    }
     return program.string();
 }
 

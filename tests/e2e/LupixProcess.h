@@ -16,6 +16,10 @@ enum class Installation {
     Built, // as built, its graphics module beside it
     Alone, // copied alone into an empty directory: no module to load
     ModuleWithoutEntryPoint, // copied beside a module that lacks the parallelogram transfer
+    // Copied alone, with a help page that cannot be opened where the page belongs:
+    HelpPageIsADirectory,
+    HelpPageIsABrokenLink, // a symbolic link to nothing
+    HelpPageUnreadable, // a file without read permission (readable all the same for root)
 };
 
 struct LupixOptions {

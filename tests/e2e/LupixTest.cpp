@@ -35,9 +35,14 @@ bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b)
 } // namespace
 
 LupixTest::LupixTest()
-    : session(Session())
-    , display(Session().Connection())
-    , input(Session().ClientEnvironment())
+    : LupixTest(Session())
+{
+}
+
+LupixTest::LupixTest(XSession& desktop)
+    : session(desktop)
+    , display(desktop.Connection())
+    , input(desktop.ClientEnvironment())
 {
 }
 

@@ -41,6 +41,8 @@ inline constexpr int kZoomItemOfFour = 6;
 class LupixTest : public testing::Test {
 protected:
     LupixTest();
+    // On a desktop of the test's own instead of the shared one.
+    explicit LupixTest(XSession& desktop);
     void SetUp() override;
     void TearDown() override;
 

@@ -17,8 +17,9 @@ std::string InstallationName(const testing::TestParamInfo<Installation>& info)
         return "ProgramAlone";
     case Installation::ModuleWithoutEntryPoint:
         return "ModuleWithoutEntryPoint";
+    default:
+        return "Other";
     }
-    return "Unknown";
 }
 
 class TransferAbsent : public LupixTest, public testing::WithParamInterface<Installation> { };

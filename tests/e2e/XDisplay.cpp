@@ -38,8 +38,14 @@ unsigned long AtomNamed(Display* display, const char* name) { return XInternAtom
 
 gdi::Rect ScreenRect(Display* display)
 {
-    const int screen = DefaultScreen(display);
-    return { 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen) };
+    // The root window's size follows RandR changes; Xlib's DisplayWidth keeps the size the
+    // connection started with.
+    Window root = None;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (XGetGeometry(display, DefaultRootWindow(display), &root, &x, &y, &width, &height, &border, &depth) == 0)
+        return {};
+    return { 0, 0, static_cast<int>(width), static_cast<int>(height) };
 }
 
 std::vector<std::uint32_t> Property32(Display* display, Window window, const char* name)

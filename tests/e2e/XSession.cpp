@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <X11/Xatom.h>
@@ -220,10 +221,44 @@ void XSession::SetResources(const std::string& text)
     XSync(display, False);
 }
 
+bool XSession::ResizeScreen(int width, int height)
+{
+    // Xvfb knows only its starting mode until another one is added to its one output.
+    const std::string mode = std::to_string(width) + "x" + std::to_string(height);
+    auto xrandr = [&](std::vector<std::string> arguments) {
+        ProcessSetup setup;
+        setup.arguments = { "xrandr" };
+        setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+        setup.environment = ClientEnvironment();
+        setup.outputPath = directory_.File("xrandr.log");
+        const std::optional<int> status = RunToEnd(setup, kPatience);
+        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+    };
+    if (width != kScreenWidth || height != kScreenHeight) {
+        // Adding a mode the server already has fails harmlessly.
+        xrandr({ "--newmode", mode, "0", std::to_string(width), "0", "0", "0", std::to_string(height), "0", "0", "0" });
+        xrandr({ "--addmode", "screen", mode });
+    }
+    if (!xrandr({ "--output", "screen", "--mode", mode }))
+        return false;
+    Display* display = display_.get();
+    return WaitUntil([&] { return ScreenRect(display) == gdi::Rect { 0, 0, width, height }; });
+}
+
+void XSession::KillServer()
+{
+    if (display_ && rootPixmap_ != 0)
+        XFreePixmap(display_.get(), rootPixmap_);
+    rootPixmap_ = 0;
+    display_.reset();
+    if (server_)
+        server_->Kill();
+}
+
 std::string XSession::ServerLog() const
 {
     std::string log;
-    for (const char* name : { "Xvfb.log", "openbox.log", "xcompmgr.log" }) {
+    for (const char* name : { "Xvfb.log", "openbox.log", "xcompmgr.log", "xrandr.log" }) {
         const std::string text = ReadFile(directory_.File(name));
         if (!text.empty())
             log += std::string("--- ") + name + " ---\n" + text;

@@ -40,6 +40,15 @@ public:
     // for the screen's dots per inch; empty text removes them.
     void SetResources(const std::string& text);
 
+    // Changes the screen's size through RandR (xrandr), as plugging in another monitor would.
+    // The size may not exceed the one the server started with. Returns whether the server
+    // reports the new size.
+    bool ResizeScreen(int width, int height);
+
+    // Kills the X server at once, as a crash would. The session's own connection is closed
+    // first; afterwards only the destructor may be used.
+    void KillServer();
+
     // What the servers have printed so far, for failure messages.
     std::string ServerLog() const;
 

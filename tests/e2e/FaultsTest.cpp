@@ -1,0 +1,255 @@
+// What a long talk can throw at Lupix: its X server going away, the screen changing size, a
+// second Lupix, a help page that cannot be opened, the about window opened again and again.
+#include "LupixTest.h"
+#include "Screen.h"
+#include "ScreenCompare.h"
+#include "Wait.h"
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace e2e {
+namespace {
+
+// A desktop of the test's own, set up like the shared one, for a test that may break it.
+struct OwnDesktop {
+    OwnDesktop()
+        : desktop(std::make_unique<XSession>(XSession::Options { Session().Composited() }))
+    {
+    }
+    std::unique_ptr<XSession> desktop;
+};
+
+class ServerGoesAway : public OwnDesktop, public LupixTest {
+protected:
+    ServerGoesAway()
+        : LupixTest(*desktop)
+    {
+    }
+};
+
+TEST_F(ServerGoesAway, LupixEndsWhenItsServerDiesMidDrag)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    PressOnMainWindow();
+    input.MoveTo({ 700, 500 });
+    ASSERT_TRUE(LensShown(before, {}, { 700, 500 }));
+
+    desktop->KillServer();
+    input.ForgetHeldButtons();
+    const bool ended = WaitUntil([&] { return !lupix->Running(); });
+    EXPECT_TRUE(ended) << "Lupix should end once its X server has gone, but it still runs";
+    std::cout << "Lupix " << (ended ? lupix->DescribeEnd() : "still runs") << "\n";
+    if (!ended || HasFailure())
+        std::cout << "--- Lupix's output ---\n" << lupix->Output() << "--- end of Lupix's output ---\n";
+    // Nothing is left to check on a desktop that is gone.
+    lupix.reset();
+}
+
+// Puts the shared desktop back to its size however the test ends.
+class ScreenSizeRestorer {
+public:
+    explicit ScreenSizeRestorer(XSession& session)
+        : session_(session)
+    {
+    }
+    ~ScreenSizeRestorer() { session_.ResizeScreen(1920, 1080); }
+    ScreenSizeRestorer(const ScreenSizeRestorer&) = delete;
+    ScreenSizeRestorer& operator=(const ScreenSizeRestorer&) = delete;
+
+private:
+    XSession& session_;
+};
+
+// The whole screen once two pictures in a row agree: the window manager and a compositor
+// redraw after a change of size.
+gdi::Bitmap SteadyScreen(Display* display)
+{
+    gdi::Bitmap previous;
+    gdi::Bitmap current;
+    WaitUntil(
+        [&] {
+            previous = std::move(current);
+            current = CaptureWholeScreen(display);
+            return previous.Width() == current.Width() && previous.Height() == current.Height()
+                && Compare(previous, current, current.Bounds()).count == 0;
+        },
+        kPatience, std::chrono::milliseconds(200));
+    return current;
+}
+
+using ScreenResized = LupixTest;
+
+TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    PressOnMainWindow();
+    input.MoveTo({ 1850, 1030 });
+    ASSERT_TRUE(LensShown(before, {}, { 1850, 1030 }));
+    input.Release(1);
+    ASSERT_TRUE(ScreenIsBack(before, "after the drag at the full size"));
+
+    ScreenSizeRestorer restorer(session);
+    ASSERT_TRUE(session.ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n"
+                                                 << session.ServerLog();
+    const gdi::Bitmap smaller = SteadyScreen(display);
+    ASSERT_EQ(smaller.Width(), 1600);
+    PressOnMainWindow();
+    for (const gdi::Point corner : { gdi::Point { 1590, 890 }, gdi::Point { 10, 890 } }) {
+        input.MoveTo(corner);
+        EXPECT_TRUE(LensShown(smaller, {}, corner)) << "at the new edge of a 1600 x 900 screen";
+    }
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(smaller, "after the drag on the smaller screen"));
+}
+
+class SecondLupix : public LupixTest {
+protected:
+    // The main window of one Lupix process, once it is viewable and painted.
+    std::optional<WindowInfo> MainWindowOf(int pid)
+    {
+        for (const WindowInfo& window : ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude))
+            if (FirstProperty32(display, window.window, "_NET_WM_PID") == static_cast<std::uint32_t>(pid))
+                return window;
+        return std::nullopt;
+    }
+};
+
+TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    gdi::Bitmap alone;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(alone));
+
+    std::optional<LupixProcess> second;
+    second.emplace(session, LupixOptions {});
+    std::optional<WindowInfo> secondWindow;
+    ASSERT_TRUE(WaitUntil([&] { return (secondWindow = MainWindowOf(second->Pid())).has_value(); }))
+        << "the second Lupix should show its main window; it " << (second->Running() ? "runs" : second->DescribeEnd())
+        << "\n"
+        << second->Output();
+    EXPECT_TRUE(MainWindowOf(lupix->Pid())) << "the first main window should stay";
+
+    // The second window opens where the first is and covers it: a drag starts there.
+    const gdi::Bitmap both = SteadyScreen(display);
+    PressOnMainWindow();
+    input.MoveTo({ 900, 400 });
+    EXPECT_TRUE(LensShown(both, {}, { 900, 400 })) << "the second Lupix's lens";
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(both, "after the second Lupix's drag"));
+
+    const std::optional<int> status = second->Terminate();
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << "the second Lupix should end normally on SIGTERM\n"
+        << second->Output();
+    second.reset();
+    EXPECT_TRUE(ScreenIsBack(alone, "with the second Lupix gone"));
+    PressOnMainWindow();
+    input.MoveTo({ 1100, 600 });
+    EXPECT_TRUE(LensShown(alone, {}, { 1100, 600 })) << "the first Lupix's lens";
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(alone, "after the first Lupix's drag"));
+}
+
+struct UnopenableHelpPage {
+    const char* name;
+    Installation installation;
+};
+
+class HelpPageCannotBeOpened : public LupixTest, public testing::WithParamInterface<UnopenableHelpPage> { };
+
+TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
+{
+    if (GetParam().installation == Installation::HelpPageUnreadable && geteuid() == 0)
+        GTEST_SKIP() << "root reads a file without read permission all the same";
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam().installation, {} }));
+    input.MoveTo(DragHandle());
+    input.Click(1);
+    input.Keys({ "F1" });
+    EXPECT_TRUE(WaitUntil([&] {
+        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 2;
+    })) << "a message box titled Lupix should appear; on the screen:\n"
+        << DescribeViewableWindows(display);
+    input.Keys({ "Return" });
+    EXPECT_TRUE(WaitUntil([&] {
+        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 1;
+    })) << "Return should close the box";
+
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    PressOnMainWindow();
+    input.MoveTo({ 800, 450 });
+    EXPECT_TRUE(LensShown(before, {}, { 800, 450 })) << "Lupix should go on magnifying";
+    input.Release(1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, HelpPageCannotBeOpened,
+    testing::Values(UnopenableHelpPage { "Directory", Installation::HelpPageIsADirectory },
+        UnopenableHelpPage { "BrokenLink", Installation::HelpPageIsABrokenLink },
+        UnopenableHelpPage { "Unreadable", Installation::HelpPageUnreadable }),
+    [](const testing::TestParamInfo<UnopenableHelpPage>& info) { return std::string(info.param.name); });
+
+// Resident memory of a process in kibibytes, 0 when it cannot be read.
+long ResidentKiB(int pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (status >> key) {
+        if (key == "VmRSS:") {
+            long kib = 0;
+            status >> kib;
+            return kib;
+        }
+        std::getline(status, key);
+    }
+    return 0;
+}
+
+using AboutAgainAndAgain = LupixTest;
+
+TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
+{
+    // Without the address sanitizer's quarantine, freed memory leaves the resident set as it
+    // does in a normal build.
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Built, { "ASAN_OPTIONS=quarantine_size_mb=0" } }));
+    auto aboutShown = [&] { return !ViewableWindowsNamed(display, " Lupix ", OverrideRedirect::Exclude).empty(); };
+    auto aboutExists = [&] {
+        for (WindowId window : AllWindows(display))
+            if (WindowName(display, window) == " Lupix ")
+                return true;
+        return false;
+    };
+    std::size_t windowsAfterWarmUp = 0;
+    long residentAfterWarmUp = 0;
+    constexpr int kTimes = 50;
+    constexpr int kWarmUp = 5;
+    for (int time = 1; time <= kTimes; ++time) {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
+        ASSERT_TRUE(WaitUntil(aboutShown)) << "the about window should open, time " << time;
+        input.Keys({ "Escape" });
+        ASSERT_TRUE(WaitUntil([&] { return !aboutExists(); }))
+            << "the about window should be destroyed after closing, time " << time;
+        if (time == kWarmUp) {
+            windowsAfterWarmUp = AllWindows(display).size();
+            residentAfterWarmUp = ResidentKiB(lupix->Pid());
+        }
+    }
+    EXPECT_EQ(AllWindows(display).size(), windowsAfterWarmUp) << "windows on the desktop now:\n"
+                                                               << DescribeViewableWindows(display);
+    const long resident = ResidentKiB(lupix->Pid());
+    std::cout << "Lupix's resident memory: " << residentAfterWarmUp << " KiB after " << kWarmUp << " openings, "
+              << resident << " KiB after " << kTimes << "\n";
+    EXPECT_LE(resident - residentAfterWarmUp, 8 * 1024)
+        << "Lupix's resident memory grew from " << residentAfterWarmUp << " KiB after " << kWarmUp << " openings to "
+        << resident << " KiB after " << kTimes;
+}
+
+} // namespace
+} // namespace e2e

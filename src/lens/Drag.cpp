@@ -68,6 +68,7 @@ void TKORAzoomform::RestoreScreen()
     PutBackLastSquare(*ScreenDC);
     desktop->Present();
     FrozenScreen = gdi::Bitmap {};
+    ReleaseFrameScratch();
     desktop->ReleaseScreenDC();
     ScreenDC = nullptr;
 }

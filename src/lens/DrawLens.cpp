@@ -19,6 +19,32 @@ gdi::Rect SquareAt(std::int64_t left, std::int64_t top, std::int64_t size)
     return { Pinned(left), Pinned(top), Pinned(left + size), Pinned(top + size) };
 }
 
+// Makes `bitmap` a new, black, size x size 24-bit bitmap unless it is one already; returns
+// whether it was kept (and so holds the last frame's pixels).
+bool ReuseSquare(gdi::Bitmap& bitmap, int size)
+{
+    if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == gdi::PixelFormat::Bgr24)
+        return true;
+    bitmap = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
+    return false;
+}
+
+// Blackens every pixel of a 24-bit bitmap outside `keep`, which lies inside the bitmap.
+void ClearOutside(gdi::Bitmap& bitmap, const gdi::Rect& keep)
+{
+    const std::size_t pixel = 3;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        if (y < keep.top || y >= keep.bottom || keep.IsEmpty()) {
+            std::memset(row, 0, pixel * static_cast<std::size_t>(bitmap.Width()));
+            continue;
+        }
+        std::memset(row, 0, pixel * static_cast<std::size_t>(keep.left));
+        std::memset(row + pixel * static_cast<std::size_t>(keep.right), 0,
+            pixel * static_cast<std::size_t>(bitmap.Width() - keep.right));
+    }
+}
+
 } // namespace
 
 int TKORAzoomform::GridDivisor() const
@@ -147,27 +173,45 @@ void TKORAzoomform::DrawLensStages(gdi::Bitmap& lens)
 
 gdi::Bitmap& TKORAzoomform::LensImage(int size, bool cleared)
 {
-    if (lensImage_.Width() != size || lensImage_.Height() != size || lensImage_.Format() != gdi::PixelFormat::Bgr24) {
-        lensImage_ = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
-    } else if (cleared) {
-        for (int y = 0; y < size; ++y)
-            std::memset(lensImage_.ScanLine(y), 0, lensImage_.RowBytes());
-    }
+    if (ReuseSquare(lensImage_, size) && cleared)
+        ClearOutside(lensImage_, {});
     return lensImage_;
 }
 
 void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize)
 {
     const int LS = lens.Width();
-    gdi::Bitmap source(std::max(sourceSize, 0), std::max(sourceSize, 0), gdi::PixelFormat::Bgr24);
-    gdi::Bitmap resampled(LS, LS, gdi::PixelFormat::Bgr24);
+    const int side = std::max(sourceSize, 0);
+    // Both bitmaps are kept from frame to frame: at the smallest zoom a large lens's source
+    // square is tens of megabytes, too much to allocate and clear on every mouse move. They
+    // must still hold what new bitmaps would: black wherever this frame writes nothing.
+    gdi::Bitmap& source = smoothSource_;
+    if (ReuseSquare(source, side)) {
+        // The copy below writes exactly the pixels whose source lies on the snapshot.
+        const gdi::Rect onSnapshot {
+            Pinned(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
+            Pinned(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
+            Pinned(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
+            Pinned(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Height() } - sourceOrigin.y, 0, side)),
+        };
+        ClearOutside(source, onSnapshot);
+    }
+    gdi::Bitmap& resampled = smoothResampled_;
+    ReuseSquare(resampled, LS);
     gdi::Surface sourceCanvas(source);
     gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOp);
     // A source under 2 pixels cannot be resampled; the lens then shows the untouched
     // resampled bitmap, as the caller draws whatever it holds.
-    SmoothStretch(source, resampled, 0, 0, sourceSize, sourceSize);
+    if (!SmoothStretch(source, resampled, 0, 0, sourceSize, sourceSize))
+        ClearOutside(resampled, {});
     gdi::Surface lensCanvas(lens);
     DrawBitmapAt(lensCanvas, resampled, { 0, 0 }, gdi::SRCCOPY);
+}
+
+void TKORAzoomform::ReleaseFrameScratch()
+{
+    smoothSource_ = gdi::Bitmap {};
+    smoothResampled_ = gdi::Bitmap {};
 }
 
 void TKORAzoomform::PaintPermaSurface(gdi::Bitmap& image)

@@ -4,6 +4,7 @@
 #include "support/Snapshot.h"
 
 #include <random>
+#include <vector>
 
 using namespace lupix;
 using testing_support::SamePixels;
@@ -95,6 +96,41 @@ TEST_F(DrawLensTest, RestoringTheLastSquareGivesTheSnapshotBack)
         }
         Restore();
         ASSERT_TRUE(SamePixels(screen, form->FrozenScreen));
+    }
+}
+
+// A drag keeps its frame buffers from one mouse move to the next; no frame may show anything
+// of an earlier one, whatever changed between them, also where the source square leaves the
+// snapshot.
+TEST_F(DrawLensTest, EachFrameEqualsTheSameFrameDrawnByAFreshWindow)
+{
+    std::mt19937 random(1216);
+    std::vector<std::uint32_t> optionSeeds;
+    auto chooseOptions = [](TKORAzoomform& target, std::uint32_t seed) {
+        std::mt19937 options(seed);
+        ChooseRandomOptions(target, options);
+    };
+    form->FrozenScreen = TestSnapshot(64, 48);
+    StartDrag({ 30, 20 });
+    for (int frame = 0; frame < 150; ++frame) {
+        SCOPED_TRACE(frame);
+        if (frame % 3 == 0) {
+            optionSeeds.push_back(static_cast<std::uint32_t>(random()));
+            chooseOptions(*form, optionSeeds.back());
+        }
+        const gdi::Point p { static_cast<int>(random() % 96) - 16, static_cast<int>(random() % 80) - 16 };
+        Frame(p);
+
+        TKORAzoomform fresh;
+        for (std::uint32_t seed : optionSeeds)
+            chooseOptions(fresh, seed);
+        fresh.FrozenScreen = form->FrozenScreen.Clone();
+        gdi::Bitmap freshScreen = form->FrozenScreen.Clone();
+        gdi::Surface freshSurface(freshScreen);
+        fresh.LastPoint = p;
+        fresh.LastSize = 0;
+        fresh.DrawLens(p, freshSurface, false);
+        ASSERT_TRUE(SamePixels(screen, freshScreen));
     }
 }
 

@@ -242,7 +242,13 @@ bool XSession::ResizeScreen(int width, int height)
     if (!xrandr({ "--output", "screen", "--mode", mode }))
         return false;
     Display* display = display_.get();
-    return WaitUntil([&] { return ScreenRect(display) == gdi::Rect { 0, 0, width, height }; });
+    if (!WaitUntil([&] { return ScreenRect(display) == gdi::Rect { 0, 0, width, height }; }))
+        return false;
+    // xcompmgr may miss the part of the root that a larger screen uncovers, and then shows
+    // stale pixels there: the root is painted once more, which it does take in.
+    XClearArea(display, DefaultRootWindow(display), 0, 0, 0, 0, True);
+    XSync(display, False);
+    return true;
 }
 
 void XSession::KillServer()

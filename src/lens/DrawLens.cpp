@@ -200,8 +200,8 @@ void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int s
     ReuseSquare(resampled, LS);
     gdi::Surface sourceCanvas(source);
     gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOp);
-    // A source under 2 pixels cannot be resampled; the lens then shows the untouched
-    // resampled bitmap, as the caller draws whatever it holds.
+    // A source under 2 pixels cannot be resampled; the lens then shows black, what the
+    // untouched resampled bitmap of a single frame holds.
     if (!SmoothStretch(source, resampled, 0, 0, sourceSize, sourceSize))
         ClearOutside(resampled, {});
     gdi::Surface lensCanvas(lens);

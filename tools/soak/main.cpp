@@ -113,6 +113,8 @@ bool Report(const char* screenName, const soak::SoakReport& report, const Option
 
 int main(int argc, char** argv)
 {
+    // Each report line shows as soon as its screen is done, also when the output is a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     const std::optional<Options> options = ParseOptions(argc, argv);
     if (!options)
         return 2;

@@ -25,6 +25,9 @@ bool ReuseSquare(gdi::Bitmap& bitmap, int size)
 {
     if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == gdi::PixelFormat::Bgr24)
         return true;
+    // The old pixels go first: a smooth source square is tens of megabytes, and both at once
+    // would raise the peak memory each time the lens size changes.
+    bitmap = gdi::Bitmap {};
     bitmap = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
     return false;
 }

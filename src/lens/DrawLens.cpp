@@ -183,11 +183,10 @@ gdi::Bitmap& TKORAzoomform::LensImage(int size, bool cleared)
 
 void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize)
 {
-    const int LS = lens.Width();
     const int side = std::max(sourceSize, 0);
-    // Both bitmaps are kept from frame to frame: at the smallest zoom a large lens's source
-    // square is tens of megabytes, too much to allocate and clear on every mouse move. They
-    // must still hold what new bitmaps would: black wherever this frame writes nothing.
+    // The source square is kept from frame to frame: at the smallest zoom a large lens's source
+    // square is tens of megabytes, too much to allocate and clear on every mouse move. It must
+    // still hold what a new bitmap would: black wherever this frame writes nothing.
     gdi::Bitmap& source = smoothSource_;
     if (ReuseSquare(source, side)) {
         // The copy below writes exactly the pixels whose source lies on the snapshot.
@@ -199,22 +198,17 @@ void TKORAzoomform::SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int s
         };
         ClearOutside(source, onSnapshot);
     }
-    gdi::Bitmap& resampled = smoothResampled_;
-    ReuseSquare(resampled, LS);
     gdi::Surface sourceCanvas(source);
     gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOp);
-    // A source under 2 pixels cannot be resampled; the lens then shows black, what the
-    // untouched resampled bitmap of a single frame holds.
-    if (!SmoothStretch(source, resampled, 0, 0, sourceSize, sourceSize))
-        ClearOutside(resampled, {});
-    gdi::Surface lensCanvas(lens);
-    DrawBitmapAt(lensCanvas, resampled, { 0, 0 }, gdi::SRCCOPY);
+    // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
+    // be resampled; the lens then shows black.
+    if (!SmoothStretch(source, lens, 0, 0, sourceSize, sourceSize))
+        ClearOutside(lens, {});
 }
 
 void TKORAzoomform::ReleaseFrameScratch()
 {
     smoothSource_ = gdi::Bitmap {};
-    smoothResampled_ = gdi::Bitmap {};
 }
 
 void TKORAzoomform::PaintPermaSurface(gdi::Bitmap& image)

@@ -119,9 +119,8 @@ private:
     // that a drag does not allocate a bitmap per mouse move. Returns it zeroed when asked.
     gdi::Bitmap& LensImage(int size, bool cleared);
     gdi::Bitmap lensImage_;
-    // The smooth lens's source square and its resampled image, kept in the same way.
+    // The smooth lens's source square, kept in the same way.
     gdi::Bitmap smoothSource_;
-    gdi::Bitmap smoothResampled_;
     // Gives back the frame buffers that only a held snapshot needs.
     void ReleaseFrameScratch();
     void SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize);

@@ -15,24 +15,6 @@ namespace {
 
 using AboutAndHelp = LupixTest;
 
-// The viewable about window (titled " Lupix ").
-std::optional<WindowInfo> AboutWindow(Display* display)
-{
-    const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, " Lupix ", OverrideRedirect::Exclude);
-    if (windows.empty())
-        return std::nullopt;
-    return windows.front();
-}
-
-// Whether any window, viewable or not, still bears the about window's title.
-bool AboutWindowExists(Display* display)
-{
-    for (WindowId window : AllWindows(display))
-        if (WindowName(display, window) == " Lupix ")
-            return true;
-    return false;
-}
-
 std::size_t CountPixels(const gdi::Bitmap& picture, gdi::ColorRef colour)
 {
     std::size_t count = 0;
@@ -109,10 +91,7 @@ TEST_F(AboutAndHelp, F1OpensTheHelpPageBesideTheProgram)
 {
     RecordingOpener opener;
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Built, { opener.PathVariable() } }));
-    // A click gives the main window the keyboard (and is a drag that leaves no trace).
-    input.MoveTo(DragHandle());
-    input.Click(1);
-    input.Keys({ "F1" });
+    PressF1OnMainWindow();
     const std::string page = BuiltProgramPath().substr(0, BuiltProgramPath().rfind('/') + 1) + "Help/index.htm";
     EXPECT_TRUE(WaitUntil([&] { return opener.Log() == "file://" + page + "\n"; }))
         << "the opener should get the help page once; it got: " << opener.Log();
@@ -125,19 +104,12 @@ TEST_F(AboutAndHelp, F1WithoutHelpPageExplainsInAMessageBox)
 {
     RecordingOpener opener;
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, { opener.PathVariable() } }));
-    // A click gives the main window the keyboard (and is a drag that leaves no trace).
-    input.MoveTo(DragHandle());
-    input.Click(1);
-    input.Keys({ "F1" });
-    EXPECT_TRUE(WaitUntil([&] {
-        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 2;
-    })) << "a message box titled Lupix should appear; on the screen:\n"
+    PressF1OnMainWindow();
+    EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should appear; on the screen:\n"
         << DescribeViewableWindows(display);
     EXPECT_EQ(opener.Log(), "") << "nothing is handed to the desktop without a page";
     input.Keys({ "Return" });
-    EXPECT_TRUE(WaitUntil([&] {
-        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 1;
-    })) << "Return should close the box";
+    EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 }
 
 } // namespace

@@ -170,17 +170,11 @@ TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
     if (GetParam().installation == Installation::HelpPageUnreadable && geteuid() == 0)
         GTEST_SKIP() << "root reads a file without read permission all the same";
     ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam().installation, {} }));
-    input.MoveTo(DragHandle());
-    input.Click(1);
-    input.Keys({ "F1" });
-    EXPECT_TRUE(WaitUntil([&] {
-        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 2;
-    })) << "a message box titled Lupix should appear; on the screen:\n"
+    PressF1OnMainWindow();
+    EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should appear; on the screen:\n"
         << DescribeViewableWindows(display);
     input.Keys({ "Return" });
-    EXPECT_TRUE(WaitUntil([&] {
-        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == 1;
-    })) << "Return should close the box";
+    EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
@@ -219,22 +213,15 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
     // Without the address sanitizer's quarantine, freed memory leaves the resident set as it
     // does in a normal build.
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Built, { "ASAN_OPTIONS=quarantine_size_mb=0" } }));
-    auto aboutShown = [&] { return !ViewableWindowsNamed(display, " Lupix ", OverrideRedirect::Exclude).empty(); };
-    auto aboutExists = [&] {
-        for (WindowId window : AllWindows(display))
-            if (WindowName(display, window) == " Lupix ")
-                return true;
-        return false;
-    };
     std::size_t windowsAfterWarmUp = 0;
     long residentAfterWarmUp = 0;
     constexpr int kTimes = 50;
     constexpr int kWarmUp = 5;
     for (int time = 1; time <= kTimes; ++time) {
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
-        ASSERT_TRUE(WaitUntil(aboutShown)) << "the about window should open, time " << time;
+        ASSERT_TRUE(WaitUntil([&] { return AboutWindow(display).has_value(); })) << "the about window should open, time " << time;
         input.Keys({ "Escape" });
-        ASSERT_TRUE(WaitUntil([&] { return !aboutExists(); }))
+        ASSERT_TRUE(WaitUntil([&] { return !AboutWindowExists(display); }))
             << "the about window should be destroyed after closing, time " << time;
         if (time == kWarmUp) {
             windowsAfterWarmUp = AllWindows(display).size();

@@ -168,6 +168,34 @@ void LupixTest::ChooseFromMenu(MenuItem item, std::optional<int> subItem)
     ASSERT_NO_FATAL_FAILURE(WaitForMenus(0)) << "Return should close the menu";
 }
 
+void LupixTest::PressF1OnMainWindow()
+{
+    input.MoveTo(DragHandle());
+    input.Click(1);
+    input.Keys({ "F1" });
+}
+
+bool LupixTest::WaitForWindowsTitledLupix(std::size_t count)
+{
+    return WaitUntil([&] { return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).size() == count; });
+}
+
+std::optional<WindowInfo> AboutWindow(Display* display)
+{
+    const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, " Lupix ", OverrideRedirect::Exclude);
+    if (windows.empty())
+        return std::nullopt;
+    return windows.front();
+}
+
+bool AboutWindowExists(Display* display)
+{
+    for (WindowId window : AllWindows(display))
+        if (WindowName(display, window) == " Lupix ")
+            return true;
+    return false;
+}
+
 void LupixTest::PressOnMainWindow()
 {
     input.MoveTo(DragHandle());

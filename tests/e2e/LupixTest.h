@@ -70,6 +70,12 @@ protected:
     void ChooseFromMenu(MenuItem item, std::optional<int> subItem = std::nullopt);
     void ChooseShape(ShapeItem shape) { ChooseFromMenu(MenuItem::Shape, static_cast<int>(shape)); }
 
+    // A click gives the main window the keyboard (and is a drag that leaves no trace); then F1.
+    void PressF1OnMainWindow();
+    // Waits until exactly `count` viewable, managed windows are titled "Lupix": the main window,
+    // and a message box when there are two.
+    bool WaitForWindowsTitledLupix(std::size_t count);
+
     // Left press on the drag handle; the program snapshots the screen then.
     void PressOnMainWindow();
     // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
@@ -102,6 +108,10 @@ private:
 
     int menusOpened_ = 0;
 };
+
+// The viewable about window (titled " Lupix "), and whether one exists at all, viewable or not.
+std::optional<WindowInfo> AboutWindow(Display* display);
+bool AboutWindowExists(Display* display);
 
 // The drag's opacity of the main window, as _NET_WM_WINDOW_OPACITY holds it.
 inline constexpr std::uint32_t kDragOpacity = 0x0A0A0A0A;

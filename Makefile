@@ -1,7 +1,8 @@
 # make test   builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
 # make bench  builds the benchmarks in Release and runs them
 # make fuzz   builds the fuzz targets with clang and fuzzes each for FUZZ_SECONDS (600 by default)
-# make soak   builds the soak tool in Release and drives 100,000 lens frames, raster and on X
+# make soak   builds the soak tool in Release and drives 100,000 lens frames, raster and on X,
+#             then again under LeakSanitizer
 # make run    builds and runs Lupix
 #
 # Each target first installs the Debian packages it needs that are missing.
@@ -55,11 +56,16 @@ bench: bench-deps
 	cmake --build build-bench -j $(JOBS)
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 
-# Release speed, with LeakSanitizer watching for memory that the long drag loses.
+# The figures come from a Release build with the system's allocator, as Lupix ships; then the
+# same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,
+# so that run reports leaks and speed but its resident memory is not judged.
 soak: deps
-	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=leak -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
+	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
 	cmake --build build-soak -j $(JOBS) --target lupix-soak
+	cmake -S . -B build-soak-lsan -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=leak -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
+	cmake --build build-soak-lsan -j $(JOBS) --target lupix-soak
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-soak/tools/soak/lupix-soak $(SOAK_ARGS)
+	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-soak-lsan/tools/soak/lupix-soak $(SOAK_ARGS) --no-memory-check
 
 run: run-deps
 	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
@@ -67,4 +73,4 @@ run: run-deps
 	@build-run/bin/lupix
 
 clean:
-	rm -rf build-asan build-bench build-run build-fuzz build-soak
+	rm -rf build-asan build-bench build-run build-fuzz build-soak build-soak-lsan

@@ -28,4 +28,8 @@ inline ResidentMemory ReadResidentMemory()
     return memory;
 }
 
+// Starts the peak over from the resident memory of now, so that a reading after it tells
+// what happened since. Older kernels ignore the request and keep the process's whole peak.
+inline void ResetPeakResidentMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
 } // namespace soak

@@ -61,8 +61,11 @@ void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
         return *(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random));
     };
     form.Edit1.SetText(RandomSizeText(random));
-    Choose(pick({ form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
-        form.N321, form.N641 }));
+    // A zoom is always clicked: 0.25 and 0.5 take no mark, so the marked item need not be
+    // the zoom in force, and its click sets the zoom again.
+    pick({ form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
+        form.N321, form.N641 })
+        ->Click();
     SetMark(form.Smooth1, coin());
     Choose(pick({ form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 }));
     SetMark(form.Frame1, coin());
@@ -127,6 +130,8 @@ SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
     ChooseHeaviestOptions(form);
 
     SoakReport report;
+    // The peaks reported are this drag's own, not those of a soak run before it in the process.
+    ResetPeakResidentMemory();
     const auto start = std::chrono::steady_clock::now();
     const double processorAtStart = ProcessorSeconds();
     screen.MovePointer(path.Next());

@@ -60,7 +60,7 @@ bench: bench-deps
 # same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,
 # so that run reports leaks and speed but its resident memory is not judged.
 soak: deps
-	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
+	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
 	cmake --build build-soak -j $(JOBS) --target lupix-soak
 	cmake -S . -B build-soak-lsan -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=leak -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
 	cmake --build build-soak-lsan -j $(JOBS) --target lupix-soak

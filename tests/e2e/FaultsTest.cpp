@@ -36,9 +36,7 @@ TEST_F(ServerGoesAway, LupixEndsWhenItsServerDiesMidDrag)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    input.MoveTo({ 700, 500 });
-    ASSERT_TRUE(LensShown(before, {}, { 700, 500 }));
+    ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
 
     desktop->KillServer();
     input.ForgetHeldButtons();
@@ -90,9 +88,7 @@ TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    input.MoveTo({ 1850, 1030 });
-    ASSERT_TRUE(LensShown(before, {}, { 1850, 1030 }));
+    ASSERT_TRUE(DragDefaultLensTo(before, { 1850, 1030 }));
     input.Release(1);
     ASSERT_TRUE(ScreenIsBack(before, "after the drag at the full size"));
 
@@ -139,9 +135,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
 
     // The second window opens where the first is and covers it: a drag starts there.
     const gdi::Bitmap both = SteadyScreen(display);
-    PressOnMainWindow();
-    input.MoveTo({ 900, 400 });
-    EXPECT_TRUE(LensShown(both, {}, { 900, 400 })) << "the second Lupix's lens";
+    EXPECT_TRUE(DragDefaultLensTo(both, { 900, 400 })) << "the second Lupix's lens";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(both, "after the second Lupix's drag"));
 
@@ -151,9 +145,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
         << second->Output();
     second.reset();
     EXPECT_TRUE(ScreenIsBack(alone, "with the second Lupix gone"));
-    PressOnMainWindow();
-    input.MoveTo({ 1100, 600 });
-    EXPECT_TRUE(LensShown(alone, {}, { 1100, 600 })) << "the first Lupix's lens";
+    EXPECT_TRUE(DragDefaultLensTo(alone, { 1100, 600 })) << "the first Lupix's lens";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(alone, "after the first Lupix's drag"));
 }
@@ -178,9 +170,7 @@ TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
 
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    input.MoveTo({ 800, 450 });
-    EXPECT_TRUE(LensShown(before, {}, { 800, 450 })) << "Lupix should go on magnifying";
+    EXPECT_TRUE(DragDefaultLensTo(before, { 800, 450 })) << "Lupix should go on magnifying";
     input.Release(1);
 }
 

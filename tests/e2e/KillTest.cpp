@@ -15,9 +15,7 @@ TEST_F(KilledMidDrag, ScreenAndPointerComeBack)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    input.MoveTo({ 700, 500 });
-    ASSERT_TRUE(LensShown(before, {}, { 700, 500 }));
+    ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
     ASSERT_TRUE(WaitUntil([&] { return PointerHidden(); })) << "the pointer should be hidden during a drag";
 
     lupix->KillHard();

@@ -202,6 +202,13 @@ void LupixTest::PressOnMainWindow()
     input.Press(1);
 }
 
+testing::AssertionResult LupixTest::DragDefaultLensTo(const gdi::Bitmap& before, gdi::Point centre)
+{
+    PressOnMainWindow();
+    input.MoveTo(centre);
+    return LensShown(before, {}, centre);
+}
+
 testing::AssertionResult LupixTest::LensShown(
     const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
 {

@@ -81,6 +81,9 @@ protected:
     // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
     // from `before`.
     testing::AssertionResult LensShown(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre);
+    // Starts a drag with the lens as it starts out: the press on the drag handle, a move to
+    // `centre`, and the wait for that lens drawn from `before`.
+    testing::AssertionResult DragDefaultLensTo(const gdi::Bitmap& before, gdi::Point centre);
     // Waits until the whole screen is `expected` again.
     testing::AssertionResult ScreenIsBack(const gdi::Bitmap& expected, const std::string& when);
 

@@ -38,6 +38,15 @@ static_assert(MulDiv(1, 1, 0) == -1);
 static_assert(MulDiv(0x7FFFFFFF, 2, 1) == -1);
 static_assert(MulDiv(INT32_MIN, 1, 1) == INT32_MIN);
 
+// A coordinate computed in 64 bits, pinned to the signed 32-bit range of screen coordinates:
+// edges of shapes near the end of that range lie beyond it, where nothing is drawn anyway.
+constexpr int ClampToInt32(std::int64_t v)
+{
+    return static_cast<int>(v < INT32_MIN ? INT32_MIN : (v > INT32_MAX ? INT32_MAX : v));
+}
+
+static_assert(ClampToInt32(std::int64_t { INT32_MAX } + 1) == INT32_MAX && ClampToInt32(-5) == -5);
+
 // Integer halving as the geometry uses it: the quotient rounded toward zero, so 201 div 2 is 100.
 constexpr std::int64_t Half(std::int64_t v) { return v / 2; }
 

@@ -12,8 +12,9 @@ void ShowErrorBox(const char* text)
     QMessageBox::critical(QApplication::activeWindow(), QStringLiteral("Lupix"), QString::fromUtf8(text));
 }
 
-void ReportErrors(const std::function<void()>& handler, const std::function<void()>& beforeBox)
+void ReportErrors(const std::function<void()>& handler)
 {
+    // The box runs an event loop of its own: it opens once the exception is over.
     const char* failure = nullptr;
     std::string text;
     try {
@@ -24,8 +25,6 @@ void ReportErrors(const std::function<void()>& handler, const std::function<void
     } catch (...) {
         failure = "An unexpected error occurred.";
     }
-    if (beforeBox)
-        beforeBox();
     ShowErrorBox(failure != nullptr ? failure : text.c_str());
 }
 

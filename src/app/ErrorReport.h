@@ -7,9 +7,8 @@ class QWidget;
 namespace lupix::app {
 
 // Runs a handler; an exception escaping it is shown in a message box with its text under the
-// application title, and the program goes on. `beforeBox` runs first, so that a drag in
-// progress lets go of the pointer before the box wants it.
-void ReportErrors(const std::function<void()>& handler, const std::function<void()>& beforeBox = {});
+// application title, and the program goes on.
+void ReportErrors(const std::function<void()>& handler);
 
 // The message box alone.
 void ShowErrorBox(const char* text);

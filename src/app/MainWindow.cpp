@@ -149,7 +149,9 @@ void MainWindow::BuildWidgets()
 
 void MainWindow::Run(const std::function<void()>& handler)
 {
-    ReportErrors(handler, [this] { LetGoOfThePointer(); });
+    // A drag that fails lets go of the pointer and puts the screen back before the error
+    // reaches the box.
+    ReportErrors(handler);
     Sync();
 }
 
@@ -167,14 +169,6 @@ void MainWindow::Sync()
         edit1_->setFocus();
         edit1_->selectAll();
     }
-}
-
-void MainWindow::LetGoOfThePointer()
-{
-    releaseMouse();
-    SetCursorHidden(false);
-    setWindowOpacity(1.0);
-    form_.mouseMoveConnected = false;
 }
 
 void MainWindow::Activate()
@@ -201,7 +195,7 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (form_.mouseMoveConnected)
+    if (form_.MovesConnected())
         Run([this, event] { form_.FormMouseMove(ShiftOf(event->buttons())); });
 }
 

@@ -24,8 +24,6 @@ public:
     void Run(const std::function<void()>& handler);
     // Mirrors the model's labels, size field and timer into the widgets.
     void Sync();
-    // A drag that failed half-way lets go of the pointer and shows the window again.
-    void LetGoOfThePointer();
     // Brings the window to the front and gives it the keyboard.
     void Activate();
 

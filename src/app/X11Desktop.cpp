@@ -41,7 +41,7 @@ gdi::Surface& X11Desktop::GetScreenDC()
 
 void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
 
-void X11Desktop::Present() { screen_.Present(); }
+void X11Desktop::Present(const gdi::Region& shape) { screen_.Present(shape); }
 
 gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
 {

@@ -16,7 +16,7 @@ public:
 
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
-    void Present() override;
+    void Present(const gdi::Region& shape) override;
     gdi::Bitmap CapturePrimaryDisplay() override;
     gdi::Point GetCursorPos() override;
     void SetCapture() override;

@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     app::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(kPermaKeyColor);
     app::X11Desktop screen(display, mainWindow, permaWindow);
-    form.desktop = &screen;
+    form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { app::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { app::Button2Click(&mainWindow); };

@@ -11,13 +11,14 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // A surface on the whole screen, held until ReleaseScreenDC. What is drawn on it shows
-    // over every window once Present is called; pixel (0, 0) is the primary display's corner.
+    // A surface on the whole screen, held until ReleaseScreenDC; pixel (0, 0) is the primary
+    // display's corner. What is drawn on it shows over every window once presented.
     virtual gdi::Surface& GetScreenDC() = 0;
     // Stops showing what was drawn: the screen looks as the other programs paint it again.
     virtual void ReleaseScreenDC() = 0;
-    // Shows what the screen surface received since the last call.
-    virtual void Present() = 0;
+    // Shows the screen surface inside `shape` (the lens), over every window, and nothing of it
+    // elsewhere; pixels drawn since the last call reach the screen.
+    virtual void Present(const gdi::Region& shape) = 0;
     // A copy of the primary display, taken after everything Lupix itself shows is hidden.
     virtual gdi::Bitmap CapturePrimaryDisplay() = 0;
 

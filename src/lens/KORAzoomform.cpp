@@ -7,9 +7,6 @@
 
 namespace lupix {
 
-std::uint8_t ZoomNum = 2;
-std::uint8_t ZoomDen = 1;
-
 namespace {
 
 // A decimal integer with an optional sign and nothing else; false when the text is not one
@@ -58,8 +55,12 @@ void TKORAzoomform::BuildDesign()
     using Handler = void (TKORAzoomform::*)(MenuItem&);
     auto item = [this](MenuItem& parent, const char* name, const char* caption, Handler handler) -> MenuItem* {
         MenuItem& added = parent.Add(name, caption);
+        // Whatever a handler changed, the marks show the settings afterwards.
         if (handler != nullptr)
-            added.onClick = [this, handler](MenuItem& sender) { (this->*handler)(sender); };
+            added.onClick = [this, handler](MenuItem& sender) {
+                (this->*handler)(sender);
+                ShowSettings();
+            };
         return &added;
     };
     auto radio = [](MenuItem* added, int group, bool checked) {
@@ -71,8 +72,9 @@ void TKORAzoomform::BuildDesign()
     };
     MenuItem& root = PopupMenu1;
     Zoomfactor1 = item(root, "Zoomfactor1", "&Zoomfactor", nullptr);
-    N0251 = item(*Zoomfactor1, "N0251", "0.25", &TKORAzoomform::N051Click);
-    N051 = item(*Zoomfactor1, "N051", "0.5", &TKORAzoomform::N051Click);
+    // The eleven zoom items are one radio group: the marked one is the zoom in force.
+    N0251 = radio(item(*Zoomfactor1, "N0251", "0.25", &TKORAzoomform::N051Click), 34, false);
+    N051 = radio(item(*Zoomfactor1, "N051", "0.5", &TKORAzoomform::N051Click), 34, false);
     N11 = radio(item(*Zoomfactor1, "N11", "1", &TKORAzoomform::RadioGroup1Click), 34, false);
     N151 = radio(item(*Zoomfactor1, "N151", "1.5", &TKORAzoomform::RadioGroup1Click), 34, false);
     N21 = radio(item(*Zoomfactor1, "N21", "2", &TKORAzoomform::RadioGroup1Click), 34, true);
@@ -91,11 +93,11 @@ void TKORAzoomform::BuildDesign()
     Diamond1 = radio(item(*Shape1, "Diamond1", "Diamond", &TKORAzoomform::Roundsquare1Click), 47, false);
     Frame1 = item(root, "Frame1", "F&rame", &TKORAzoomform::Frame1Click);
     Frame1->SetChecked(true);
-    Grid1 = item(root, "Grid1", "&Grid", nullptr);
+    Grid1 = item(root, "Grid1", "&Grid", &TKORAzoomform::Grid1Click);
     Grid1->autoCheck = true;
     Colors1 = item(root, "Colors1", "&Colors", nullptr);
     InvertColors1 = item(*Colors1, "InvertColors1", "&Invert Colors", &TKORAzoomform::InvertColors1Click);
-    Grayscale1 = item(*Colors1, "Grayscale1", "&Grayscale", nullptr);
+    Grayscale1 = item(*Colors1, "Grayscale1", "&Grayscale", &TKORAzoomform::Grayscale1Click);
     Grayscale1->autoCheck = true;
     FlipRotate1 = item(root, "FlipRotate1", "&Flip/Rotate", nullptr);
     FlipHorizontally1
@@ -104,9 +106,11 @@ void TKORAzoomform::BuildDesign()
     FlipVertically1 = item(*FlipRotate1, "FlipVertically1", "&Vertically", &TKORAzoomform::FlipHorizontally1Click);
     FlipVertically1->autoCheck = true;
     N3 = item(*FlipRotate1, "N3", "-", nullptr);
-    RotateClockwise1 = radio(item(*FlipRotate1, "RotateClockwise1", "&Rotate Clockwise", nullptr), 3, false);
-    RotateCounterclockwise1
-        = radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", nullptr), 3, false);
+    RotateClockwise1
+        = radio(item(*FlipRotate1, "RotateClockwise1", "&Rotate Clockwise", &TKORAzoomform::RotateClick), 3, false);
+    RotateCounterclockwise1 = radio(
+        item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", &TKORAzoomform::RotateClick), 3,
+        false);
     DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
     PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);
@@ -120,92 +124,151 @@ void TKORAzoomform::BuildDesign()
 
 void TKORAzoomform::FormCreate()
 {
-    LensSize = 200;
-    Edit1.SetText(std::to_string(LensSize));
-    FrozenScreen = gdi::Bitmap {};
-    ShapeIndex = 0;
-    RasterOp = gdi::SRCCOPY;
-    FlipX = 1;
-    FlipY = 1;
+    settings_ = LensSettings {};
+    Edit1.SetText(std::to_string(settings_.LensSize));
     RotateClockwise1->visible = PlgBltAvailable;
     RotateCounterclockwise1->visible = PlgBltAvailable;
+    ShowSettings();
+}
+
+namespace {
+
+struct Zoom {
+    std::uint8_t num;
+    std::uint8_t den;
+    friend bool operator==(const Zoom&, const Zoom&) = default;
+};
+
+} // namespace
+
+// The zoom a zoom item stands for: 1/4 and 1/2 for the fractional items, else its caption
+// read as an integer (without the accelerator marker the menu may have put in), or 3/2 when
+// the caption is no integer.
+static Zoom ZoomChosenBy(const TKORAzoomform& form, const MenuItem& item)
+{
+    if (&item == form.N0251)
+        return { 1, 4 };
+    if (&item == form.N051)
+        return { 1, 2 };
+    std::string caption = item.Caption();
+    if (auto marker = caption.find('&'); marker != std::string::npos)
+        caption.erase(marker, 1);
+    std::int32_t value = 0;
+    if (ReadInteger(caption, value))
+        return { static_cast<std::uint8_t>(value), 1 };
+    return { 3, 2 };
 }
 
 void TKORAzoomform::RadioGroup1Click(MenuItem& sender)
 {
-    // The menu may have put an accelerator marker into the caption.
-    std::string caption = sender.Caption();
-    if (auto marker = caption.find('&'); marker != std::string::npos)
-        caption.erase(marker, 1);
-    std::int32_t value = 0;
-    if (ReadInteger(caption, value)) {
-        ZoomNum = static_cast<std::uint8_t>(value);
-        ZoomDen = 1;
-    } else {
-        ZoomNum = 3;
-        ZoomDen = 2;
-    }
+    const Zoom zoom = ZoomChosenBy(*this, sender);
+    settings_.ZoomNum = zoom.num;
+    settings_.ZoomDen = zoom.den;
 }
 
-void TKORAzoomform::N051Click(MenuItem& sender)
-{
-    ZoomNum = 1;
-    ZoomDen = &sender == N0251 ? 4 : 2;
-}
+void TKORAzoomform::N051Click(MenuItem& sender) { RadioGroup1Click(sender); }
 
 void TKORAzoomform::Roundsquare1Click(MenuItem& sender)
 {
-    sender.SetChecked(true);
-    ShapeIndex = static_cast<std::uint8_t>(sender.MenuIndex());
+    settings_.ShapeIndex = static_cast<std::uint8_t>(sender.MenuIndex());
 }
 
-void TKORAzoomform::Smooth1Click(MenuItem&) { Smooth1->SetChecked(!Smooth1->Checked()); }
+void TKORAzoomform::Smooth1Click(MenuItem&) { settings_.Smooth = !settings_.Smooth; }
 
-void TKORAzoomform::Frame1Click(MenuItem&) { Frame1->SetChecked(!Frame1->Checked()); }
+void TKORAzoomform::Frame1Click(MenuItem&) { settings_.Frame = !settings_.Frame; }
+
+void TKORAzoomform::Grid1Click(MenuItem& sender) { settings_.Grid = sender.Checked(); }
 
 void TKORAzoomform::InvertColors1Click(MenuItem&)
 {
-    InvertColors1->SetChecked(!InvertColors1->Checked());
-    RasterOp = InvertColors1->Checked() ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+    settings_.RasterOp = settings_.Inverted() ? gdi::SRCCOPY : gdi::NOTSRCCOPY;
 }
+
+void TKORAzoomform::Grayscale1Click(MenuItem& sender) { settings_.Grayscale = sender.Checked(); }
 
 void TKORAzoomform::FlipHorizontally1Click(MenuItem& sender)
 {
     if (&sender == FlipHorizontally1)
-        FlipX = static_cast<std::int16_t>(-FlipX);
+        settings_.FlipX = static_cast<std::int16_t>(-settings_.FlipX);
     else if (&sender == FlipVertically1)
-        FlipY = static_cast<std::int16_t>(-FlipY);
+        settings_.FlipY = static_cast<std::int16_t>(-settings_.FlipY);
 }
+
+namespace {
+
+QuarterTurn TurnMarked(const MenuItem& clockwise, const MenuItem& counterclockwise)
+{
+    if (clockwise.Checked())
+        return QuarterTurn::Clockwise;
+    if (counterclockwise.Checked())
+        return QuarterTurn::Counterclockwise;
+    return QuarterTurn::None;
+}
+
+} // namespace
+
+void TKORAzoomform::RotateClick(MenuItem&) { settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1); }
 
 void TKORAzoomform::DontRotateClick(MenuItem&)
 {
+    settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
     // Both mirrors together are a half turn: "don't rotate" takes that back too.
-    if (FlipHorizontally1->Checked() && FlipVertically1->Checked()) {
-        FlipHorizontally1->SetChecked(false);
-        FlipVertically1->SetChecked(false);
-        FlipX = 1;
-        FlipY = 1;
+    if (settings_.FlipX < 0 && settings_.FlipY < 0) {
+        settings_.FlipX = 1;
+        settings_.FlipY = 1;
     }
 }
 
 void TKORAzoomform::Label2Click(TLabel& sender)
 {
-    Smooth1->SetChecked(false);
-    Frame1->SetChecked(true);
-    ZoomNum = 2;
-    ZoomDen = 1;
-    RasterOp = gdi::SRCCOPY;
-    InvertColors1->SetChecked(false);
+    settings_.Smooth = false;
+    settings_.Frame = true;
+    settings_.ZoomNum = 2;
+    settings_.ZoomDen = 1;
+    settings_.RasterOp = gdi::SRCCOPY;
     if (&sender == &Label2) {
-        LensSize = 300;
+        settings_.LensSize = 300;
         Circle1->Click();
     } else if (&sender == &Label3) {
-        LensSize = 350;
+        settings_.LensSize = 350;
         Roundsquare1->Click();
     } else if (&sender == &Label4) {
-        LensSize = 200;
+        settings_.LensSize = 200;
         Square1->Click();
     }
+    ShowSettings();
+}
+
+void TKORAzoomform::ShowSettings()
+{
+    const LensSettings& s = settings_;
+    for (const auto& zoom : Zoomfactor1->Items())
+        zoom->SetChecked(ZoomChosenBy(*this, *zoom) == Zoom { s.ZoomNum, s.ZoomDen });
+    const auto shapes = Shape1->Items();
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        shapes[i]->SetChecked(i == s.ShapeIndex);
+    Smooth1->SetChecked(s.Smooth);
+    Frame1->SetChecked(s.Frame);
+    Grid1->SetChecked(s.Grid);
+    InvertColors1->SetChecked(s.Inverted());
+    Grayscale1->SetChecked(s.Grayscale);
+    FlipHorizontally1->SetChecked(s.FlipX < 0);
+    FlipVertically1->SetChecked(s.FlipY < 0);
+    switch (s.Turn) {
+    case QuarterTurn::Clockwise:
+        RotateClockwise1->SetChecked(true);
+        break;
+    case QuarterTurn::Counterclockwise:
+        RotateCounterclockwise1->SetChecked(true);
+        break;
+    case QuarterTurn::None:
+        // No turn shows as "Don't Rotate", or as no mark at all once a marked item of the group
+        // was clicked off.
+        if (RotateClockwise1->Checked() || RotateCounterclockwise1->Checked())
+            DontRotate->SetChecked(true);
+        break;
+    }
+    PermaMode1->SetChecked(s.PermaMode);
 }
 
 std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
@@ -226,13 +289,13 @@ void TKORAzoomform::Edit1Change(TEdit& sender)
         sender.fontColor = clRed;
         return;
     }
-    LensSize = *size;
+    settings_.LensSize = *size;
 }
 
 void TKORAzoomform::ChangeSize1Click(MenuItem&)
 {
     Edit1.visible = !Edit1.visible;
-    Edit1.SetText(std::to_string(LensSize));
+    Edit1.SetText(std::to_string(settings_.LensSize));
     ChangeSize1->SetChecked(!ChangeSize1->Checked());
     Label1.visible = !Label1.visible;
 }

@@ -2,8 +2,9 @@
 
 #include "Controls.h"
 #include "Desktop.h"
+#include "LensDrag.h"
+#include "LensSettings.h"
 #include "MenuItem.h"
-#include "Zoom.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
@@ -25,8 +26,13 @@ struct ShiftState {
 inline constexpr ShiftState ssLeft { true, false, false };
 
 // The main window without its widgets: the lens settings, the controls' state, the pop-up
-// menu and the handlers that act on them, and the rendering of one lens frame. The desktop
-// shell shows it; everything here runs without a display.
+// menu and the handlers that act on them, and the drag. The desktop shell shows it; everything
+// here runs without a display.
+//
+// The settings live in one LensSettings value. The menu's marks are drawn from it after every
+// handler, and the handlers change it, with the menu's own behaviour kept: an auto-check item
+// toggles its mark before its handler runs, a radio item that gains its mark clears the others
+// of its group, and a click by program is a user's click.
 class TKORAzoomform {
 public:
     // Builds the window's controls and menu as designed and runs FormCreate.
@@ -34,17 +40,7 @@ public:
     TKORAzoomform(const TKORAzoomform&) = delete;
     TKORAzoomform& operator=(const TKORAzoomform&) = delete;
 
-    // Fields.
-    gdi::Bitmap FrozenScreen; // whole-screen snapshot of the current drag, or 0 x 0
-    std::uint16_t LensSize = 0; // edge length of the lens square, diameter of a circle
-    gdi::Point LastPoint {}; // centre of the lens drawn last
-    // Size of the lens drawn last, 0 before the first frame. The previous square is erased
-    // with the size it was drawn with, so a size changed between two frames leaves no trace.
-    std::uint16_t LastSize = 0;
-    std::uint8_t ShapeIndex = 0;
-    gdi::RasterOperation RasterOp = gdi::SRCCOPY;
-    std::int16_t FlipX = 1;
-    std::int16_t FlipY = 1;
+    const LensSettings& Settings() const { return settings_; }
 
     // Controls.
     TLabel Label1, Label2, Label3, Label4, Label5, Label6;
@@ -62,14 +58,23 @@ public:
 
     // Handlers.
     void FormCreate();
+    // The integer zoom items "1" to "64": the zoom their caption reads.
     void RadioGroup1Click(MenuItem& sender);
+    // Both fractional zoom items, "0.25" and "0.5".
     void N051Click(MenuItem& sender);
+    // All four shape items.
     void Roundsquare1Click(MenuItem& sender);
     void Smooth1Click(MenuItem& sender);
     void Frame1Click(MenuItem& sender);
+    void Grid1Click(MenuItem& sender);
     void InvertColors1Click(MenuItem& sender);
+    void Grayscale1Click(MenuItem& sender);
+    // Both flip items, horizontal and vertical.
     void FlipHorizontally1Click(MenuItem& sender);
+    // Both rotate items, clockwise and counter-clockwise.
+    void RotateClick(MenuItem& sender);
     void DontRotateClick(MenuItem& sender);
+    // All three preset labels.
     void Label2Click(TLabel& sender);
     void Edit1Change(TEdit& sender);
     void ChangeSize1Click(MenuItem& sender);
@@ -81,63 +86,32 @@ public:
     // Ends the program once the current event has been handled; set by the desktop shell.
     std::function<void()> ApplicationTerminate;
 
-    // The drag and PermaMode. The desktop shell sets `desktop` before the first event and
-    // calls FormMouseMove for moves over the main window only while mouseMoveConnected.
-    Desktop* desktop = nullptr;
-    gdi::Surface* ScreenDC = nullptr; // held exactly while a snapshot is
-    bool mouseMoveConnected = false;
+    // The drag and PermaMode. The desktop shell sets the desktop before the first event and
+    // calls FormMouseMove for moves over the main window only while MovesConnected().
+    void SetDesktop(Desktop* desktop) { drag_.SetDesktop(desktop); }
     void FormMouseDown(MouseButton button, ShiftState shift);
     void FormMouseMove(ShiftState shift);
     void FormMouseUp(MouseButton button, ShiftState shift);
-    void RestoreScreen();
-    void ShowPermaLens();
     void Timer1Timer();
     void PermaMode1Click(MenuItem& sender);
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
-    bool HoldsSnapshot() const { return ScreenDC != nullptr; }
-
-    // Renders one lens frame centred on centre onto target. Screen mode (perma false): puts
-    // back the part of the previous square that the new shape does not cover and leaves the
-    // new shape selected as the target's clip. Perma mode: draws under the caller's clip and
-    // origin and does no region work.
-    void DrawLens(gdi::Point centre, gdi::Surface& target, bool perma);
-
-    // The square of the lens drawn last, with the size it was drawn with.
-    gdi::Rect LastSquare() const;
-    // Copies the last square back from the snapshot under the target's clip: after a frame in
-    // screen mode that puts back everything the lens changed.
-    void PutBackLastSquare(gdi::Surface& target) const;
-
-    // Paints the perma window's picture of the lens at LastPoint: LensSize x LensSize pixels,
-    // the key colour wherever the lens shape does not reach.
-    void PaintPermaSurface(gdi::Bitmap& image);
+    bool MovesConnected() const { return drag_.Dragging(); }
+    bool HoldsSnapshot() const { return drag_.HoldsSnapshot(); }
+    const LensDrag& Drag() const { return drag_; }
 
 private:
     void BuildDesign();
-    // The lens image of the frame being drawn, LensSize square, kept from frame to frame so
-    // that a drag does not allocate a bitmap per mouse move. Returns it zeroed when asked.
-    gdi::Bitmap& LensImage(int size, bool cleared);
-    gdi::Bitmap lensImage_;
-    // The smooth lens's source square, kept in the same way.
-    gdi::Bitmap smoothSource_;
-    // Gives back the frame buffers that only a held snapshot needs.
-    void ReleaseFrameScratch();
-    void SmoothZoom(gdi::Bitmap& lens, gdi::Point sourceOrigin, int sourceSize);
-    // Turn, grey, mirror and grid, as the menu marks say.
-    void DrawLensStages(gdi::Bitmap& lens);
-    // The lens shape the marks choose, on a square.
-    gdi::Region ShapeRegion(const gdi::Rect& square) const;
-    void PutBackSquare(gdi::Surface& target, const gdi::Rect& square) const;
-    int GridDivisor() const;
+    // Draws every lens option's mark from the settings.
+    void ShowSettings();
+
+    LensSettings settings_;
+    LensDrag drag_ { settings_, Timer1 };
 };
 
 // The lens size that a size field text stands for: a decimal integer with an optional sign,
 // at least 1 and, kept to 16 bits, not 0. Nothing for any other text.
 std::optional<std::uint16_t> LensSizeFromText(const std::string& text);
-
-// The perma window's background and transparent colour.
-inline constexpr gdi::ColorRef kPermaKeyColor { 33, 67, 5 };
 
 inline constexpr int kEnterKey = 13;
 inline constexpr int kF1Key = 112;

@@ -2,6 +2,8 @@
 #include "support/LensFixture.h"
 #include "support/Pictures.h"
 
+#include "lens/LensRenderer.h"
+
 using namespace lupix;
 using testing_support::FakeDesktop;
 using testing_support::SamePixels;
@@ -17,7 +19,7 @@ protected:
     }
     void Connect()
     {
-        form->desktop = &desktop;
+        form->SetDesktop(&desktop);
         form->Edit1.SetText("21");
     }
     void Press(gdi::Point at, MouseButton button = MouseButton::Left)
@@ -28,7 +30,7 @@ protected:
     void Move(gdi::Point to)
     {
         desktop.cursor = to;
-        if (form->mouseMoveConnected)
+        if (form->MovesConnected())
             form->FormMouseMove(ssLeft);
     }
     void Release(MouseButton button = MouseButton::Left) { form->FormMouseUp(button, {}); }
@@ -38,17 +40,7 @@ protected:
     {
         gdi::Bitmap screen = snapshot.Clone();
         gdi::Surface surface(screen);
-        TKORAzoomform& f = *form;
-        const gdi::Point last = f.LastPoint;
-        const auto lastSize = f.LastSize;
-        const gdi::Bitmap frozen = f.FrozenScreen.Clone();
-        f.FrozenScreen = snapshot.Clone();
-        f.LastPoint = centre;
-        f.LastSize = 0;
-        f.DrawLens(centre, surface, false);
-        f.FrozenScreen = frozen.Clone();
-        f.LastPoint = last;
-        f.LastSize = lastSize;
+        LensRenderer().DrawLens(Settings(), snapshot, centre, surface);
         return screen;
     }
 
@@ -64,11 +56,11 @@ TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
     EXPECT_TRUE(desktop.captured);
     EXPECT_TRUE(desktop.alphaBlend);
     EXPECT_TRUE(desktop.cursorHidden);
-    EXPECT_TRUE(form->mouseMoveConnected);
+    EXPECT_TRUE(form->MovesConnected());
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 30, 20 })));
     for (gdi::Point p : { gdi::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
         Move(p);
-        EXPECT_EQ(form->LastPoint, p);
+        EXPECT_EQ(form->Drag().LastPoint(), p);
     }
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 63, 47 })));
     Release(MouseButton::Right);
@@ -77,7 +69,7 @@ TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
     EXPECT_FALSE(desktop.captured);
     EXPECT_FALSE(desktop.alphaBlend);
     EXPECT_FALSE(desktop.cursorHidden);
-    EXPECT_FALSE(form->mouseMoveConnected);
+    EXPECT_FALSE(form->MovesConnected());
     EXPECT_FALSE(form->HoldsSnapshot());
     EXPECT_FALSE(desktop.Holding());
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
@@ -100,7 +92,7 @@ TEST_F(Drag, PressesThatStartNothing)
     Press({ 30, 20 });
     EXPECT_TRUE(form->HoldsSnapshot());
     EXPECT_FALSE(form->Edit1.visible) << "the press closes the size editor";
-    EXPECT_EQ(form->LensSize, 15);
+    EXPECT_EQ(Settings().LensSize, 15);
     Release();
 
     // A move with the button held elsewhere draws nothing.
@@ -116,7 +108,7 @@ TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
     Press({ 10, 10 });
     EXPECT_EQ(desktop.log,
         (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
-    EXPECT_TRUE(SamePixels(form->FrozenScreen, before)) << "the old lens was gone before the new snapshot";
+    EXPECT_TRUE(SamePixels(form->Drag().FrozenScreen(), before)) << "the old lens was gone before the new snapshot";
     Release();
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
 }
@@ -131,11 +123,12 @@ TEST_F(Drag, PermaModeShowsTheLensInItsOwnWindow)
     Release();
     EXPECT_TRUE(desktop.permaVisible);
     EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 23, 15, 44, 36 }));
-    gdi::Bitmap expected;
-    form->FrozenScreen = before.Clone(); // what the release painted from
-    form->PaintPermaSurface(expected);
-    form->FrozenScreen = gdi::Bitmap {};
-    EXPECT_TRUE(SamePixels(desktop.permaPicture, expected));
+    // What the release painted from: the snapshot with the last frame at (33, 25).
+    LensRenderer renderer;
+    gdi::Bitmap screen = before.Clone();
+    gdi::Surface surface(screen);
+    renderer.DrawLens(Settings(), before, { 33, 25 }, surface);
+    EXPECT_TRUE(SamePixels(desktop.permaPicture, renderer.PaintPermaSurface(Settings(), before)));
     EXPECT_TRUE(SamePixels(desktop.Visible(), before)) << "the screen is restored under the window";
     EXPECT_FALSE(form->HoldsSnapshot());
 
@@ -171,7 +164,7 @@ TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
     desktop.cursor = { 5, 5 };
     form->Frame1->Click();
     form->Timer1.onTimer();
-    EXPECT_EQ(form->LastPoint, (gdi::Point { 35, 22 }));
+    EXPECT_EQ(form->Drag().LastPoint(), (gdi::Point { 35, 22 }));
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 35, 22 })));
 
     // A right press stops the timer and keeps the lens; switching PermaMode off restores.
@@ -209,4 +202,67 @@ TEST_F(Drag, EndingTheProgramDuringAHoldPutsTheScreenBack)
     EXPECT_FALSE(desktop.cursorHidden);
     EXPECT_FALSE(desktop.Holding());
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+// Whatever step of a drag fails, the drag ends as if released without PermaMode: the pointer
+// let go and shown, the window opaque, the screen as it was, nothing held. The error still
+// reaches the caller to be reported, and the next drag works.
+TEST_F(Drag, AStepThatFailsEndsTheDragCleanly)
+{
+    struct Case {
+        const char* name;
+        FakeDesktop::Fault fault;
+        bool permaMode = false;
+        bool transfer = true;
+        int moves = 2;
+        bool release = false;
+        bool tick = false;
+    };
+    const Case cases[] = {
+        { "no memory for the snapshot", { "Capture", 1, true } },
+        { "the first frame cannot be shown", { "Present", 1 } },
+        { "a later frame cannot be shown", { "Present", 3 } },
+        { "the perma window cannot be shown", { "ShowPermaWindow", 1 }, true, true, 2, true },
+        { "a tick of the hold timer cannot be shown", { "Present", 4 }, true, false, 2, true, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.transfer);
+        desktop = FakeDesktop {};
+        Connect();
+        if (c.permaMode)
+            form->PermaMode1->Click();
+        const gdi::Bitmap before = desktop.Visible();
+        desktop.fault = c.fault;
+        auto drag = [&] {
+            Press({ 30, 20 });
+            for (int i = 0; i < c.moves; ++i)
+                Move({ 31 + i, 21 });
+            if (c.release)
+                Release();
+            if (c.tick)
+                form->Timer1.onTimer();
+        };
+        EXPECT_ANY_THROW(drag());
+        EXPECT_FALSE(desktop.fault) << "the fault happened";
+        EXPECT_FALSE(desktop.captured);
+        EXPECT_FALSE(desktop.alphaBlend);
+        EXPECT_FALSE(desktop.cursorHidden);
+        EXPECT_FALSE(form->MovesConnected());
+        EXPECT_FALSE(form->Timer1.Enabled());
+        EXPECT_FALSE(form->HoldsSnapshot());
+        EXPECT_FALSE(desktop.Holding());
+        EXPECT_FALSE(desktop.permaVisible);
+        EXPECT_TRUE(SamePixels(desktop.releasedSurface, before)) << "the screen surface was put back";
+        EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+
+        Press({ 10, 10 });
+        Move({ 12, 14 });
+        EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 12, 14 })));
+        if (c.permaMode)
+            form->PermaMode1->Click();
+        Release();
+        EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+        EXPECT_FALSE(desktop.Holding());
+    }
 }

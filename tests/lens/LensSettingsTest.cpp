@@ -1,24 +1,26 @@
 #include "support/LensFixture.h"
 
+#include <random>
 #include <string>
 
 using namespace lupix;
 
-using LensSettings = testing_support::LensTest;
+using LensOptions = testing_support::LensTest;
 
-TEST_F(LensSettings, StartValues)
+TEST_F(LensOptions, StartValues)
 {
-    EXPECT_EQ(form->LensSize, 200);
+    EXPECT_EQ(Settings(), LensSettings {}) << "the start values are the settings' defaults";
+    EXPECT_EQ(Settings().LensSize, 200);
     EXPECT_EQ(form->Edit1.Text(), "200");
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
     EXPECT_FALSE(form->Edit1.visible);
-    EXPECT_EQ(form->ShapeIndex, 0);
-    EXPECT_EQ(form->RasterOp, gdi::SRCCOPY);
-    EXPECT_EQ(form->FlipX, 1);
-    EXPECT_EQ(form->FlipY, 1);
-    EXPECT_EQ(form->FrozenScreen.Width(), 0);
-    EXPECT_EQ(ZoomNum, 2);
-    EXPECT_EQ(ZoomDen, 1);
+    EXPECT_EQ(Settings().ShapeIndex, 0);
+    EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
+    EXPECT_EQ(Settings().FlipX, 1);
+    EXPECT_EQ(Settings().FlipY, 1);
+    EXPECT_EQ(form->Drag().FrozenScreen().Width(), 0);
+    EXPECT_EQ(Settings().ZoomNum, 2);
+    EXPECT_EQ(Settings().ZoomDen, 1);
     for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
         EXPECT_TRUE(marked->Checked()) << marked->Name();
     for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
@@ -37,7 +39,7 @@ TEST_F(LensSettings, StartValues)
     EXPECT_EQ(flipRotate, "&Horizontally|&Vertically|-|&Don't Rotate|");
 }
 
-TEST_F(LensSettings, ZoomItemsSetTheZoom)
+TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
 {
     struct Case {
         const char* item;
@@ -56,58 +58,54 @@ TEST_F(LensSettings, ZoomItemsSetTheZoom)
         { "N321", 32, 1 },
         { "N641", 64, 1 },
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.item);
-        ZoomNum = 9;
-        ZoomDen = 9;
-        form->PopupMenu1.Find(c.item)->Click();
-        EXPECT_EQ(ZoomNum, c.num);
-        EXPECT_EQ(ZoomDen, c.den);
-    }
+    auto marked = [this] {
+        std::string names;
+        for (const auto& item : form->Zoomfactor1->Items())
+            if (item->Checked())
+                names += item->Name() + " ";
+        return names;
+    };
+    // Every zoom after every other, so that each item is chosen with each one marked before it,
+    // and then once more while marked itself.
+    for (const Case& previous : cases)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(previous.item) + " then " + c.item);
+            form->PopupMenu1.Find(previous.item)->Click();
+            for (int again = 0; again < 2; ++again) {
+                form->PopupMenu1.Find(c.item)->Click();
+                EXPECT_EQ(Settings().ZoomNum, c.num);
+                EXPECT_EQ(Settings().ZoomDen, c.den);
+                EXPECT_EQ(marked(), std::string(c.item) + " ") << "only the zoom in force is marked";
+            }
+        }
     // An accelerator the menu put into a caption does not change the number.
     form->N41->SetCaption("&4");
     form->N41->Click();
-    EXPECT_EQ(ZoomNum, 4);
+    EXPECT_EQ(Settings().ZoomNum, 4);
 }
 
-TEST_F(LensSettings, ZoomMarksFollowOnlyTheIntegerItems)
-{
-    form->N81->Click();
-    form->N051->Click();
-    EXPECT_EQ(ZoomNum, 1);
-    EXPECT_EQ(ZoomDen, 2);
-    EXPECT_TRUE(form->N81->Checked()) << "the fractional items move no mark";
-    EXPECT_FALSE(form->N21->Checked());
-
-    form->N81->Click();
-    EXPECT_EQ(ZoomNum, 8);
-    EXPECT_FALSE(form->N81->Checked()) << "the marked item clicked again loses its mark";
-    for (const auto& item : form->Zoomfactor1->Items())
-        EXPECT_FALSE(item->Checked()) << item->Name();
-}
-
-TEST_F(LensSettings, ShapesFlipsInversionAndRotation)
+TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
 {
     form->Diamond1->Click();
-    EXPECT_EQ(form->ShapeIndex, 3);
+    EXPECT_EQ(Settings().ShapeIndex, 3);
     EXPECT_TRUE(form->Diamond1->Checked());
     EXPECT_FALSE(form->Square1->Checked());
     form->Diamond1->Click();
     EXPECT_TRUE(form->Diamond1->Checked()) << "a shape stays chosen when clicked again";
     form->Circle1->Click();
-    EXPECT_EQ(form->ShapeIndex, 1);
+    EXPECT_EQ(Settings().ShapeIndex, 1);
 
     form->InvertColors1->Click();
-    EXPECT_EQ(form->RasterOp, gdi::NOTSRCCOPY);
+    EXPECT_EQ(Settings().RasterOp, gdi::NOTSRCCOPY);
     EXPECT_TRUE(form->InvertColors1->Checked());
     form->InvertColors1->Click();
-    EXPECT_EQ(form->RasterOp, gdi::SRCCOPY);
+    EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
 
     form->FlipHorizontally1->Click();
-    EXPECT_EQ(form->FlipX, -1);
+    EXPECT_EQ(Settings().FlipX, -1);
     EXPECT_TRUE(form->FlipHorizontally1->Checked());
     form->FlipHorizontally1->Click();
-    EXPECT_EQ(form->FlipX, 1);
+    EXPECT_EQ(Settings().FlipX, 1);
     EXPECT_FALSE(form->FlipHorizontally1->Checked());
 
     // One mirror survives "Don't Rotate"; both together are a half turn and go.
@@ -116,15 +114,15 @@ TEST_F(LensSettings, ShapesFlipsInversionAndRotation)
     EXPECT_FALSE(form->DontRotate->Checked());
     form->DontRotate->Click();
     EXPECT_FALSE(form->RotateClockwise1->Checked());
-    EXPECT_EQ(form->FlipY, -1);
+    EXPECT_EQ(Settings().FlipY, -1);
     EXPECT_TRUE(form->FlipVertically1->Checked());
     form->FlipHorizontally1->Click();
     form->RotateCounterclockwise1->Click();
     form->DontRotate->Click();
     EXPECT_FALSE(form->FlipHorizontally1->Checked());
     EXPECT_FALSE(form->FlipVertically1->Checked());
-    EXPECT_EQ(form->FlipX, 1);
-    EXPECT_EQ(form->FlipY, 1);
+    EXPECT_EQ(Settings().FlipX, 1);
+    EXPECT_EQ(Settings().FlipY, 1);
 
     form->Smooth1->Click();
     EXPECT_TRUE(form->Smooth1->Checked());
@@ -132,7 +130,7 @@ TEST_F(LensSettings, ShapesFlipsInversionAndRotation)
     EXPECT_FALSE(form->Frame1->Checked());
 }
 
-TEST_F(LensSettings, PresetLabels)
+TEST_F(LensOptions, PresetLabels)
 {
     struct Case {
         TLabel lupix::TKORAzoomform::*label;
@@ -159,17 +157,18 @@ TEST_F(LensSettings, PresetLabels)
         EXPECT_EQ(label.caption, c.caption);
         EXPECT_EQ(label.hint, c.hint);
         label.Click();
-        EXPECT_EQ(form->LensSize, c.size);
-        EXPECT_EQ(form->ShapeIndex, c.shape);
+        EXPECT_EQ(Settings().LensSize, c.size);
+        EXPECT_EQ(Settings().ShapeIndex, c.shape);
         EXPECT_TRUE(form->Shape1->Items()[static_cast<std::size_t>(c.shape)]->Checked());
         EXPECT_FALSE(form->Diamond1->Checked());
-        EXPECT_EQ(ZoomNum, 2);
-        EXPECT_EQ(ZoomDen, 1);
-        EXPECT_TRUE(form->N81->Checked()) << "the zoom marks stay";
+        EXPECT_EQ(Settings().ZoomNum, 2);
+        EXPECT_EQ(Settings().ZoomDen, 1);
+        EXPECT_TRUE(form->N21->Checked()) << "the mark moves to the zoom in force";
+        EXPECT_FALSE(form->N81->Checked());
         EXPECT_FALSE(form->Smooth1->Checked());
         EXPECT_TRUE(form->Frame1->Checked());
         EXPECT_FALSE(form->InvertColors1->Checked());
-        EXPECT_EQ(form->RasterOp, gdi::SRCCOPY);
+        EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
         EXPECT_TRUE(form->Grid1->Checked()) << "the grid stays";
         EXPECT_EQ(form->Edit1.Text(), "200") << "the size field stays";
         // Clicking the preset of the shape already chosen keeps it chosen.
@@ -178,7 +177,7 @@ TEST_F(LensSettings, PresetLabels)
     }
 }
 
-TEST_F(LensSettings, SizeFieldAcceptsPositiveDecimalNumbersOnly)
+TEST_F(LensOptions, SizeFieldAcceptsPositiveDecimalNumbersOnly)
 {
     struct Case {
         const char* text;
@@ -210,11 +209,11 @@ TEST_F(LensSettings, SizeFieldAcceptsPositiveDecimalNumbersOnly)
         SCOPED_TRACE(c.text);
         form->Edit1.SetText(c.text);
         EXPECT_EQ(form->Edit1.fontColor, c.accepted ? clBlack : clRed);
-        EXPECT_EQ(form->LensSize, c.size);
+        EXPECT_EQ(Settings().LensSize, c.size);
     }
 }
 
-TEST_F(LensSettings, SizeEditorOpensClosesAndAppliesAsYouType)
+TEST_F(LensOptions, SizeEditorOpensClosesAndAppliesAsYouType)
 {
     form->ChangeSize1->Click();
     EXPECT_TRUE(form->Edit1.visible);
@@ -231,16 +230,16 @@ TEST_F(LensSettings, SizeEditorOpensClosesAndAppliesAsYouType)
     std::vector<int> applied;
     for (char digit : std::string("3504")) {
         form->Edit1.Type(digit);
-        applied.push_back(form->LensSize);
+        applied.push_back(Settings().LensSize);
     }
     EXPECT_EQ(applied, (std::vector<int> { 3, 35, 350, 350 })) << "the field holds three characters";
     form->Edit1.KeyDown(kEnterKey);
     EXPECT_FALSE(form->Edit1.visible);
-    EXPECT_EQ(form->LensSize, 350);
+    EXPECT_EQ(Settings().LensSize, 350);
 
     form->ChangeSize1->Click();
     form->Edit1.Backspace();
-    EXPECT_EQ(form->LensSize, 35) << "every change is applied at once";
+    EXPECT_EQ(Settings().LensSize, 35) << "every change is applied at once";
     form->Edit1.Type('x');
     EXPECT_EQ(form->Edit1.fontColor, clRed);
     form->Edit1.KeyDown(kEnterKey);
@@ -251,7 +250,7 @@ TEST_F(LensSettings, SizeEditorOpensClosesAndAppliesAsYouType)
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
 }
 
-TEST_F(LensSettings, KeysAndExit)
+TEST_F(LensOptions, KeysAndExit)
 {
     int helps = 0;
     int terminations = 0;
@@ -271,4 +270,61 @@ TEST_F(LensSettings, KeysAndExit)
     EXPECT_EQ(terminations, 0);
     form->Exit1->Click();
     EXPECT_EQ(terminations, 1);
+}
+
+TEST_F(LensOptions, MarksAlwaysShowTheSettings)
+{
+    MenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+        form->N161, form->N321, form->N641, form->Smooth1, form->Square1, form->Circle1, form->Roundsquare1,
+        form->Diamond1, form->Frame1, form->Grid1, form->InvertColors1, form->Grayscale1, form->FlipHorizontally1,
+        form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1, form->DontRotate,
+        form->PermaMode1 };
+    TLabel* presets[] = { &form->Label2, &form->Label3, &form->Label4 };
+    std::mt19937 random(1216);
+    for (int click = 0; click < 3000; ++click) {
+        std::string chosen;
+        if (random() % 20 == 0) {
+            TLabel* preset = presets[random() % std::size(presets)];
+            chosen = preset->name;
+            preset->Click();
+        } else {
+            MenuItem* item = options[random() % std::size(options)];
+            chosen = item->Name();
+            item->Click();
+        }
+        SCOPED_TRACE(testing::Message() << "click " << click << " on " << chosen);
+        const LensSettings& s = Settings();
+        int zoomsMarked = 0;
+        for (const auto& zoom : form->Zoomfactor1->Items())
+            zoomsMarked += zoom->Checked() ? 1 : 0;
+        ASSERT_EQ(zoomsMarked, 1);
+        const auto shapes = form->Shape1->Items();
+        for (std::size_t i = 0; i < shapes.size(); ++i)
+            ASSERT_EQ(shapes[i]->Checked(), i == s.ShapeIndex) << shapes[i]->Name();
+        ASSERT_EQ(form->Smooth1->Checked(), s.Smooth);
+        ASSERT_EQ(form->Frame1->Checked(), s.Frame);
+        ASSERT_EQ(form->Grid1->Checked(), s.Grid);
+        ASSERT_EQ(form->InvertColors1->Checked(), s.RasterOp == gdi::NOTSRCCOPY);
+        ASSERT_EQ(form->Grayscale1->Checked(), s.Grayscale);
+        ASSERT_EQ(form->FlipHorizontally1->Checked(), s.FlipX == -1);
+        ASSERT_EQ(form->FlipVertically1->Checked(), s.FlipY == -1);
+        ASSERT_EQ(form->RotateClockwise1->Checked(), s.Turn == QuarterTurn::Clockwise);
+        ASSERT_EQ(form->RotateCounterclockwise1->Checked(), s.Turn == QuarterTurn::Counterclockwise);
+        ASSERT_EQ(form->PermaMode1->Checked(), s.PermaMode);
+    }
+}
+
+TEST_F(LensOptions, ARotateItemClickedOffLeavesNoTurnAndNoMark)
+{
+    form->RotateClockwise1->Click();
+    EXPECT_EQ(Settings().Turn, QuarterTurn::Clockwise);
+    form->RotateClockwise1->Click();
+    EXPECT_EQ(Settings().Turn, QuarterTurn::None);
+    for (const auto& item : form->FlipRotate1->Items())
+        EXPECT_FALSE(item->Checked()) << item->Name();
+    form->RotateCounterclockwise1->Click();
+    EXPECT_EQ(Settings().Turn, QuarterTurn::Counterclockwise);
+    form->DontRotate->Click();
+    EXPECT_EQ(Settings().Turn, QuarterTurn::None);
+    EXPECT_TRUE(form->DontRotate->Checked());
 }

@@ -4,15 +4,18 @@
 #include "support/Snapshot.h"
 
 #include <memory>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 namespace testing_support {
 
 // A desktop whose screen is a bitmap. What the screen surface presents shows over the screen
-// inside the surface's clip at the time, as the desktop shell's lens window does; the log
-// records the calls in order.
+// inside the shape it was presented with, as the desktop shell's lens window does; the log
+// records the calls in order. A fault makes one call throw, as a desktop that runs out of
+// memory or loses its window would.
 class FakeDesktop : public lupix::Desktop {
 public:
     explicit FakeDesktop(int width = 64, int height = 48)
@@ -20,9 +23,18 @@ public:
     {
     }
 
+    // The `occurrence`th call of `call` (counted from 1) throws: std::bad_alloc when
+    // `outOfMemory`, else a runtime error.
+    struct Fault {
+        std::string call;
+        int occurrence = 1;
+        bool outOfMemory = false;
+    };
+
     gdi::Surface& GetScreenDC() override
     {
         log.push_back("GetScreenDC");
+        MayFail("GetScreenDC");
         surfaceBitmap_ = screen.Clone();
         surface_ = std::make_unique<gdi::Surface>(surfaceBitmap_);
         shown_.reset();
@@ -31,17 +43,20 @@ public:
     void ReleaseScreenDC() override
     {
         log.push_back("ReleaseScreenDC");
+        releasedSurface = surfaceBitmap_.Clone();
         surface_.reset();
         shown_.reset();
     }
-    void Present() override
+    void Present(const gdi::Region& shape) override
     {
-        shown_ = surface_->Clip().value_or(gdi::Region {});
+        MayFail("Present");
+        shown_ = shape;
         shownPixels_ = surfaceBitmap_.Clone();
     }
     gdi::Bitmap CapturePrimaryDisplay() override
     {
         log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
+        MayFail("Capture");
         return Visible();
     }
     gdi::Point GetCursorPos() override { return cursor; }
@@ -52,6 +67,7 @@ public:
     void ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture) override
     {
         log.push_back("ShowPermaWindow");
+        MayFail("ShowPermaWindow");
         permaVisible = true;
         permaPlace = place;
         permaPicture = picture.Clone();
@@ -85,8 +101,22 @@ public:
     gdi::Rect permaPlace {};
     gdi::Bitmap permaPicture;
     std::vector<std::string> log;
+    std::optional<Fault> fault;
+    // The screen surface's pixels when it was last released.
+    gdi::Bitmap releasedSurface;
 
 private:
+    void MayFail(const std::string& call)
+    {
+        if (!fault || fault->call != call || --fault->occurrence > 0)
+            return;
+        const bool outOfMemory = fault->outOfMemory;
+        fault.reset();
+        if (outOfMemory)
+            throw std::bad_alloc();
+        throw std::runtime_error(call + " failed");
+    }
+
     gdi::Bitmap surfaceBitmap_;
     std::unique_ptr<gdi::Surface> surface_;
     std::optional<gdi::Region> shown_;

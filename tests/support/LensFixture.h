@@ -9,8 +9,8 @@
 
 namespace testing_support {
 
-// A fresh main window with the program's start values: zoom 2/1 and the parallelogram
-// transfer present (or absent), restored afterwards.
+// A fresh main window with the program's start values and the parallelogram transfer present
+// (or absent), restored afterwards.
 class LensTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(true); }
@@ -18,18 +18,22 @@ protected:
     {
         form.reset();
         transfer.reset();
-        lupix::ZoomNum = 2;
-        lupix::ZoomDen = 1;
     }
     void Start(bool withTransfer)
     {
         form.reset();
         transfer.reset();
         transfer = std::make_unique<lupix::ScopedTransfer>(withTransfer);
-        lupix::ZoomNum = 2;
-        lupix::ZoomDen = 1;
         form = std::make_unique<lupix::TKORAzoomform>();
     }
+
+    // Clicks an option's item unless its mark already says `wanted`, as a user would.
+    static void SetMark(lupix::MenuItem& item, bool wanted)
+    {
+        if (item.Checked() != wanted)
+            item.Click();
+    }
+    const lupix::LensSettings& Settings() const { return form->Settings(); }
 
     std::unique_ptr<lupix::ScopedTransfer> transfer;
     std::unique_ptr<lupix::TKORAzoomform> form;

@@ -3,6 +3,7 @@
 #include "Ppm.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/KORAzoomform.h"
+#include "lens/LensRenderer.h"
 
 #include <charconv>
 #include <fstream>
@@ -42,24 +43,24 @@ bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
     }
 }
 
+// The zooms the menu offers.
 struct Zoom {
     int num;
     int den;
-    const char* item;
 };
 
 constexpr Zoom kMenuZooms[] = {
-    { 1, 4, "N0251" },
-    { 1, 2, "N051" },
-    { 1, 1, "N11" },
-    { 3, 2, "N151" },
-    { 2, 1, "N21" },
-    { 3, 1, "N31" },
-    { 4, 1, "N41" },
-    { 8, 1, "N81" },
-    { 16, 1, "N161" },
-    { 32, 1, "N321" },
-    { 64, 1, "N641" },
+    { 1, 4 },
+    { 1, 2 },
+    { 1, 1 },
+    { 3, 2 },
+    { 2, 1 },
+    { 3, 1 },
+    { 4, 1 },
+    { 8, 1 },
+    { 16, 1 },
+    { 32, 1 },
+    { 64, 1 },
 };
 
 const Zoom* FindZoom(int num, int den)
@@ -81,12 +82,6 @@ bool ReadZoom(const std::string& text, int& num, int& den)
     return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
 }
 
-// Clicks the item when its mark is not yet what the case asks for.
-void SetMark(MenuItem& item, bool wanted)
-{
-    if (item.Checked() != wanted)
-        item.Click();
-}
 
 } // namespace
 
@@ -236,56 +231,52 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
     return true;
 }
 
+namespace {
+
+// The lens options a case names; the parser has checked that they are ones the menu offers.
+LensSettings LensSettingsOf(const RenderCase& c)
+{
+    LensSettings lens;
+    lens.LensSize = LensSizeFromText(c.size).value_or(lens.LensSize);
+    lens.ZoomNum = static_cast<std::uint8_t>(c.zoomNum);
+    lens.ZoomDen = static_cast<std::uint8_t>(c.zoomDen);
+    lens.ShapeIndex = c.shape;
+    lens.Smooth = c.smooth;
+    lens.Frame = c.frame;
+    lens.Grid = c.grid;
+    lens.RasterOp = c.invert ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+    lens.Grayscale = c.grayscale;
+    lens.FlipX = c.flipHorizontally ? -1 : 1;
+    lens.FlipY = c.flipVertically ? -1 : 1;
+    lens.Turn = c.rotation == Rotation::Clockwise ? QuarterTurn::Clockwise
+        : c.rotation == Rotation::Counterclockwise ? QuarterTurn::Counterclockwise
+                                                    : QuarterTurn::None;
+    return lens;
+}
+
+} // namespace
+
 bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error)
 {
     ScopedTransfer transfer(settings.transfer);
-    ZoomNum = 2;
-    ZoomDen = 1;
     try {
-        auto form = std::make_unique<TKORAzoomform>();
-        // The options go through the menu, as a user would set them.
-        form->Edit1.SetText(settings.size);
-        if (settings.zoomNum != ZoomNum || settings.zoomDen != ZoomDen)
-            form->PopupMenu1.Find(FindZoom(settings.zoomNum, settings.zoomDen)->item)->Click();
-        MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
-        SetMark(*shapes[settings.shape], true);
-        SetMark(*form->Smooth1, settings.smooth);
-        SetMark(*form->Frame1, settings.frame);
-        SetMark(*form->Grid1, settings.grid);
-        SetMark(*form->InvertColors1, settings.invert);
-        SetMark(*form->Grayscale1, settings.grayscale);
-        SetMark(*form->FlipHorizontally1, settings.flipHorizontally);
-        SetMark(*form->FlipVertically1, settings.flipVertically);
-        if (settings.rotation == Rotation::Clockwise)
-            SetMark(*form->RotateClockwise1, true);
-        else if (settings.rotation == Rotation::Counterclockwise)
-            SetMark(*form->RotateCounterclockwise1, true);
-
-        form->FrozenScreen = snapshot.Clone();
+        const LensSettings lens = LensSettingsOf(settings);
+        LensRenderer renderer;
         gdi::Bitmap screen = snapshot.Clone();
         gdi::Surface surface(screen);
-        form->LastPoint = settings.path.front();
-        form->LastSize = 0;
-        for (const gdi::Point& p : settings.path) {
-            form->DrawLens(p, surface, false);
-            form->LastPoint = p;
-            form->LastSize = form->LensSize;
-        }
+        for (const gdi::Point& p : settings.path)
+            renderer.DrawLens(lens, snapshot, p, surface);
         if (settings.mode == Mode::Perma) {
-            form->PaintPermaSurface(output);
+            output = renderer.PaintPermaSurface(lens, snapshot);
             return true;
         }
         if (settings.restore)
-            form->PutBackLastSquare(surface);
+            renderer.RestoreScreen(snapshot, surface);
         output = std::move(screen);
     } catch (const std::exception& e) {
-        ZoomNum = 2;
-        ZoomDen = 1;
         error = std::string("cannot render: ") + e.what();
         return false;
     }
-    ZoomNum = 2;
-    ZoomDen = 1;
     return true;
 }
 

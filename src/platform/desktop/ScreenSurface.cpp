@@ -45,13 +45,11 @@ void ScreenSurface::Release()
     XFlush(display_);
 }
 
-void ScreenSurface::Present()
+void ScreenSurface::Present(const gdi::Region& shape)
 {
     if (!surface_)
         return;
-    const gdi::Rect changed = surface_->TakeDamage();
-    const gdi::Region shape = surface_->Clip() ? *surface_->Clip() : gdi::Region(image_->Pixels().Bounds());
-    window_->Show(shape, *image_, changed);
+    window_->Show(shape, *image_, surface_->TakeDamage());
     // The next frame writes into the pixels the server is reading: wait until it has them.
     XSync(display_, False);
 }

@@ -11,7 +11,7 @@ namespace desktop {
 
 // The whole primary display as a surface to draw on. Its pixels are one shared image: a
 // capture reads the screen into it, the lens is drawn into it, and Present shows the drawn
-// part through the lens window inside the surface's clip. Coordinates are the primary
+// part through the lens window inside the lens shape it is given. Coordinates are the primary
 // display's: (0, 0) is its top-left corner.
 class ScreenSurface {
 public:
@@ -27,8 +27,9 @@ public:
     void Release();
     bool Held() const { return surface_.has_value(); }
 
-    // Shows what was drawn since the last call, inside the current clip.
-    void Present();
+    // Shows the surface inside `shape` through the lens window, with what was drawn since the
+    // last call.
+    void Present(const gdi::Region& shape);
 
     // Hides the lens window, waits until the server has done so, and reads the display
     // into the held surface's pixels; returns a copy of them.

@@ -1,0 +1,43 @@
+// The main window's mouse, timer and PermaMode handlers: what the window itself decides before
+// the drag takes over.
+#include "KORAzoomform.h"
+
+namespace lupix {
+
+void TKORAzoomform::FormMouseDown(MouseButton, ShiftState shift)
+{
+    // Every press stops the timer that repaints a kept lens, also one that starts nothing.
+    Timer1.SetEnabled(false);
+    if (!shift.left || drag_.GetDesktop() == nullptr)
+        return;
+    // A size field that is no number blocks the drag.
+    if (Edit1.fontColor == clRed)
+        return;
+    if (Edit1.visible)
+        ChangeSize1->Click();
+    drag_.Press();
+}
+
+void TKORAzoomform::FormMouseMove(ShiftState shift)
+{
+    if (shift.left)
+        drag_.Move();
+}
+
+void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
+{
+    if (button == MouseButton::Left)
+        drag_.Release();
+}
+
+void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
+
+void TKORAzoomform::PermaMode1Click(MenuItem& sender)
+{
+    settings_.PermaMode = sender.Checked();
+    drag_.PermaModeChanged();
+}
+
+void TKORAzoomform::FormClose() { drag_.Close(); }
+
+} // namespace lupix

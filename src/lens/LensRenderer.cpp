@@ -1,0 +1,233 @@
+#include "LensRenderer.h"
+
+#include "LensGeometry.h"
+#include "imaging/ImageOperations.h"
+#include "imaging/SmoothStretch.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace lupix {
+
+namespace {
+
+// Makes `bitmap` a new, black, size x size 24-bit bitmap unless it is one already; returns
+// whether it was kept (and so holds the last frame's pixels).
+bool ReuseSquare(gdi::Bitmap& bitmap, int size)
+{
+    if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == gdi::PixelFormat::Bgr24)
+        return true;
+    // The old pixels go first: a smooth source square is tens of megabytes, and both at once
+    // would raise the peak memory each time the lens size changes.
+    bitmap = gdi::Bitmap {};
+    bitmap = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
+    return false;
+}
+
+// Blackens every pixel of a 24-bit bitmap outside `keep`, which lies inside the bitmap.
+void ClearOutside(gdi::Bitmap& bitmap, const gdi::Rect& keep)
+{
+    const std::size_t pixel = 3;
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        std::uint8_t* row = bitmap.ScanLine(y);
+        if (y < keep.top || y >= keep.bottom || keep.IsEmpty()) {
+            std::memset(row, 0, pixel * static_cast<std::size_t>(bitmap.Width()));
+            continue;
+        }
+        std::memset(row, 0, pixel * static_cast<std::size_t>(keep.left));
+        std::memset(row + pixel * static_cast<std::size_t>(keep.right), 0,
+            pixel * static_cast<std::size_t>(bitmap.Width() - keep.right));
+    }
+}
+
+void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const gdi::Rect& square)
+{
+    gdi::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
+        FrozenScreen, square.left, square.top, gdi::SRCCOPY);
+}
+
+bool Drawable(const LensSettings& settings)
+{
+    return settings.LensSize != 0 && settings.ZoomNum != 0 && settings.ZoomDen != 0;
+}
+
+} // namespace
+
+void LensRenderer::Reset()
+{
+    lastSquare_.reset();
+    changed_.reset();
+    shape_ = gdi::Region {};
+}
+
+const gdi::Region& LensRenderer::DrawLens(
+    const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen)
+{
+    lastPoint_ = centre;
+    if (!Drawable(settings))
+        return shape_;
+    const gdi::Rect square = LensSquare(centre, settings.LensSize);
+    // The previous square, with the size it was drawn with.
+    const gdi::Rect old = lastSquare_.value_or(square);
+    // Until this frame is complete the screen may differ from the snapshot anywhere in both.
+    changed_ = gdi::Union(changed_.value_or(square), square);
+
+    gdi::Region oldArea = gdi::CreateRectRgnIndirect(old);
+    gdi::Region shape = LensShape(settings, square);
+    gdi::CombineRgn(oldArea, oldArea, shape, gdi::RGN_DIFF);
+    gdi::SelectObject(screen, oldArea);
+    PutBackSquare(screen, FrozenScreen, old);
+    gdi::SelectObject(screen, shape);
+    ComposeLens(settings, FrozenScreen, centre, square, screen);
+    gdi::SelectClipRgn(screen, nullptr);
+
+    shape_ = std::move(shape);
+    lastSquare_ = square;
+    changed_ = square;
+    return shape_;
+}
+
+void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen)
+{
+    if (!changed_)
+        return;
+    // Outside the lens shape the surface already shows the snapshot, so the whole square can
+    // be copied back without a clip.
+    gdi::SelectClipRgn(screen, nullptr);
+    PutBackSquare(screen, FrozenScreen, *changed_);
+    changed_.reset();
+    lastSquare_.reset();
+}
+
+gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)
+{
+    const int LS = settings.LensSize;
+    const gdi::Rect square = LensSquare(lastPoint_, settings.LensSize);
+
+    gdi::Bitmap image(LS, LS, gdi::PixelFormat::Bgr24);
+    if (!Drawable(settings))
+        return image;
+    gdi::Surface surface(image);
+    gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, kPermaKeyColor });
+    gdi::SelectObject(surface, gdi::Brush { gdi::Brush::Style::Solid, kPermaKeyColor });
+    gdi::Rectangle(surface, 0, 0, LS, LS);
+
+    const gdi::Rect client { 0, 0, LS, LS };
+    const gdi::Region shape = LensShape(settings, client);
+    gdi::SelectClipRgn(surface, &shape);
+    // Screen coordinates land on the surface pixel over them: the lens square fills the picture.
+    gdi::SetViewportOrgEx(surface, gdi::ClampToInt32(-std::int64_t { square.left }),
+        gdi::ClampToInt32(-std::int64_t { square.top }), nullptr);
+    PutBackSquare(surface, FrozenScreen, square);
+    // The cross comes out in the key colour, the surface's pen: see-through in the window.
+    ComposeLens(settings, FrozenScreen, lastPoint_, square, surface);
+    gdi::SelectClipRgn(surface, nullptr);
+    gdi::SetViewportOrgEx(surface, 0, 0, nullptr);
+    // The outline once more without the clip, so that none of it is lost at the shape's edge.
+    if (settings.Frame)
+        DrawShapeOutline(surface, client, settings.ShapeIndex);
+    return image;
+}
+
+void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
+    const gdi::Rect& square, gdi::Surface& target)
+{
+    const SourceSquare source = SourceSquareAt(settings, centre);
+    const int X = square.left;
+    const int Y = square.top;
+    const int LS = settings.LensSize;
+    const bool sourceInside = source.size > 0 && source.origin.x >= 0 && source.origin.y >= 0
+        && std::int64_t { source.origin.x } + source.size <= FrozenScreen.Width()
+        && std::int64_t { source.origin.y } + source.size <= FrozenScreen.Height();
+    const bool turned = settings.Turn != QuarterTurn::None;
+    if (!settings.Smooth && sourceInside && !turned && !settings.Grayscale && !settings.Mirrored()) {
+        // A plain lens is the stretch itself: stretched straight onto the target under the
+        // clip, it gives the very pixels the lens image would carry there, and the grid's
+        // inversions are the same there as on the image.
+        gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
+            settings.RasterOp);
+        if (settings.Grid)
+            InvertGridOn(target, { X, Y }, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
+    } else {
+        // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
+        gdi::Bitmap& lens = LensImage(LS, !settings.Smooth && !sourceInside);
+        if (settings.Smooth) {
+            SmoothZoom(settings, FrozenScreen, lens, source.origin, source.size);
+        } else {
+            gdi::Surface canvas(lens);
+            gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
+                source.size, settings.RasterOp);
+        }
+        DrawLensStages(settings, lens);
+        gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
+    }
+
+    // The cross from corner to corner, with the target's own pen.
+    gdi::MoveToEx(target, X, Y, nullptr);
+    gdi::LineTo(target, square.right, square.bottom);
+    gdi::MoveToEx(target, square.right, Y, nullptr);
+    gdi::LineTo(target, X, square.bottom);
+
+    if (settings.Frame)
+        DrawShapeOutline(target, square, settings.ShapeIndex);
+}
+
+void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens)
+{
+    const int LS = lens.Width();
+    if (settings.Turn == QuarterTurn::Clockwise)
+        RotateBitmap(lens, lens, 1);
+    else if (settings.Turn == QuarterTurn::Counterclockwise)
+        RotateBitmap(lens, lens, 4);
+    if (settings.Grayscale)
+        GrayscaleBitmap(lens);
+    if (settings.Mirrored()) {
+        // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
+        const int flipX = settings.FlipX;
+        const int flipY = settings.FlipY;
+        gdi::Surface canvas(lens);
+        gdi::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS, LS,
+            gdi::SRCCOPY);
+    }
+    if (settings.Grid)
+        DrawGrid(lens, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
+}
+
+gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
+{
+    if (ReuseSquare(lensImage_, size) && cleared)
+        ClearOutside(lensImage_, {});
+    return lensImage_;
+}
+
+void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
+    gdi::Point sourceOrigin, int sourceSize)
+{
+    const int side = std::max(sourceSize, 0);
+    // The source square is kept from frame to frame: at the smallest zoom a large lens's source
+    // square is tens of megabytes, too much to allocate and clear on every mouse move. It must
+    // still hold what a new bitmap would: black wherever this frame writes nothing.
+    gdi::Bitmap& source = smoothSource_;
+    if (ReuseSquare(source, side)) {
+        // The copy below writes exactly the pixels whose source lies on the snapshot.
+        const gdi::Rect onSnapshot {
+            static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
+            static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
+            static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
+            static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Height() } - sourceOrigin.y, 0, side)),
+        };
+        ClearOutside(source, onSnapshot);
+    }
+    gdi::Surface sourceCanvas(source);
+    gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y,
+        settings.RasterOp);
+    // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
+    // be resampled; the lens then shows black.
+    if (!SmoothStretch(source, lens, 0, 0, sourceSize, sourceSize))
+        ClearOutside(lens, {});
+}
+
+
+void LensRenderer::ReleaseScratch() { smoothSource_ = gdi::Bitmap {}; }
+
+} // namespace lupix

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "LensSettings.h"
+#include "platform/gdi/Gdi.h"
+
+#include <optional>
+
+namespace lupix {
+
+// Draws the frames of one lens from a snapshot of the screen, and keeps what lives from frame
+// to frame: the square it drew last (so that the next frame, or the restore, can put it back)
+// and the buffers a frame works in (so that a drag allocates nothing per mouse move).
+//
+// A frame reads only the snapshot, never the screen, so the lens never magnifies itself. It
+// puts back from the snapshot just the part of the last square that the new lens shape does
+// not cover, so nothing flickers, and everything it changes on the screen lies inside the new
+// shape, so the next frame or the restore erases it by copying squares back.
+class LensRenderer {
+public:
+    // Forgets the last frame: the next one starts a drag, and its previous square is its own.
+    void Reset();
+
+    // Draws one frame centred on `centre` onto the screen surface, whose pixels showed the
+    // snapshot where no lens was, and returns the lens shape: the screen must show the surface
+    // inside it. Records the frame as the last one.
+    const gdi::Region& DrawLens(
+        const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen);
+
+    // Copies back from the snapshot everything the frames changed on the screen surface: after
+    // it the surface equals the snapshot, also when the last frame stopped half-way.
+    void RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen);
+
+    // The perma window's picture of the last frame: LensSize x LensSize pixels showing the lens
+    // at LastPoint() as it would lie on the screen, the key colour wherever the lens shape does
+    // not reach and along the cross.
+    gdi::Bitmap PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen);
+
+    // Centre of the frame drawn last.
+    gdi::Point LastPoint() const { return lastPoint_; }
+    // The lens shape of the frame drawn last, empty before the first.
+    const gdi::Region& Shape() const { return shape_; }
+
+    // Gives back the buffers that only a held snapshot needs.
+    void ReleaseScratch();
+
+private:
+    // The lens itself at `centre` on `square`, under the target's clip and origin: the
+    // magnified source, the image stages, the cross and the outline.
+    void ComposeLens(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
+        const gdi::Rect& square, gdi::Surface& target);
+    // Turn, grey, mirror and grid.
+    void DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens);
+    void SmoothZoom(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
+        gdi::Point sourceOrigin, int sourceSize);
+    // The lens image of the frame being drawn, kept from frame to frame; zeroed when asked.
+    gdi::Bitmap& LensImage(int size, bool cleared);
+
+    gdi::Point lastPoint_ {};
+    // The square of the last frame whole, and the area the screen may differ from the
+    // snapshot in: the last square, or more while a frame is being drawn.
+    std::optional<gdi::Rect> lastSquare_;
+    std::optional<gdi::Rect> changed_;
+    gdi::Region shape_;
+    gdi::Bitmap lensImage_;
+    // The smooth lens's source square.
+    gdi::Bitmap smoothSource_;
+};
+
+// The perma window's background and transparent colour.
+inline constexpr gdi::ColorRef kPermaKeyColor { 33, 67, 5 };
+
+} // namespace lupix

@@ -1,5 +1,5 @@
 #include "imaging/DrawingObjects.h"
-#include "lens/KORAzoomform.h"
+#include "lens/LensRenderer.h"
 
 #include <QImage>
 #include <QPainter>
@@ -21,18 +21,20 @@ namespace {
 struct LensCase {
     const char* name;
     int size;
-    const char* zoomItem;
     int zoomNum, zoomDen;
     std::uint8_t shape;
     bool smooth, grid, invert, grayscale, flips, rotate;
 };
 
 constexpr LensCase kCases[] = {
-    { "plain200", 200, "N21", 2, 1, 0, false, false, false, false, false, false },
-    { "grid350", 350, "N41", 4, 1, 2, false, true, false, false, false, false },
-    { "circle999", 999, "N21", 2, 1, 1, false, false, false, false, false, false },
-    { "smooth350", 350, "N41", 4, 1, 0, true, false, false, false, false, false },
-    { "all350", 350, "N81", 8, 1, 1, true, true, true, true, true, true },
+    { "plain200", 200, 2, 1, 0, false, false, false, false, false, false },
+    { "grid350", 350, 4, 1, 2, false, true, false, false, false, false },
+    { "circle999", 999, 2, 1, 1, false, false, false, false, false, false },
+    { "smooth350", 350, 4, 1, 0, true, false, false, false, false, false },
+    { "all350", 350, 8, 1, 1, true, true, true, true, true, true },
+    // The heaviest frame the menu allows: the largest lens over the widest source square,
+    // smoothed, and every stage on.
+    { "worst999", 999, 1, 4, 1, true, true, true, true, true, true },
 };
 
 constexpr int kScreenWidth = 1920;
@@ -62,34 +64,35 @@ gdi::Point Wander(std::int64_t frame)
     return { 900 + static_cast<int>(frame % 7), 520 + static_cast<int>(frame % 5) };
 }
 
+lupix::LensSettings SettingsOf(const LensCase& c)
+{
+    lupix::LensSettings settings;
+    settings.LensSize = static_cast<std::uint16_t>(c.size);
+    settings.ZoomNum = static_cast<std::uint8_t>(c.zoomNum);
+    settings.ZoomDen = static_cast<std::uint8_t>(c.zoomDen);
+    settings.ShapeIndex = c.shape;
+    settings.Smooth = c.smooth;
+    settings.Grid = c.grid;
+    settings.RasterOp = c.invert ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+    settings.Grayscale = c.grayscale;
+    settings.FlipX = c.flips ? -1 : 1;
+    settings.FlipY = c.flips ? -1 : 1;
+    settings.Turn = c.rotate ? lupix::QuarterTurn::Clockwise : lupix::QuarterTurn::None;
+    return settings;
+}
+
 void DrawLens(benchmark::State& state, const LensCase& c)
 {
-    lupix::PlgBltProc = &gdi::PlgBlt;
-    lupix::PlgBltAvailable = true;
-    lupix::ZoomNum = 2;
-    lupix::ZoomDen = 1;
-    auto form = std::make_unique<lupix::TKORAzoomform>();
-    form->Edit1.SetText(std::to_string(c.size));
-    if (std::string(c.zoomItem) != "N21")
-        form->PopupMenu1.Find(c.zoomItem)->Click();
-    lupix::MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
-    if (!shapes[c.shape]->Checked())
-        shapes[c.shape]->Click();
-    for (auto [wanted, item] : { std::pair { c.smooth, form->Smooth1 }, { c.grid, form->Grid1 },
-             { c.invert, form->InvertColors1 }, { c.grayscale, form->Grayscale1 }, { c.flips, form->FlipHorizontally1 },
-             { c.flips, form->FlipVertically1 }, { c.rotate, form->RotateClockwise1 } })
-        if (wanted)
-            item->Click();
-    form->FrozenScreen = ScreenPicture();
-    gdi::Bitmap screen = form->FrozenScreen.Clone();
+    lupix::ScopedTransfer transfer(true);
+    const lupix::LensSettings settings = SettingsOf(c);
+    const gdi::Bitmap snapshot = ScreenPicture();
+    gdi::Bitmap screen = snapshot.Clone();
     gdi::Surface surface(screen);
-    form->LastPoint = Wander(0);
-    form->LastSize = form->LensSize;
+    lupix::LensRenderer renderer;
+    renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
     for (auto _ : state) {
-        const gdi::Point p = Wander(++frame);
-        form->DrawLens(p, surface, false);
-        form->LastPoint = p;
+        renderer.DrawLens(settings, snapshot, Wander(++frame), surface);
         benchmark::ClobberMemory();
     }
 }

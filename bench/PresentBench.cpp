@@ -1,5 +1,5 @@
 #include "imaging/DrawingObjects.h"
-#include "lens/KORAzoomform.h"
+#include "lens/LensRenderer.h"
 #include "platform/desktop/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -18,7 +18,7 @@ namespace {
 struct PresentCase {
     const char* name;
     int size;
-    lupix::MenuItem* lupix::TKORAzoomform::*shape;
+    std::uint8_t shape;
 };
 
 void Present(benchmark::State& state, const PresentCase& c)
@@ -29,43 +29,35 @@ void Present(benchmark::State& state, const PresentCase& c)
         return;
     }
     {
-        lupix::PlgBltProc = &gdi::PlgBlt;
-        lupix::PlgBltAvailable = true;
-        lupix::ZoomNum = 2;
-        lupix::ZoomDen = 1;
-        auto form = std::make_unique<lupix::TKORAzoomform>();
-        form->Edit1.SetText(std::to_string(c.size));
-        if (!((*form).*c.shape)->Checked())
-            ((*form).*c.shape)->Click();
+        lupix::ScopedTransfer transfer(true);
+        lupix::LensSettings settings;
+        settings.LensSize = static_cast<std::uint16_t>(c.size);
+        settings.ShapeIndex = c.shape;
 
         const gdi::Rect primary { 0, 0, DisplayWidth(display, DefaultScreen(display)),
             DisplayHeight(display, DefaultScreen(display)) };
         desktop::ScreenSurface screen(display);
         gdi::Surface& surface = screen.Acquire(primary);
-        form->FrozenScreen = screen.Capture();
-        form->LastPoint = { primary.right / 2, primary.bottom / 2 };
-        form->LastSize = 0;
+        const gdi::Bitmap snapshot = screen.Capture();
+        lupix::LensRenderer renderer;
         std::int64_t frame = 0;
         for (auto _ : state) {
             ++frame;
             const gdi::Point p { primary.right / 2 + static_cast<int>(frame % 7),
                 primary.bottom / 2 + static_cast<int>(frame % 5) };
-            form->DrawLens(p, surface, false);
-            form->LastPoint = p;
-            form->LastSize = form->LensSize;
-            screen.Present();
+            screen.Present(renderer.DrawLens(settings, snapshot, p, surface));
         }
-        form->PutBackLastSquare(surface);
-        screen.Present();
+        renderer.RestoreScreen(snapshot, surface);
+        screen.Present(renderer.Shape());
         screen.Release();
     }
     XCloseDisplay(display);
 }
 
 const PresentCase kCases[] = {
-    { "square200", 200, &lupix::TKORAzoomform::Square1 },
-    { "roundsquare350", 350, &lupix::TKORAzoomform::Roundsquare1 },
-    { "circle999", 999, &lupix::TKORAzoomform::Circle1 },
+    { "square200", 200, lupix::kSquare },
+    { "roundsquare350", 350, lupix::kRoundSquare },
+    { "circle999", 999, lupix::kCircle },
 };
 
 const bool kRegistered = [] {

@@ -1,11 +1,13 @@
 // Whole lens frames from random settings, set as a user sets them (menu clicks, the size field,
 // the preset labels), with the parallelogram transfer present or absent, at random centres on
 // a small screen, in screen mode (a drag of a few frames) and in perma mode (the perma window's
-// one frame). Whatever a frame draws lies inside the clip it leaves and the damage it reports,
-// and putting the last square back gives the screen exactly as it was.
+// one frame). Whatever a frame draws lies inside the lens shape it gives to show and the damage
+// it reports, and the restore gives the screen exactly as it was.
 #include "imaging/DrawingObjects.h"
 #include "imaging/ImageOperations.h"
 #include "lens/KORAzoomform.h"
+#include "lens/LensGeometry.h"
+#include "lens/LensRenderer.h"
 #include "support/Damage.h"
 #include "support/FuzzInput.h"
 #include "support/RandomBitmap.h"
@@ -20,22 +22,6 @@
 namespace {
 
 using namespace fuzzing;
-
-// The zoom belongs to the program, not to a window: every run starts from the program's start values.
-class StartZoom {
-public:
-    StartZoom() { Reset(); }
-    ~StartZoom() { Reset(); }
-    StartZoom(const StartZoom&) = delete;
-    StartZoom& operator=(const StartZoom&) = delete;
-
-private:
-    static void Reset()
-    {
-        lupix::ZoomNum = 2;
-        lupix::ZoomDen = 1;
-    }
-};
 
 void CollectItems(lupix::MenuItem& item, std::vector<lupix::MenuItem*>& items)
 {
@@ -87,112 +73,71 @@ gdi::Point RandomCentre(FuzzedDataProvider& input, const gdi::Bitmap& screen, in
         Coordinate(input, -std::int64_t { lensSize }, std::int64_t { screen.Height() } + lensSize) };
 }
 
-// Every pixel that differs from `before` lies inside the surface's clip.
-void RequireChangesInsideClip(const gdi::Bitmap& before, const gdi::Bitmap& after, const gdi::Surface& surface)
+// Every pixel that differs from `before` lies inside `shape`.
+void RequireChangesInside(const gdi::Bitmap& before, const gdi::Bitmap& after, const gdi::Region& shape)
 {
     const auto bytes = static_cast<std::size_t>(gdi::BytesPerPixel(after.Format()));
     for (int y = 0; y < after.Height(); ++y)
         for (int x = 0; x < after.Width(); ++x)
             if (std::memcmp(PixelAt(before, x, y), PixelAt(after, x, y), bytes) != 0)
-                Require(surface.Clip() && surface.Clip()->Contains({ x, y }), "a lens frame drew outside its clip");
+                Require(shape.Contains({ x, y }), "a lens frame drew outside the shape it shows");
 }
 
 // As a drag does: the first frame at the pointer with no previous square, then moves, the
 // settings sometimes changing between frames as a timer repaint sees them.
-void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::MenuItem*>& items)
+void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::MenuItem*>& items,
+    const gdi::Bitmap& snapshot, lupix::LensRenderer& renderer)
 {
-    gdi::Bitmap screen = form.FrozenScreen.Clone();
+    gdi::Bitmap screen = snapshot.Clone();
     gdi::Surface surface(screen);
-    form.LastPoint = RandomCentre(input, form.FrozenScreen, form.LensSize);
-    form.LastSize = 0;
-    gdi::Point centre = form.LastPoint;
+    gdi::Point centre = RandomCentre(input, snapshot, form.Settings().LensSize);
     const int frames = input.ConsumeIntegralInRange(1, 4);
     for (int frame = 0; frame < frames; ++frame) {
         const gdi::Bitmap shown = screen.Clone();
         surface.TakeDamage();
-        form.DrawLens(centre, surface, false);
+        const gdi::Region& shape = renderer.DrawLens(form.Settings(), snapshot, centre, surface);
         // The screen repaints only the damage: a change outside it would leave the old picture.
         CheckDamage(shown, screen, surface);
-        form.LastPoint = centre;
-        form.LastSize = form.LensSize;
-        Require(surface.Clip().has_value(), "a screen-mode frame left no clip");
-        RequireChangesInsideClip(form.FrozenScreen, screen, surface);
+        RequireChangesInside(snapshot, screen, shape);
         if (input.ConsumeIntegralInRange(0, 3) == 0)
             ChangeSettings(input, form, items);
         if (input.ConsumeBool())
             centre = { Pin(std::int64_t { centre.x } + input.ConsumeIntegralInRange(-40, 40)),
                 Pin(std::int64_t { centre.y } + input.ConsumeIntegralInRange(-40, 40)) };
         else
-            centre = RandomCentre(input, form.FrozenScreen, form.LensSize);
+            centre = RandomCentre(input, snapshot, form.Settings().LensSize);
     }
     const gdi::Bitmap shown = screen.Clone();
-    form.PutBackLastSquare(surface);
+    renderer.RestoreScreen(snapshot, surface);
     CheckDamage(shown, screen, surface);
-    Require(SameBytes(screen, form.FrozenScreen), "putting the last square back did not restore the screen");
+    Require(SameBytes(screen, snapshot), "the restore did not give the snapshot back");
 }
 
-// Perma mode draws under the caller's clip and origin, as the perma window's picture is drawn:
-// one frame at the lens's place, the clip inside the lens square. Here the target shows the
-// snapshot moved by the origin and the clip keeps to where it does, so that putting the square
-// back restores every pixel.
-void PermaMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form)
+// The perma window's picture of the last frame: LensSize square; outside the lens shape
+// nothing but the key colour and the outline.
+void PermaPicture(FuzzedDataProvider& input, const lupix::LensSettings& settings, const gdi::Bitmap& snapshot,
+    lupix::LensRenderer& renderer)
 {
-    const gdi::Bitmap& snapshot = form.FrozenScreen;
-    gdi::Bitmap target(snapshot.Width(), snapshot.Height(), snapshot.Format(), snapshot.Order());
-    target.MutableColorTable() = snapshot.ColorTable();
-    FillPadding(target);
-    gdi::Surface surface(target);
-    const int originX = input.ConsumeIntegralInRange(-snapshot.Width(), snapshot.Width());
-    const int originY = input.ConsumeIntegralInRange(-snapshot.Height(), snapshot.Height());
-    gdi::SetViewportOrgEx(surface, originX, originY, nullptr);
-    gdi::BitBlt(surface, 0, 0, snapshot.Width(), snapshot.Height(), snapshot, 0, 0, gdi::SRCCOPY);
-
-    const gdi::Point centre = RandomCentre(input, snapshot, form.LensSize);
-    form.LastPoint = centre;
-    // The drag before drew its last frame there, or this is the first.
-    form.LastSize = input.ConsumeBool() ? form.LensSize : 0;
-    const std::int64_t left = std::int64_t { centre.x } - form.LensSize / 2 + originX;
-    const std::int64_t top = std::int64_t { centre.y } - form.LensSize / 2 + originY;
-    gdi::Region clip = gdi::Combine(gdi::Region(gdi::ClampedRect(left, top, left + form.LensSize, top + form.LensSize)),
-        gdi::Region(gdi::Rect { originX, originY, originX + snapshot.Width(), originY + snapshot.Height() }),
-        gdi::RGN_AND);
-    if (input.ConsumeBool())
-        clip = gdi::Combine(clip, RegionOf(RandomShape(input, snapshot.Width(), snapshot.Height())), gdi::RGN_AND);
-    gdi::SelectClipRgn(surface, &clip);
-    const gdi::Bitmap before = target.Clone();
-
-    form.DrawLens(centre, surface, true);
-    Require(surface.Clip() && *surface.Clip() == clip, "a perma-mode frame changed the caller's clip");
-    Require(surface.ViewportOrigin() == gdi::Point { originX, originY }, "a perma-mode frame moved the origin");
-    RequireChangesInsideClip(before, target, surface);
-    form.LastSize = form.LensSize;
-    form.PutBackLastSquare(surface);
-    Require(SameBytes(target, before), "putting the last square back did not restore the perma target");
-}
-
-// The perma window's picture: LensSize square, the key colour wherever the shape does not reach.
-void PermaPicture(FuzzedDataProvider& input, lupix::TKORAzoomform& form)
-{
-    gdi::Bitmap picture;
-    form.PaintPermaSurface(picture);
-    const int size = form.LensSize;
+    const gdi::Bitmap picture = renderer.PaintPermaSurface(settings, snapshot);
+    const int size = settings.LensSize;
     Require(picture.Width() == size && picture.Height() == size, "the perma picture is not the lens size");
-    gdi::Region shape;
-    if (form.Circle1->Checked())
-        shape = gdi::CreateEllipticRgn(0, 0, size, size);
-    else if (form.Roundsquare1->Checked())
-        shape = gdi::CreateRoundRectRgn(0, 0, size, size, 20, 20);
-    else if (form.Diamond1->Checked())
-        shape = lupix::CreateDiamondRgn(size / 2, size / 2, static_cast<std::uint16_t>(size / 2));
-    else
-        shape = gdi::CreateRectRgn(0, 0, size, size);
+    gdi::Bitmap outside(size, size, gdi::PixelFormat::Bgr24);
+    {
+        gdi::Surface surface(outside);
+        gdi::SelectObject(surface, gdi::Brush { gdi::Brush::Style::Solid, lupix::kPermaKeyColor });
+        gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, lupix::kPermaKeyColor });
+        gdi::Rectangle(surface, 0, 0, size, size);
+        if (settings.Frame)
+            lupix::DrawShapeOutline(surface, { 0, 0, size, size }, settings.ShapeIndex);
+    }
+    const gdi::Region shape = lupix::LensShape(settings, { 0, 0, size, size });
     PixelNoise noise(input.ConsumeIntegral<std::uint32_t>());
     for (int n = 0; n < 256 && size > 0; ++n) {
         const int x = static_cast<int>(noise.Next() % static_cast<unsigned>(size));
         const int y = static_cast<int>(noise.Next() % static_cast<unsigned>(size));
         if (!shape.Contains({ x, y }))
-            Require(
-                picture.PixelColor(x, y) == lupix::kPermaKeyColor, "the perma picture shows a pixel outside the shape");
+            Require(picture.PixelColor(x, y) == outside.PixelColor(x, y),
+                "the perma picture shows a pixel of the lens outside its shape");
     }
 }
 
@@ -201,7 +146,6 @@ void PermaPicture(FuzzedDataProvider& input, lupix::TKORAzoomform& form)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const StartZoom zoom;
     const lupix::ScopedTransfer transfer(input.ConsumeBool());
     lupix::TKORAzoomform form;
     std::vector<lupix::MenuItem*> items;
@@ -218,14 +162,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         input.ConsumeIntegralInRange(0, 7) == 0 ? gdi::RowOrder::BottomUp : gdi::RowOrder::TopDown);
     FillPixels(snapshot, input);
     FillPadding(snapshot);
-    form.FrozenScreen = std::move(snapshot);
 
+    lupix::LensRenderer renderer;
     ChangeSettings(input, form, items);
-    if (input.ConsumeBool())
-        ScreenMode(input, form, items);
-    else
-        PermaMode(input, form);
+    if (input.ConsumeBool()) {
+        ScreenMode(input, form, items, snapshot, renderer);
+    } else {
+        // The release's one frame for the perma window, where the last frame of a drag was.
+        gdi::Bitmap screen = snapshot.Clone();
+        gdi::Surface surface(screen);
+        renderer.DrawLens(form.Settings(), snapshot, RandomCentre(input, snapshot, form.Settings().LensSize), surface);
+        PermaPicture(input, form.Settings(), snapshot, renderer);
+    }
     if (input.ConsumeIntegralInRange(0, 3) == 0)
-        PermaPicture(input, form);
+        PermaPicture(input, form.Settings(), snapshot, renderer);
     return 0;
 }

@@ -44,7 +44,7 @@ void RequireFieldAgrees(const lupix::TKORAzoomform& form, std::uint16_t sizeBefo
 {
     const std::optional<std::uint16_t> size = lupix::LensSizeFromText(form.Edit1.Text());
     Require((form.Edit1.fontColor == lupix::clRed) == !size, "the size field's colour disagrees with its text");
-    Require(form.LensSize == (size ? *size : sizeBefore), "the lens size does not follow the size field");
+    Require(form.Settings().LensSize == (size ? *size : sizeBefore), "the lens size does not follow the size field");
 }
 
 } // namespace
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     lupix::TKORAzoomform form;
     lupix::TEdit& field = form.Edit1;
     while (input.remaining_bytes() > 0) {
-        const std::uint16_t sizeBefore = form.LensSize;
+        const std::uint16_t sizeBefore = form.Settings().LensSize;
         const std::size_t lengthBefore = field.Text().size();
         switch (input.ConsumeIntegralInRange(0, 5)) {
         case 0:
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         case 4:
             form.ChangeSize1->Click();
-            Require(field.Text() == std::to_string(form.LensSize), "Change Size did not show the lens size");
+            Require(field.Text() == std::to_string(form.Settings().LensSize), "Change Size did not show the lens size");
             break;
         default:
             form.FormKeyDown(input.ConsumeIntegral<int>());

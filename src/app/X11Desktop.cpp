@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QThread>
 
+#include <stdexcept>
+
 namespace lupix::app {
 
 namespace {
@@ -41,7 +43,12 @@ gdi::Surface& X11Desktop::GetScreenDC()
 
 void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
 
-void X11Desktop::Present(const gdi::Region& shape) { screen_.Present(shape); }
+void X11Desktop::Present(const gdi::Region& shape)
+{
+    if (testFaults_.PresentFails())
+        throw std::runtime_error("Lupix could not show the lens (a failure the tests asked for).");
+    screen_.Present(shape);
+}
 
 gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
 {

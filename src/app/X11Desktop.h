@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "TestFaults.h"
 #include "lens/Desktop.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/ScreenSurface.h"
@@ -44,6 +45,7 @@ private:
     // has shown that it is gone.
     gdi::Rect permaPlace_ {};
     gdi::Bitmap permaPicture_;
+    TestFaults testFaults_;
 };
 
 } // namespace lupix::app

@@ -1,5 +1,6 @@
 // What a long talk can throw at Lupix: its X server going away, the screen changing size, a
-// second Lupix, a help page that cannot be opened, the about window opened again and again.
+// second Lupix, a help page that cannot be opened, the about window opened again and again, a
+// lens frame that cannot be shown.
 #include "LupixTest.h"
 #include "Screen.h"
 #include "ScreenCompare.h"
@@ -226,6 +227,32 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
     EXPECT_LE(resident - residentAfterWarmUp, 8 * 1024)
         << "Lupix's resident memory grew from " << residentAfterWarmUp << " KiB after " << kWarmUp << " openings to "
         << resident << " KiB after " << kTimes;
+}
+
+using FrameFails = LupixTest;
+
+// A frame that cannot be shown ends the drag at once: the box says why, the pointer shows, the
+// main window is opaque, the lens is gone, and the next drag works.
+TEST_F(FrameFails, TheDragEndsCleanlyAndSaysWhy)
+{
+    // The press shows the first frame, the first move the second; the third fails.
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Built, { "LUPIX_TEST_FAIL_PRESENT=3" } }));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    ASSERT_TRUE(DragDefaultLensTo(before, { 600, 400 }));
+    input.MoveTo({ 640, 420 });
+    EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should say what failed; on the screen:\n"
+                                              << DescribeViewableWindows(display);
+    EXPECT_FALSE(PointerHidden()) << "the pointer shows again while the button is still held";
+    EXPECT_TRUE(MainWindowOpaque()) << DescribeMainWindowOpacity();
+    input.Release(1);
+    input.Keys({ "Return" });
+    EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
+    EXPECT_TRUE(ScreenIsBack(before, "after the failed drag"));
+
+    ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the next drag"));
 }
 
 } // namespace

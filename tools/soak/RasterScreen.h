@@ -23,7 +23,7 @@ public:
         return *surface_;
     }
     void ReleaseScreenDC() override { surface_.reset(); }
-    void Present() override { }
+    void Present(const gdi::Region&) override { }
     gdi::Bitmap CapturePrimaryDisplay() override { return screen_.Clone(); }
 
     int Width() const override { return screen_.Width(); }

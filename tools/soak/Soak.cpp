@@ -124,7 +124,7 @@ double ProcessorSeconds()
 SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
 {
     TKORAzoomform form;
-    form.desktop = &screen;
+    form.SetDesktop(&screen);
     std::mt19937 options(plan.seed);
     PointerPath path(screen.Width(), screen.Height(), plan.seed + 1);
     ChooseHeaviestOptions(form);
@@ -137,7 +137,7 @@ SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
     screen.MovePointer(path.Next());
     form.FormMouseDown(lupix::MouseButton::Left, lupix::ssLeft);
     // The snapshot of this drag, kept to compare the screen with after the release.
-    const gdi::Bitmap snapshot = form.FrozenScreen.Clone();
+    const gdi::Bitmap snapshot = form.Drag().FrozenScreen().Clone();
     for (std::int64_t frame = 1; frame <= plan.frames; ++frame) {
         if (frame % plan.framesPerOptionSet == 0)
             ChooseRandomOptions(form, options);

@@ -55,7 +55,7 @@ gdi::Surface& X11Screen::GetScreenDC() { return screen_->Acquire({ 0, 0, width_,
 
 void X11Screen::ReleaseScreenDC() { screen_->Release(); }
 
-void X11Screen::Present() { screen_->Present(); }
+void X11Screen::Present(const gdi::Region& shape) { screen_->Present(shape); }
 
 gdi::Bitmap X11Screen::CapturePrimaryDisplay() { return screen_->Capture(); }
 

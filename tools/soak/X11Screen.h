@@ -23,7 +23,7 @@ public:
 
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
-    void Present() override;
+    void Present(const gdi::Region& shape) override;
     gdi::Bitmap CapturePrimaryDisplay() override;
 
     int Width() const override { return width_; }

@@ -1,11 +1,6 @@
-# make test   builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs every test
-# make bench  builds the benchmarks in Release and runs them
-# make fuzz   builds the fuzz targets with clang and fuzzes each for FUZZ_SECONDS (600 by default)
-# make soak   builds the soak tool in Release and drives 100,000 lens frames, raster and on X,
-#             then again under LeakSanitizer
-# make run    builds and runs Lupix
-#
-# Each target first installs the Debian packages it needs that are missing.
+# `make` alone lists the targets. Each target first installs the Debian packages it needs that
+# are missing. Every build directory has its own instrumentation, chosen by its cache options
+# LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
 PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev fonts-liberation
 # The end-to-end tests run the program on their own X server with a window manager, with and
@@ -20,7 +15,25 @@ JOBS ?= $(shell nproc)
 # The soak's options, e.g. SOAK_ARGS="--frames 20000 --screen raster".
 SOAK_ARGS ?=
 
-.PHONY: test bench run soak fuzz fuzz-quick fuzz-build deps bench-deps run-deps fuzz-deps clean
+# The tests that `make check` leaves out: the end-to-end suites and the short soak.
+SLOW_TEST_LABELS := ^(e2e|soak)$$
+
+.DEFAULT_GOAL := help
+.PHONY: help test check asan-build bench run soak fuzz fuzz-quick fuzz-build deps bench-deps run-deps fuzz-deps clean
+
+help:
+	@echo 'make run         build Lupix (Release, build-run/) and start it on your X display'
+	@echo 'make test        build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),'
+	@echo '                 run every test, end-to-end suites and short soak included, then fuzz-quick'
+	@echo 'make check       the same build, then only the unit tests and the golden pictures (no'
+	@echo '                 end-to-end suites, soak or fuzz pass): the quick check for everyday work'
+	@echo 'make bench       build the benchmarks in Release (build-bench/) and run them'
+	@echo 'make soak        100,000 lens frames, raster and on X, in Release (build-soak/) and'
+	@echo '                 under LeakSanitizer (build-soak-lsan/); SOAK_ARGS="..." passes options'
+	@echo 'make fuzz        build the fuzz targets with clang (build-fuzz/), fuzz each FUZZ_SECONDS (600)'
+	@echo 'make fuzz-quick  each stored crash input, then a fixed number of runs per fuzz target'
+	@echo 'make clean       remove the build directories above'
+	@echo 'Each target first installs the Debian packages it needs that are missing.'
 
 deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES)
@@ -34,11 +47,16 @@ fuzz-deps:
 bench-deps:
 	@tools/install-packages.sh $(BENCH_PACKAGES)
 
-test: deps
-	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUPIX_SANITIZE=ON
+asan-build: deps
+	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUPIX_SANITIZE=address,undefined -DLUPIX_FUZZ=OFF
 	cmake --build build-asan -j $(JOBS)
+
+test: asan-build
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-quick
+
+check: asan-build
+	cd build-asan && ctest --output-on-failure -j $(JOBS) --label-exclude '$(SLOW_TEST_LABELS)'
 
 fuzz-build: fuzz-deps
 	CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DLUPIX_FUZZ=ON -DLUPIX_TESTS=OFF -DLUPIX_DESKTOP=OFF
@@ -52,7 +70,7 @@ fuzz: fuzz-build
 	tools/run-fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 bench: bench-deps
-	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUPIX_BENCH=ON -DLUPIX_TESTS=OFF
+	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUPIX_BENCH=ON -DLUPIX_TESTS=OFF -DLUPIX_SANITIZE=OFF -DLUPIX_FUZZ=OFF
 	cmake --build build-bench -j $(JOBS)
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 
@@ -60,15 +78,15 @@ bench: bench-deps
 # same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,
 # so that run reports leaks and speed but its resident memory is not judged.
 soak: deps
-	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
+	cmake -S . -B build-soak -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DLUPIX_SANITIZE=OFF -DLUPIX_FUZZ=OFF
 	cmake --build build-soak -j $(JOBS) --target lupix-soak
-	cmake -S . -B build-soak-lsan -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DCMAKE_CXX_FLAGS=-fsanitize=leak -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=leak
+	cmake -S . -B build-soak-lsan -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DLUPIX_SANITIZE=leak -DLUPIX_FUZZ=OFF
 	cmake --build build-soak-lsan -j $(JOBS) --target lupix-soak
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-soak/tools/soak/lupix-soak $(SOAK_ARGS)
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-soak-lsan/tools/soak/lupix-soak $(SOAK_ARGS) --no-memory-check
 
 run: run-deps
-	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF
+	cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release -DLUPIX_TESTS=OFF -DLUPIX_SANITIZE=OFF -DLUPIX_FUZZ=OFF
 	cmake --build build-run -j $(JOBS) --target lupix
 	@build-run/bin/lupix
 

@@ -108,9 +108,9 @@ void TKORAzoomform::BuildDesign()
     N3 = item(*FlipRotate1, "N3", "-", nullptr);
     RotateClockwise1
         = radio(item(*FlipRotate1, "RotateClockwise1", "&Rotate Clockwise", &TKORAzoomform::RotateClick), 3, false);
-    RotateCounterclockwise1 = radio(
-        item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", &TKORAzoomform::RotateClick), 3,
-        false);
+    RotateCounterclockwise1
+        = radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", &TKORAzoomform::RotateClick),
+            3, false);
     DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
     PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);

@@ -24,21 +24,30 @@ bool ReuseSquare(gdi::Bitmap& bitmap, int size)
     return false;
 }
 
-// Blackens every pixel of a 24-bit bitmap outside `keep`, which lies inside the bitmap.
-void ClearOutside(gdi::Bitmap& bitmap, const gdi::Rect& keep)
+// Blackens the pixels of a 24-bit bitmap that lie in `cleared` but not in `kept`, both inside
+// the bitmap.
+void ClearDifference(gdi::Bitmap& bitmap, const gdi::Rect& cleared, const gdi::Rect& kept)
 {
+    if (cleared.IsEmpty())
+        return;
+    const gdi::Rect overlap = gdi::Intersect(cleared, kept);
     const std::size_t pixel = 3;
-    for (int y = 0; y < bitmap.Height(); ++y) {
-        std::uint8_t* row = bitmap.ScanLine(y);
-        if (y < keep.top || y >= keep.bottom || keep.IsEmpty()) {
-            std::memset(row, 0, pixel * static_cast<std::size_t>(bitmap.Width()));
-            continue;
-        }
-        std::memset(row, 0, pixel * static_cast<std::size_t>(keep.left));
-        std::memset(row + pixel * static_cast<std::size_t>(keep.right), 0,
-            pixel * static_cast<std::size_t>(bitmap.Width() - keep.right));
+    auto clear = [&](int top, int bottom, int left, int right) {
+        for (int y = top; y < bottom; ++y)
+            std::memset(bitmap.ScanLine(y) + pixel * static_cast<std::size_t>(left), 0,
+                pixel * static_cast<std::size_t>(right - left));
+    };
+    if (overlap.IsEmpty()) {
+        clear(cleared.top, cleared.bottom, cleared.left, cleared.right);
+        return;
     }
+    clear(cleared.top, overlap.top, cleared.left, cleared.right);
+    clear(overlap.bottom, cleared.bottom, cleared.left, cleared.right);
+    clear(overlap.top, overlap.bottom, cleared.left, overlap.left);
+    clear(overlap.top, overlap.bottom, overlap.right, cleared.right);
 }
+
+void Blacken(gdi::Bitmap& bitmap) { ClearDifference(bitmap, bitmap.Bounds(), {}); }
 
 void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const gdi::Rect& square)
 {
@@ -147,7 +156,8 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
         gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
             settings.RasterOp);
         if (settings.Grid)
-            InvertGridOn(target, { X, Y }, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
+            InvertGridOn(
+                target, { X, Y }, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !settings.Smooth && !sourceInside);
@@ -196,7 +206,7 @@ void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& len
 gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
 {
     if (ReuseSquare(lensImage_, size) && cleared)
-        ClearOutside(lensImage_, {});
+        Blacken(lensImage_);
     return lensImage_;
 }
 
@@ -208,26 +218,32 @@ void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& F
     // square is tens of megabytes, too much to allocate and clear on every mouse move. It must
     // still hold what a new bitmap would: black wherever this frame writes nothing.
     gdi::Bitmap& source = smoothSource_;
-    if (ReuseSquare(source, side)) {
-        // The copy below writes exactly the pixels whose source lies on the snapshot.
-        const gdi::Rect onSnapshot {
-            static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
-            static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
-            static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
-            static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Height() } - sourceOrigin.y, 0, side)),
-        };
-        ClearOutside(source, onSnapshot);
-    }
+    // The copy below writes exactly the pixels whose source lies on the snapshot.
+    const gdi::Rect onSnapshot {
+        static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
+        static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Height() } - sourceOrigin.y, 0, side)),
+    };
+    // Everything outside what the last frame wrote is black already: only that part of it
+    // which this frame does not write again needs clearing.
+    if (!ReuseSquare(source, side))
+        smoothWritten_ = {};
+    ClearDifference(source, smoothWritten_, onSnapshot);
+    smoothWritten_ = onSnapshot.IsEmpty() ? gdi::Rect {} : onSnapshot;
     gdi::Surface sourceCanvas(source);
-    gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y,
-        settings.RasterOp);
+    gdi::BitBlt(
+        sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, settings.RasterOp);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
     if (!SmoothStretch(source, lens, 0, 0, sourceSize, sourceSize))
-        ClearOutside(lens, {});
+        Blacken(lens);
 }
 
-
-void LensRenderer::ReleaseScratch() { smoothSource_ = gdi::Bitmap {}; }
+void LensRenderer::ReleaseScratch()
+{
+    smoothSource_ = gdi::Bitmap {};
+    smoothWritten_ = {};
+}
 
 } // namespace lupix

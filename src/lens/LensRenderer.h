@@ -62,8 +62,9 @@ private:
     std::optional<gdi::Rect> changed_;
     gdi::Region shape_;
     gdi::Bitmap lensImage_;
-    // The smooth lens's source square.
+    // The smooth lens's source square, black outside the part the last frame wrote.
     gdi::Bitmap smoothSource_;
+    gdi::Rect smoothWritten_ {};
 };
 
 // The perma window's background and transparent colour.

@@ -94,8 +94,7 @@ TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
     ASSERT_TRUE(ScreenIsBack(before, "after the drag at the full size"));
 
     ScreenSizeRestorer restorer(session);
-    ASSERT_TRUE(session.ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n"
-                                                 << session.ServerLog();
+    ASSERT_TRUE(session.ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n" << session.ServerLog();
     const gdi::Bitmap smaller = SteadyScreen(display);
     ASSERT_EQ(smaller.Width(), 1600);
     PressOnMainWindow();
@@ -165,7 +164,7 @@ TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
     ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam().installation, {} }));
     PressF1OnMainWindow();
     EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should appear; on the screen:\n"
-        << DescribeViewableWindows(display);
+                                              << DescribeViewableWindows(display);
     input.Keys({ "Return" });
     EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 
@@ -210,7 +209,8 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
     constexpr int kWarmUp = 5;
     for (int time = 1; time <= kTimes; ++time) {
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
-        ASSERT_TRUE(WaitUntil([&] { return AboutWindow(display).has_value(); })) << "the about window should open, time " << time;
+        ASSERT_TRUE(WaitUntil([&] { return AboutWindow(display).has_value(); }))
+            << "the about window should open, time " << time;
         input.Keys({ "Escape" });
         ASSERT_TRUE(WaitUntil([&] { return !AboutWindowExists(display); }))
             << "the about window should be destroyed after closing, time " << time;
@@ -220,7 +220,7 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
         }
     }
     EXPECT_EQ(AllWindows(display).size(), windowsAfterWarmUp) << "windows on the desktop now:\n"
-                                                               << DescribeViewableWindows(display);
+                                                              << DescribeViewableWindows(display);
     const long resident = ResidentKiB(lupix->Pid());
     std::cout << "Lupix's resident memory: " << residentAfterWarmUp << " KiB after " << kWarmUp << " openings, "
               << resident << " KiB after " << kTimes << "\n";

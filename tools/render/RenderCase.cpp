@@ -82,7 +82,6 @@ bool ReadZoom(const std::string& text, int& num, int& den)
     return ReadInt(view.substr(0, slash), num) && ReadInt(view.substr(slash + 1), den);
 }
 
-
 } // namespace
 
 bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, std::string& error)
@@ -248,9 +247,9 @@ LensSettings LensSettingsOf(const RenderCase& c)
     lens.Grayscale = c.grayscale;
     lens.FlipX = c.flipHorizontally ? -1 : 1;
     lens.FlipY = c.flipVertically ? -1 : 1;
-    lens.Turn = c.rotation == Rotation::Clockwise ? QuarterTurn::Clockwise
+    lens.Turn = c.rotation == Rotation::Clockwise  ? QuarterTurn::Clockwise
         : c.rotation == Rotation::Counterclockwise ? QuarterTurn::Counterclockwise
-                                                    : QuarterTurn::None;
+                                                   : QuarterTurn::None;
     return lens;
 }
 

@@ -63,8 +63,8 @@ void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
     form.Edit1.SetText(RandomSizeText(random));
     // A zoom is always clicked: 0.25 and 0.5 take no mark, so the marked item need not be
     // the zoom in force, and its click sets the zoom again.
-    pick({ form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
-        form.N321, form.N641 })
+    pick({ form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161, form.N321,
+             form.N641 })
         ->Click();
     SetMark(form.Smooth1, coin());
     Choose(pick({ form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 }));
@@ -115,7 +115,8 @@ double ProcessorSeconds()
 {
     rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    auto seconds
+        = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 

@@ -74,7 +74,8 @@ std::int64_t X11Screen::PixelsDifferingFrom(const gdi::Bitmap& snapshot)
         const std::uint8_t* pixel = snapshot.ScanLine(y);
         for (int x = 0; x < width_; ++x, pixel += bytes) {
             const unsigned long shown = XGetPixel(image, x, y);
-            const unsigned long expected = (static_cast<unsigned long>(pixel[2]) << 16) | (static_cast<unsigned long>(pixel[1]) << 8) | pixel[0];
+            const unsigned long expected
+                = (static_cast<unsigned long>(pixel[2]) << 16) | (static_cast<unsigned long>(pixel[1]) << 8) | pixel[0];
             differing += (shown & 0xFFFFFF) != expected;
         }
     }

@@ -106,20 +106,72 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     const std::int64_t stepU = wholeSteps ? static_cast<std::int64_t>(map.StepU() / denominator) : 0;
     const std::int64_t stepV = wholeSteps ? static_cast<std::int64_t>(map.StepV() / denominator) : 0;
 
+    // Gathers `count` source pixels into the buffer, starting at block pixel (u, v) and moving
+    // by (du, dv) block pixels for each one.
+    auto gather = [&](std::int64_t u, std::int64_t v, std::int64_t du, std::int64_t dv, int count) {
+        const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
+            + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dv) * from->Stride() + du * sourceBytes;
+        std::uint8_t* out = buffer.data();
+        switch (sourceBytes) {
+        case 3:
+            for (int k = 0; k < count; ++k, in += step, out += 3)
+                std::memcpy(out, in, 3);
+            break;
+        case 4:
+            for (int k = 0; k < count; ++k, in += step, out += 4)
+                std::memcpy(out, in, 4);
+            break;
+        default:
+            for (int k = 0; k < count; ++k, in += step, out += sourceBytes)
+                std::memcpy(out, in, static_cast<std::size_t>(sourceBytes));
+            break;
+        }
+    };
+    auto put = [&](int row, int runStart, int runLength) {
+        std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
+        detail::ConvertSpan(buffer.data(), fromPixels, out, toPixels, runLength, detail::Inversion::None);
+        destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
+    };
+
     destination.ForEachDrawableRect(area, [&](const Rect& piece) {
         for (int row = piece.top; row < piece.bottom; ++row) {
+            if (wholeSteps) {
+                // The columns whose source pixel lies in the block, solved per axis: with a
+                // step of s block pixels per column from p, column k is inside while
+                // low <= p + s k < high.
+                const auto u = static_cast<std::int64_t>(FloorDiv(map.NumeratorU(piece.left, row), denominator));
+                const auto v = static_cast<std::int64_t>(FloorDiv(map.NumeratorV(piece.left, row), denominator));
+                std::int64_t first = 0;
+                std::int64_t last = std::int64_t { piece.right } - piece.left;
+                auto narrow = [&first, &last](std::int64_t p, std::int64_t step, std::int64_t low, std::int64_t high) {
+                    if (step == 0) {
+                        if (p < low || p >= high)
+                            last = first;
+                        return;
+                    }
+                    // k > (low - p - 1) / step and k < (high - p) / step, or the reverse for a
+                    // negative step.
+                    const std::int64_t a = step > 0 ? low - p : p - high + 1;
+                    const std::int64_t b = step > 0 ? high - p : p - low + 1;
+                    const std::int64_t s = step > 0 ? step : -step;
+                    first = std::max(first, static_cast<std::int64_t>(FloorDiv(a + s - 1, s)));
+                    last = std::min(last, static_cast<std::int64_t>(FloorDiv(b + s - 1, s)));
+                };
+                narrow(u, stepU, block.left, block.right);
+                narrow(v, stepV, block.top, block.bottom);
+                if (first >= last)
+                    continue;
+                const int runLength = static_cast<int>(last - first);
+                gather(u + stepU * first, v + stepV * first, stepU, stepV, runLength);
+                put(row, static_cast<int>(piece.left + first), runLength);
+                continue;
+            }
             int runStart = -1;
             int runLength = 0;
-            Int128 u = 0;
-            Int128 v = 0;
             for (int column = piece.left; column < piece.right; ++column) {
-                if (!wholeSteps || column == piece.left) {
-                    u = FloorDiv(map.NumeratorU(column, row), denominator);
-                    v = FloorDiv(map.NumeratorV(column, row), denominator);
-                } else {
-                    u += stepU;
-                    v += stepV;
-                }
+                const Int128 u = FloorDiv(map.NumeratorU(column, row), denominator);
+                const Int128 v = FloorDiv(map.NumeratorV(column, row), denominator);
                 const bool inside = u >= block.left && u < block.right && v >= block.top && v < block.bottom;
                 if (inside) {
                     if (runStart < 0)
@@ -132,11 +184,8 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                     break; // a row crosses a parallelogram once
                 }
             }
-            if (runLength > 0) {
-                std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
-                detail::ConvertSpan(buffer.data(), fromPixels, out, toPixels, runLength, detail::Inversion::None);
-                destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
-            }
+            if (runLength > 0)
+                put(row, runStart, runLength);
         }
     });
     return true;

@@ -20,21 +20,41 @@ namespace {
 
 struct LensCase {
     const char* name;
-    int size;
-    int zoomNum, zoomDen;
-    std::uint8_t shape;
-    bool smooth, grid, invert, grayscale, flips, rotate;
+    lupix::LensSettings settings;
 };
 
-constexpr LensCase kCases[] = {
-    { "plain200", 200, 2, 1, 0, false, false, false, false, false, false },
-    { "grid350", 350, 4, 1, 2, false, true, false, false, false, false },
-    { "circle999", 999, 2, 1, 1, false, false, false, false, false, false },
-    { "smooth350", 350, 4, 1, 0, true, false, false, false, false, false },
-    { "all350", 350, 8, 1, 1, true, true, true, true, true, true },
+using lupix::QuarterTurn;
+
+const LensCase kCases[] = {
+    { "plain200", { .LensSize = 200 } },
+    { "grid350", { .LensSize = 350, .ZoomNum = 4, .ShapeIndex = lupix::kRoundSquare, .Grid = true } },
+    { "circle999", { .LensSize = 999, .ShapeIndex = lupix::kCircle } },
+    { "smooth350", { .LensSize = 350, .ZoomNum = 4, .Smooth = true } },
+    { "all350",
+        { .LensSize = 350,
+            .ZoomNum = 8,
+            .ShapeIndex = lupix::kCircle,
+            .RasterOp = gdi::NOTSRCCOPY,
+            .FlipX = -1,
+            .FlipY = -1,
+            .Turn = QuarterTurn::Clockwise,
+            .Smooth = true,
+            .Grid = true,
+            .Grayscale = true } },
     // The heaviest frame the menu allows: the largest lens over the widest source square,
     // smoothed, and every stage on.
-    { "worst999", 999, 1, 4, 1, true, true, true, true, true, true },
+    { "worst999",
+        { .LensSize = 999,
+            .ZoomNum = 1,
+            .ZoomDen = 4,
+            .ShapeIndex = lupix::kCircle,
+            .RasterOp = gdi::NOTSRCCOPY,
+            .FlipX = -1,
+            .FlipY = -1,
+            .Turn = QuarterTurn::Clockwise,
+            .Smooth = true,
+            .Grid = true,
+            .Grayscale = true } },
 };
 
 constexpr int kScreenWidth = 1920;
@@ -64,27 +84,10 @@ gdi::Point Wander(std::int64_t frame)
     return { 900 + static_cast<int>(frame % 7), 520 + static_cast<int>(frame % 5) };
 }
 
-lupix::LensSettings SettingsOf(const LensCase& c)
-{
-    lupix::LensSettings settings;
-    settings.LensSize = static_cast<std::uint16_t>(c.size);
-    settings.ZoomNum = static_cast<std::uint8_t>(c.zoomNum);
-    settings.ZoomDen = static_cast<std::uint8_t>(c.zoomDen);
-    settings.ShapeIndex = c.shape;
-    settings.Smooth = c.smooth;
-    settings.Grid = c.grid;
-    settings.RasterOp = c.invert ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
-    settings.Grayscale = c.grayscale;
-    settings.FlipX = c.flips ? -1 : 1;
-    settings.FlipY = c.flips ? -1 : 1;
-    settings.Turn = c.rotate ? lupix::QuarterTurn::Clockwise : lupix::QuarterTurn::None;
-    return settings;
-}
-
 void DrawLens(benchmark::State& state, const LensCase& c)
 {
     lupix::ScopedTransfer transfer(true);
-    const lupix::LensSettings settings = SettingsOf(c);
+    const lupix::LensSettings& settings = c.settings;
     const gdi::Bitmap snapshot = ScreenPicture();
     gdi::Bitmap screen = snapshot.Clone();
     gdi::Surface surface(screen);
@@ -133,17 +136,19 @@ QPainterPath ShapePath(const QRect& square, std::uint8_t shape)
 // QImage's own scaling, mirroring, turning and grey conversion.
 void QtLens(benchmark::State& state, const LensCase& c)
 {
+    const lupix::LensSettings& s = c.settings;
+    const bool flips = s.Mirrored();
     const QImage snapshot = ToQImage(ScreenPicture());
     QImage screen = snapshot.copy();
-    const int size = c.size;
-    const int source = size * c.zoomDen / c.zoomNum;
+    const int size = s.LensSize;
+    const int source = size * s.ZoomDen / s.ZoomNum;
     QPoint last = QPoint(Wander(0).x, Wander(0).y);
     std::int64_t frame = 0;
     for (auto _ : state) {
         const gdi::Point p = Wander(++frame);
         const QRect square(p.x - size / 2, p.y - size / 2, size, size);
         const QRect old(last.x() - size / 2, last.y() - size / 2, size, size);
-        const QPainterPath shape = ShapePath(square, c.shape);
+        const QPainterPath shape = ShapePath(square, s.ShapeIndex);
         QPainter painter(&screen);
         QPainterPath oldArea;
         oldArea.addRect(old);
@@ -151,20 +156,20 @@ void QtLens(benchmark::State& state, const LensCase& c)
         painter.drawImage(old.topLeft(), snapshot, old);
 
         QImage lens = snapshot.copy(p.x - source / 2, p.y - source / 2, source, source);
-        if (c.invert)
+        if (s.Inverted())
             lens.invertPixels();
         lens = lens.scaled(
-            size, size, Qt::IgnoreAspectRatio, c.smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        if (c.rotate)
+            size, size, Qt::IgnoreAspectRatio, s.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
+        if (s.Turn != QuarterTurn::None)
             lens = lens.transformed(QTransform().rotate(90));
-        if (c.grayscale)
+        if (s.Grayscale)
             lens = lens.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
-        if (c.flips)
+        if (flips)
             lens = lens.mirrored(true, true);
-        if (c.grid && c.zoomNum / c.zoomDen >= 4) {
+        if (s.Grid && s.ZoomNum / s.ZoomDen >= 4) {
             QPainter grid(&lens);
             grid.setCompositionMode(QPainter::RasterOp_NotDestination);
-            for (int d = 0; d < size; d += c.zoomNum) {
+            for (int d = 0; d < size; d += s.ZoomNum) {
                 grid.drawLine(d, 0, d, size - 1);
                 grid.drawLine(0, d, size - 1, d);
             }
@@ -185,7 +190,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
 
 void Memcpy(benchmark::State& state, const LensCase& c)
 {
-    const std::size_t bytes = static_cast<std::size_t>(c.size) * c.size * 3;
+    const std::size_t bytes = static_cast<std::size_t>(c.settings.LensSize) * c.settings.LensSize * 3;
     std::vector<std::uint8_t> from(bytes, 0x5A);
     std::vector<std::uint8_t> to(bytes);
     for (auto _ : state) {

@@ -2,13 +2,16 @@
 
 #include "ErrorReport.h"
 #include "KeyCodes.h"
-#include "Labels.h"
+#include "platform/desktop/Labels.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 
 namespace lupix::app {
+
+using desktop::ClickableLabel;
+using desktop::ForwardingLabel;
 
 namespace {
 

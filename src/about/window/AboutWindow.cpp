@@ -1,12 +1,12 @@
 #include "AboutWindow.h"
 
-#include "Addresses.h"
-#include "Labels.h"
-#include "Links.h"
 #include "about/AboutBackground.h"
+#include "about/Addresses.h"
 #include "about/Credits.h"
 #include "koralib/TranslateForm.h"
 #include "koralib/VersionDigits.h"
+#include "platform/desktop/Labels.h"
+#include "platform/desktop/Links.h"
 #include "platform/desktop/QtBitmap.h"
 
 #include <QApplication>
@@ -21,7 +21,7 @@
 
 #include <set>
 
-namespace lupix::app {
+namespace lupix::about {
 
 namespace {
 
@@ -60,7 +60,7 @@ void SetTextColour(QWidget& widget, const QColor& colour)
 
 QLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
 {
-    auto* label = new ClickableLabel(text, parent);
+    auto* label = new desktop::ClickableLabel(text, parent);
     label->setFont(font);
     label->move(place);
     label->adjustSize();
@@ -77,7 +77,7 @@ QLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels
 
 QLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
 {
-    auto* label = new ClickableLabel(parent);
+    auto* label = new desktop::ClickableLabel(parent);
     label->setGeometry(place);
     label->setPixmap(QPixmap(resource));
     label->setAlignment(Qt::AlignCenter);
@@ -130,10 +130,10 @@ void TTMyAbout::BuildControls()
     image5_->setCursor(Qt::PointingHandCursor);
 
     for (QLabel* link : { label3_, label4_, label5_ })
-        static_cast<ClickableLabel*>(link)->onClick = [link] { OpenLinkLabel(*link); };
-    static_cast<ClickableLabel*>(label6_)->onClick = [this] { Label6Click(); };
-    static_cast<ClickableLabel*>(image3_)->onClick = [this] { FormHide(); };
-    static_cast<ClickableLabel*>(image5_)->onClick = [this] { OpenDocument(this, kQualityPage); };
+        static_cast<desktop::ClickableLabel*>(link)->onClick = [link] { desktop::OpenLinkLabel(*link); };
+    static_cast<desktop::ClickableLabel*>(label6_)->onClick = [this] { Label6Click(); };
+    static_cast<desktop::ClickableLabel*>(image3_)->onClick = [this] { FormHide(); };
+    static_cast<desktop::ClickableLabel*>(image5_)->onClick = [this] { desktop::OpenDocument(this, kQualityPage); };
 
     listBox1_ = new QListWidget(this);
     listBox1_->setGeometry(144, 208, 121, 97);
@@ -155,10 +155,10 @@ void TTMyAbout::BuildControls()
     }
     memo1_->setPalette(palette);
 
-    const std::pair<QWidget*, const char*> names[] = { { image2_, "Image2" }, { label2_, "Label2" },
-        { label3_, "Label3" }, { label4_, "Label4" }, { label1_, "Label1" }, { copyright_, "Copyright" },
-        { label6_, "Label6" }, { label5_, "Label5" }, { image3_, "Image3" }, { image5_, "Image5" },
-        { listBox1_, "ListBox1" }, { memo1_, "Memo1" } };
+    const std::pair<QWidget*, const char*> names[]
+        = { { image2_, "Image2" }, { label2_, "Label2" }, { label3_, "Label3" }, { label4_, "Label4" },
+              { label1_, "Label1" }, { copyright_, "Copyright" }, { label6_, "Label6" }, { label5_, "Label5" },
+              { image3_, "Image3" }, { image5_, "Image5" }, { listBox1_, "ListBox1" }, { memo1_, "Memo1" } };
     for (auto [widget, name] : names)
         widget->setObjectName(QLatin1String(name));
 
@@ -363,7 +363,7 @@ void TTMyAbout::paintEvent(QPaintEvent*)
 void TTMyAbout::mousePressEvent(QMouseEvent* event)
 {
     if (!titleLink_.empty() && titleRect_.contains(event->position().toPoint()))
-        OpenDocument(this, titleLink_);
+        desktop::OpenDocument(this, titleLink_);
     else
         FormHide();
 }
@@ -423,4 +423,4 @@ void DestroyAboutWindows()
         delete window;
 }
 
-} // namespace lupix::app
+} // namespace lupix::about

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QUrl>
 
-namespace lupix::app {
+namespace desktop {
 
 namespace {
 
@@ -43,4 +43,4 @@ bool OpenLinkLabel(QLabel& label)
     return opened;
 }
 
-} // namespace lupix::app
+} // namespace desktop

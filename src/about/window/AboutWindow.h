@@ -14,7 +14,7 @@ class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 
-namespace lupix::app {
+namespace lupix::about {
 
 // The about window: borderless, always on top, rounded through its navy key colour. A title
 // plate that is also a link, the build line, description, rights, links, a warning and, on
@@ -93,4 +93,4 @@ bool ShowSplash(const TAboutInfo& info);
 int LiveAboutWindows();
 void DestroyAboutWindows();
 
-} // namespace lupix::app
+} // namespace lupix::about

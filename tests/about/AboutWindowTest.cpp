@@ -84,7 +84,7 @@ TEST(AboutWindow, EveryWayOfClosingReturnsTrueAndReleasesTheWindow)
         }));
         EXPECT_TRUE(shown);
         EXPECT_EQ(ShownAboutWindow(), nullptr) << "hidden at once";
-        EXPECT_EQ(LiveAboutWindows(), 1) << "kept while it fades out";
+        EXPECT_EQ(LiveAboutWindows(), 1) << "kept, hidden, until its release";
         WaitUntilReleased();
     }
 }

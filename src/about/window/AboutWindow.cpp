@@ -19,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include <chrono>
 #include <set>
 
 namespace lupix::about {
@@ -29,6 +30,8 @@ constexpr int W = kAboutWidth;
 constexpr int H = kAboutHeight;
 const QRect kMemoRect(232, 176, 193, 129);
 constexpr int kF3Key = Qt::Key_F3;
+// About a second: 51 steps of 20 ms.
+constexpr std::chrono::milliseconds kReleaseDelay { 1020 };
 
 // The windows that are shown or counting down to their release.
 std::set<TTMyAbout*>& LiveWindows()
@@ -170,8 +173,11 @@ void TTMyAbout::BuildControls()
         timer2_.stop();
         FormHide();
     });
-    timer3_.setInterval(20);
-    QObject::connect(&timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    // A dismissed window is kept, hidden, for about a second before it releases itself; a
+    // credits roll goes on meanwhile and moves the offset the next window starts from.
+    timer3_.setInterval(kReleaseDelay);
+    timer3_.setSingleShot(true);
+    QObject::connect(&timer3_, &QTimer::timeout, this, &QObject::deleteLater);
 
     // The same controls as components with tags, for translation.
     model_.Caption = "About";
@@ -311,22 +317,10 @@ void TTMyAbout::FormHide()
     if (dismissed_)
         return;
     dismissed_ = true;
-    hideHandlerConnected_ = false;
     hide();
     if (endModal_)
         endModal_();
-    opacity_ = 255;
     timer3_.start();
-}
-
-void TTMyAbout::Timer3Timer()
-{
-    // The window is already hidden: the fading only counts down to its release.
-    opacity_ -= 5;
-    if (opacity_ <= 0) {
-        timer3_.stop();
-        deleteLater();
-    }
 }
 
 void TTMyAbout::Label6Click()
@@ -386,8 +380,9 @@ void TTMyAbout::keyPressEvent(QKeyEvent* event)
 void TTMyAbout::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (hideHandlerConnected_)
-        FormHide();
+    // Hiding by the system's hand dismisses too; FormHide's own hide() comes back here once
+    // the window counts as dismissed and changes nothing.
+    FormHide();
 }
 
 void TTMyAbout::closeEvent(QCloseEvent* event)

@@ -37,7 +37,6 @@ public:
     void FormHide();
     void Label6Click();
     void Timer1Timer();
-    void Timer3Timer();
 
     // What tests and the program look at.
     QRect TitleRect() const { return titleRect_; }
@@ -63,9 +62,7 @@ private:
     QString titleText_;
     std::string titleLink_;
     bool creditsClipped_ = false;
-    bool hideHandlerConnected_ = true;
     bool dismissed_ = false;
-    int opacity_ = 255;
     std::function<void()> endModal_;
 
     QLabel* label1_;
@@ -80,7 +77,9 @@ private:
     QLabel* image5_;
     QListWidget* listBox1_;
     QPlainTextEdit* memo1_;
-    QTimer timer1_, timer2_, timer3_;
+    QTimer timer1_; // the credits roll
+    QTimer timer2_; // the splash's time-out
+    QTimer timer3_; // the release of a dismissed window
     vcl::TForm model_;
 };
 

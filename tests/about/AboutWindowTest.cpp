@@ -1,4 +1,6 @@
 #include "about/window/AboutWindow.h"
+#include "about/Addresses.h"
+#include "koralib/LangSupport.h"
 #include "support/UrlRecorder.h"
 
 #include <QApplication>
@@ -127,6 +129,38 @@ TEST(AboutWindow, WithoutAddressEveryPressDismisses)
         info, [](TTMyAbout& window) { QTest::mouseClick(&window, Qt::LeftButton, {}, window.TitleRect().center()); });
     EXPECT_EQ(ShownAboutWindow(), nullptr);
     WaitUntilReleased();
+}
+
+TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
+{
+    const lupix::StringTable german { { 65002, "Fenster schließen" } };
+    struct Case {
+        const char* name;
+        const lupix::StringTable* module;
+        const char* closeHint;
+    };
+    const Case cases[] = {
+        { "the program's own strings have none for it", nullptr, "" },
+        { "a language module that has it", &german, "Fenster schließen" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lupix::LanguageModule = c.module;
+        TAboutInfo info = Info();
+        info.TranslateWindow = true;
+        ShowAboutAnd(info, [&c](TTMyAbout& window) {
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Image3"))->toolTip(), QString::fromUtf8(c.closeHint));
+            EXPECT_EQ(window.windowTitle(), QStringLiteral(" Lupix "));
+            EXPECT_TRUE(
+                window.findChild<QLabel*>(QStringLiteral("Label2"))->text().startsWith(QStringLiteral("Build: ")));
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+                QString::fromUtf8(lupix::kMakerWebAddress));
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("Show Authors"));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        lupix::LanguageModule = nullptr;
+        WaitUntilReleased();
+    }
 }
 
 TEST(AboutWindow, SplashDismissesItselfAfterThreeSeconds)

@@ -6,6 +6,7 @@
 #include "koralib/Components.h"
 #include "koralib/TranslateForm.h"
 #include "koralib/VersionDigits.h"
+#include "platform/desktop/DesignLook.h"
 #include "platform/desktop/Labels.h"
 #include "platform/desktop/Links.h"
 #include "platform/desktop/QtBitmap.h"
@@ -44,26 +45,11 @@ std::set<TTMyAbout*>& LiveWindows()
     return windows;
 }
 
-// Fonts of the design, at 96 dots per inch and in pixels so that the layout holds on any
-// display: "MS Sans Serif" and "Arial" map to the metric-compatible Liberation Sans.
-QFont DesignFont(int pixels, bool bold = false, bool underline = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
-constexpr int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+using desktop::DesignFont;
+using desktop::FontStyle;
+using desktop::PointsToPixels;
 
-QFont TitleFont() { return DesignFont(PointsToPixels(28), true); }
-
-void SetTextColour(QWidget& widget, const QColor& colour)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
+QFont TitleFont() { return DesignFont(PointsToPixels(28), FontStyle::Bold); }
 
 desktop::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
 {
@@ -76,8 +62,8 @@ desktop::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint 
 
 desktop::ClickableLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
 {
-    desktop::ClickableLabel* label = TextLabel(parent, text, place, DesignFont(pixels, false, true));
-    SetTextColour(*label, Qt::blue);
+    desktop::ClickableLabel* label = TextLabel(parent, text, place, DesignFont(pixels, FontStyle::Underlined));
+    desktop::SetTextColour(*label, Qt::blue);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
@@ -158,7 +144,7 @@ TTMyAbout::TTMyAbout()
     LiveWindows().insert(this);
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(W, H);
-    setFont(DesignFont(11));
+    setFont(DesignFont());
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -207,7 +193,7 @@ void TTMyAbout::BuildControls()
     memo1_->setFrameShape(QFrame::NoFrame);
     memo1_->setReadOnly(true);
     memo1_->setEnabled(false);
-    memo1_->setFont(DesignFont(11));
+    memo1_->setFont(DesignFont());
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = memo1_->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
@@ -279,7 +265,7 @@ void TTMyAbout::PaintCredits()
     credits_.fill(QColor(255, 251, 240));
     QPainter painter(&credits_);
     painter.setPen(Qt::black);
-    const QFont bold = DesignFont(PointsToPixels(9), true);
+    const QFont bold = DesignFont(PointsToPixels(9), FontStyle::Bold);
     const QFont regular = DesignFont(PointsToPixels(9));
     const QString author = QString::fromUtf8(kCreditsAuthor.data(), static_cast<int>(kCreditsAuthor.size()));
     for (int i = static_cast<int>(kCreditsRoles.size()) - 1; i >= 0; --i) {

@@ -1,5 +1,7 @@
 #include "Links.h"
 
+#include "DesignLook.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -7,17 +9,6 @@
 #include <QUrl>
 
 namespace desktop {
-
-namespace {
-
-void SetLabelColour(QLabel& label, const QColor& colour)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label.setPalette(palette);
-}
-
-} // namespace
 
 bool OpenDocument(QWidget*, const std::string& target)
 {
@@ -34,12 +25,12 @@ bool OpenDocument(QWidget*, const std::string& target)
 
 bool OpenLinkLabel(QLabel& label)
 {
-    SetLabelColour(label, Qt::red);
+    SetTextColour(label, Qt::red);
     // The red shows before the desktop takes its time.
     label.repaint();
     QCoreApplication::processEvents();
     const bool opened = OpenDocument(nullptr, label.text().toStdString());
-    SetLabelColour(label, QColor(128, 0, 128));
+    SetTextColour(label, QColor(128, 0, 128));
     return opened;
 }
 

@@ -3,6 +3,7 @@
 #include "about/Addresses.h"
 #include "about/window/AboutWindow.h"
 #include "koralib/ExeDir.h"
+#include "koralib/LangSupport.h"
 #include "platform/desktop/Links.h"
 
 #include <QApplication>
@@ -26,8 +27,11 @@ void Button2Click(QWidget* owner)
 {
     if (desktop::OpenDocument(owner, HelpPagePath(GetExeDir())))
         return;
-    QMessageBox box(
-        QMessageBox::NoIcon, QStringLiteral("Lupix"), QString::fromUtf8(kNoHelpText), QMessageBox::Ok, owner);
+    // The string table breaks its lines with "\r\n"; the box's text keeps to "\n", the line
+    // break of Qt's texts.
+    const QString text = QString::fromStdString(LoadLangString(kStringNoHelpFile))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Lupix"), text, QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -47,7 +47,10 @@ TEST(Help, OpensThePageBesideTheProgramOrExplainsInABox)
         ASSERT_NE(box, nullptr);
         boxShown = true;
         EXPECT_EQ(box->windowTitle(), QStringLiteral("Lupix"));
-        EXPECT_EQ(box->text(), QString::fromUtf8(kNoHelpText));
+        EXPECT_EQ(box->text(),
+            QStringLiteral("Sorry, no help file available.\n\n"
+                           "Click with the left mouse button into the Lupix window,\n"
+                           "drag mouse keeping mousebutton pressed."));
         EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
         EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
         box->accept();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <utility>
 #include <vector>
 
 namespace testing_support {

@@ -1,9 +1,10 @@
 #include "Commands.h"
 
-#include "AboutWindow.h"
-#include "Addresses.h"
-#include "Links.h"
+#include "about/Addresses.h"
+#include "about/window/AboutWindow.h"
 #include "koralib/ExeDir.h"
+#include "koralib/LangSupport.h"
+#include "platform/desktop/Links.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,21 +14,24 @@ namespace lupix::app {
 void Button1Click(const TKORAzoomform& form)
 {
     const QPixmap icon = QApplication::windowIcon().pixmap(32, 32);
-    TAboutInfo info;
+    about::TAboutInfo info;
     info.ProductName = "Lupix";
     info.Description = "Your magnifier for your screen. Optimized for Presentations.";
     info.RightsNotice = form.Label1.caption;
     info.AppIcon = &icon;
     info.WebAddress = kProductPage;
-    ShowAbout(info);
+    about::ShowAbout(info);
 }
 
 void Button2Click(QWidget* owner)
 {
-    if (OpenDocument(owner, HelpPagePath(GetExeDir())))
+    if (desktop::OpenDocument(owner, HelpPagePath(GetExeDir())))
         return;
-    QMessageBox box(
-        QMessageBox::NoIcon, QStringLiteral("Lupix"), QString::fromUtf8(kNoHelpText), QMessageBox::Ok, owner);
+    // The string table breaks its lines with "\r\n"; the box's text keeps to "\n", the line
+    // break of Qt's texts.
+    const QString text = QString::fromStdString(LoadLangString(kStringNoHelpFile))
+                             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Lupix"), text, QMessageBox::Ok, owner);
     box.exec();
 }
 

@@ -11,11 +11,7 @@ namespace lupix::app {
 void Button1Click(const TKORAzoomform& form);
 
 // The Help command: opens the help page beside the program, or explains in a message box how
-// to use the magnifier when it cannot be opened.
+// to use the magnifier (string kStringNoHelpFile) when it cannot be opened.
 void Button2Click(QWidget* owner);
-
-// The text of that message box: one line, an empty line and two more lines.
-inline constexpr const char* kNoHelpText = "Sorry, no help file available.\n\nClick with the left mouse button "
-                                           "into the Lupix window,\ndrag mouse keeping mousebutton pressed.";
 
 } // namespace lupix::app

@@ -2,13 +2,17 @@
 
 #include "ErrorReport.h"
 #include "KeyCodes.h"
-#include "Labels.h"
+#include "platform/desktop/DesignLook.h"
+#include "platform/desktop/Labels.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 
 namespace lupix::app {
+
+using desktop::ClickableLabel;
+using desktop::ForwardingLabel;
 
 namespace {
 
@@ -34,22 +38,8 @@ MouseButton ButtonOf(Qt::MouseButton button)
     }
 }
 
-// The design's 8-point sans serif at 96 dots per inch, in pixels so that it keeps the
-// design's size on any display.
-QFont DesignFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(11);
-    return font;
-}
-
-void SetTextColour(QWidget& widget, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText)
-{
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Active, role, colour);
-    palette.setColor(QPalette::Inactive, role, colour);
-    widget.setPalette(palette);
-}
+using desktop::DesignFont;
+using desktop::SetTextColour;
 
 } // namespace
 

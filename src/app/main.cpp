@@ -1,12 +1,12 @@
 // Lupix: press the main window and drag, and a lens follows the pointer over the screen.
 
-#include "AboutWindow.h"
 #include "Application.h"
 #include "Commands.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
+#include "about/window/AboutWindow.h"
 #include "koralib/ExeDir.h"
 #include "koralib/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
@@ -53,6 +53,6 @@ int main(int argc, char** argv)
     const int status = QApplication::exec();
     // A lens still on the screen is taken off before the windows go.
     mainWindow.Run([&form] { form.FormClose(); });
-    app::DestroyAboutWindows();
+    about::DestroyAboutWindows();
     return status;
 }

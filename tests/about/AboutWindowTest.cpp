@@ -1,36 +1,22 @@
-#include "app/AboutWindow.h"
-#include "app/Commands.h"
-#include "app/Links.h"
-#include "koralib/ExeDir.h"
+#include "about/window/AboutWindow.h"
+#include "about/Addresses.h"
+#include "koralib/LangSupport.h"
+#include "support/UrlRecorder.h"
 
 #include <QApplication>
-#include <QDesktopServices>
-#include <QDir>
-#include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTimer>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <string>
 #include <vector>
 
-using namespace lupix::app;
+using namespace lupix::about;
+using testing_support::UrlRecorder;
 
 namespace {
-
-// Records the addresses the desktop is asked to open instead of opening them.
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    std::vector<QString> opened;
-public slots:
-    void Open(const QUrl& url) { opened.push_back(url.toString()); }
-};
 
 TTMyAbout* ShownAboutWindow()
 {
@@ -76,7 +62,8 @@ TEST(AboutWindow, EveryWayOfClosingReturnsTrueAndReleasesTheWindow)
     };
     const Case cases[] = {
         { "Esc", [](TTMyAbout& window) { QTest::keyClick(&window, Qt::Key_Escape); } },
-        { "press beside the title", [](TTMyAbout& window) { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 150)); } },
+        { "press beside the title",
+            [](TTMyAbout& window) { QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(20, 150)); } },
         { "close button",
             [](TTMyAbout& window) {
                 QTest::mouseClick(window.findChild<QLabel*>(QStringLiteral("Image3")), Qt::LeftButton);
@@ -99,15 +86,14 @@ TEST(AboutWindow, EveryWayOfClosingReturnsTrueAndReleasesTheWindow)
         }));
         EXPECT_TRUE(shown);
         EXPECT_EQ(ShownAboutWindow(), nullptr) << "hidden at once";
-        EXPECT_EQ(LiveAboutWindows(), 1) << "kept while it fades out";
+        EXPECT_EQ(LiveAboutWindows(), 1) << "kept, hidden, until its release";
         WaitUntilReleased();
     }
 }
 
 TEST(AboutWindow, LayoutTitleLinkAndCredits)
 {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "Open");
+    UrlRecorder recorder({ QStringLiteral("https") });
     ShowAboutAnd(Info(), [&recorder](TTMyAbout& window) {
         auto* build = window.findChild<QLabel*>(QStringLiteral("Label2"));
         EXPECT_EQ(build->x(), window.TitleRect().left()) << "the build line starts under the title";
@@ -127,11 +113,11 @@ TEST(AboutWindow, LayoutTitleLinkAndCredits)
         EXPECT_FALSE(memo->isVisible());
         QTest::keyClick(&window, Qt::Key_F3);
         EXPECT_TRUE(window.Rolling()) << "F3 again changes nothing";
-        QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(window.TitleRect().left() - 2, window.TitleRect().center().y()));
+        QTest::mouseClick(
+            &window, Qt::LeftButton, {}, QPoint(window.TitleRect().left() - 2, window.TitleRect().center().y()));
         EXPECT_FALSE(window.isVisible());
     });
     EXPECT_EQ(recorder.opened.size(), 1u);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     WaitUntilReleased();
 }
 
@@ -139,9 +125,42 @@ TEST(AboutWindow, WithoutAddressEveryPressDismisses)
 {
     TAboutInfo info = Info();
     info.WebAddress.clear();
-    ShowAboutAnd(info, [](TTMyAbout& window) { QTest::mouseClick(&window, Qt::LeftButton, {}, window.TitleRect().center()); });
+    ShowAboutAnd(
+        info, [](TTMyAbout& window) { QTest::mouseClick(&window, Qt::LeftButton, {}, window.TitleRect().center()); });
     EXPECT_EQ(ShownAboutWindow(), nullptr);
     WaitUntilReleased();
+}
+
+TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
+{
+    const lupix::StringTable german { { 65002, "Fenster schließen" } };
+    struct Case {
+        const char* name;
+        const lupix::StringTable* module;
+        const char* closeHint;
+    };
+    const Case cases[] = {
+        { "the program's own strings have none for it", nullptr, "" },
+        { "a language module that has it", &german, "Fenster schließen" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        lupix::LanguageModule = c.module;
+        TAboutInfo info = Info();
+        info.TranslateWindow = true;
+        ShowAboutAnd(info, [&c](TTMyAbout& window) {
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Image3"))->toolTip(), QString::fromUtf8(c.closeHint));
+            EXPECT_EQ(window.windowTitle(), QStringLiteral(" Lupix "));
+            EXPECT_TRUE(
+                window.findChild<QLabel*>(QStringLiteral("Label2"))->text().startsWith(QStringLiteral("Build: ")));
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
+                QString::fromUtf8(lupix::kMakerWebAddress));
+            EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("Show Authors"));
+            QTest::keyClick(&window, Qt::Key_Escape);
+        });
+        lupix::LanguageModule = nullptr;
+        WaitUntilReleased();
+    }
 }
 
 TEST(AboutWindow, SplashDismissesItselfAfterThreeSeconds)
@@ -152,68 +171,3 @@ TEST(AboutWindow, SplashDismissesItselfAfterThreeSeconds)
     EXPECT_GE(clock.elapsed(), 2900);
     WaitUntilReleased();
 }
-
-TEST(Links, LocalDocumentsMustExistAndAddressesGoToTheDesktop)
-{
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &recorder, "Open");
-    EXPECT_FALSE(OpenDocument(nullptr, "/nonexistent/Help/index.htm"));
-    EXPECT_FALSE(OpenDocument(nullptr, "/")) << "a directory is no document";
-    EXPECT_TRUE(OpenDocument(nullptr, LUPIX_THIS_FILE));
-    QLabel mail(QStringLiteral("mailto: lupix@example.com"));
-    EXPECT_TRUE(OpenLinkLabel(mail));
-    EXPECT_EQ(mail.palette().color(QPalette::WindowText), QColor(128, 0, 128)) << "followed links turn purple";
-    EXPECT_EQ(recorder.opened,
-        (std::vector<QString> { QUrl::fromLocalFile(QStringLiteral(LUPIX_THIS_FILE)).toString(),
-            QStringLiteral("mailto:lupix@example.com") }));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
-}
-
-TEST(Help, OpensThePageBesideTheProgramOrExplainsInABox)
-{
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
-    const QString page = QString::fromStdString(lupix::HelpPagePath(lupix::GetExeDir()));
-
-    // No page: exactly the explanation, titled "Lupix", with only an OK button and no icon.
-    QFile::remove(page);
-    bool boxShown = false;
-    QTimer::singleShot(0, [&boxShown] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        ASSERT_NE(box, nullptr);
-        boxShown = true;
-        EXPECT_EQ(box->windowTitle(), QStringLiteral("Lupix"));
-        EXPECT_EQ(box->text(), QString::fromUtf8(kNoHelpText));
-        EXPECT_EQ(box->icon(), QMessageBox::NoIcon);
-        EXPECT_EQ(box->standardButtons(), QMessageBox::Ok);
-        box->accept();
-    });
-    Button2Click(nullptr);
-    EXPECT_TRUE(boxShown);
-    EXPECT_TRUE(recorder.opened.empty());
-
-    // The page present: handed to the desktop, no box.
-    QDir().mkpath(QFileInfo(page).path());
-    {
-        QFile file(page);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("<html></html>");
-    }
-    Button2Click(nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_EQ(recorder.opened, (std::vector<QString> { QUrl::fromLocalFile(page).toString() }));
-    QFile::remove(page);
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-}
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
-
-#include "AboutWindowTest.moc"

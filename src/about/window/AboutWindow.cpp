@@ -1,12 +1,14 @@
 #include "AboutWindow.h"
 
-#include "Addresses.h"
-#include "Labels.h"
-#include "Links.h"
 #include "about/AboutBackground.h"
+#include "about/Addresses.h"
 #include "about/Credits.h"
+#include "koralib/Components.h"
 #include "koralib/TranslateForm.h"
 #include "koralib/VersionDigits.h"
+#include "platform/desktop/DesignLook.h"
+#include "platform/desktop/Labels.h"
+#include "platform/desktop/Links.h"
 #include "platform/desktop/QtBitmap.h"
 
 #include <QApplication>
@@ -19,9 +21,10 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 
+#include <chrono>
 #include <set>
 
-namespace lupix::app {
+namespace lupix::about {
 
 namespace {
 
@@ -29,6 +32,11 @@ constexpr int W = kAboutWidth;
 constexpr int H = kAboutHeight;
 const QRect kMemoRect(232, 176, 193, 129);
 constexpr int kF3Key = Qt::Key_F3;
+// The close button's string number. The program's own strings have none: translated with
+// them, the button is left without a hint.
+constexpr std::int32_t kCloseButtonTag = 65002;
+// About a second: 51 steps of 20 ms.
+constexpr std::chrono::milliseconds kReleaseDelay { 1020 };
 
 // The windows that are shown or counting down to their release.
 std::set<TTMyAbout*>& LiveWindows()
@@ -37,47 +45,32 @@ std::set<TTMyAbout*>& LiveWindows()
     return windows;
 }
 
-// Fonts of the design, at 96 dots per inch and in pixels so that the layout holds on any
-// display: "MS Sans Serif" and "Arial" map to the metric-compatible Liberation Sans.
-QFont DesignFont(int pixels, bool bold = false, bool underline = false)
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setUnderline(underline);
-    return font;
-}
-constexpr int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
+using desktop::DesignFont;
+using desktop::FontStyle;
+using desktop::PointsToPixels;
 
-QFont TitleFont() { return DesignFont(PointsToPixels(28), true); }
+QFont TitleFont() { return DesignFont(PointsToPixels(28), FontStyle::Bold); }
 
-void SetTextColour(QWidget& widget, const QColor& colour)
+desktop::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
 {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    widget.setPalette(palette);
-}
-
-QLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
-{
-    auto* label = new ClickableLabel(text, parent);
+    auto* label = new desktop::ClickableLabel(text, parent);
     label->setFont(font);
     label->move(place);
     label->adjustSize();
     return label;
 }
 
-QLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
+desktop::ClickableLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
 {
-    QLabel* label = TextLabel(parent, text, place, DesignFont(pixels, false, true));
-    SetTextColour(*label, Qt::blue);
+    desktop::ClickableLabel* label = TextLabel(parent, text, place, DesignFont(pixels, FontStyle::Underlined));
+    desktop::SetTextColour(*label, Qt::blue);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
 
-QLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
+desktop::ClickableLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
 {
-    auto* label = new ClickableLabel(parent);
+    auto* label = new desktop::ClickableLabel(parent);
     label->setGeometry(place);
     label->setPixmap(QPixmap(resource));
     label->setAlignment(Qt::AlignCenter);
@@ -91,13 +84,67 @@ const char* const kWarning = "Warning: this program is protected by copyright la
 
 } // namespace
 
+struct AboutControl {
+    enum class Kind { Picture, Label, ListBox, Memo, Timer };
+
+    const char* name;
+    Kind kind;
+    std::int32_t tag;
+    QObject* object; // null for Image1, the window's own picture
+};
+
+namespace {
+
+// The control as a component of `form`, with the texts its widget shows.
+void AddComponent(vcl::TForm& form, const AboutControl& control)
+{
+    const auto* widget = qobject_cast<const QLabel*>(control.object);
+    switch (control.kind) {
+    case AboutControl::Kind::Picture:
+        form.Add<vcl::TImage>(control.name, control.tag).Hint
+            = widget != nullptr ? widget->toolTip().toStdString() : std::string();
+        break;
+    case AboutControl::Kind::Label: {
+        auto& label = form.Add<vcl::TLabel>(control.name, control.tag);
+        label.Caption = widget->text().toStdString();
+        label.Hint = widget->toolTip().toStdString();
+        break;
+    }
+    case AboutControl::Kind::ListBox:
+        form.Add<vcl::TListBox>(control.name, control.tag);
+        break;
+    case AboutControl::Kind::Memo:
+        form.Add<vcl::TMemo>(control.name, control.tag);
+        break;
+    case AboutControl::Kind::Timer:
+        form.Add<vcl::TTimer>(control.name, control.tag);
+        break;
+    }
+}
+
+// Puts the texts of `component` back into the control's widget.
+void TakeTexts(const vcl::TComponent& component, const AboutControl& control)
+{
+    auto* widget = qobject_cast<QLabel*>(control.object);
+    if (widget == nullptr)
+        return;
+    if (const auto* label = dynamic_cast<const vcl::TLabel*>(&component)) {
+        widget->setText(QString::fromStdString(label->Caption));
+        widget->setToolTip(QString::fromStdString(label->Hint));
+    } else if (const auto* image = dynamic_cast<const vcl::TImage*>(&component)) {
+        widget->setToolTip(QString::fromStdString(image->Hint));
+    }
+}
+
+} // namespace
+
 TTMyAbout::TTMyAbout()
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
     LiveWindows().insert(this);
     setWindowTitle(QStringLiteral("About"));
     setFixedSize(W, H);
-    setFont(DesignFont(11));
+    setFont(DesignFont());
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
@@ -129,11 +176,11 @@ void TTMyAbout::BuildControls()
     image5_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
     image5_->setCursor(Qt::PointingHandCursor);
 
-    for (QLabel* link : { label3_, label4_, label5_ })
-        static_cast<ClickableLabel*>(link)->onClick = [link] { OpenLinkLabel(*link); };
-    static_cast<ClickableLabel*>(label6_)->onClick = [this] { Label6Click(); };
-    static_cast<ClickableLabel*>(image3_)->onClick = [this] { FormHide(); };
-    static_cast<ClickableLabel*>(image5_)->onClick = [this] { OpenDocument(this, kQualityPage); };
+    for (desktop::ClickableLabel* link : { label3_, label4_, label5_ })
+        link->onClick = [link] { desktop::OpenLinkLabel(*link); };
+    label6_->onClick = [this] { Label6Click(); };
+    image3_->onClick = [this] { FormHide(); };
+    image5_->onClick = [this] { desktop::OpenDocument(this, kQualityPage); };
 
     listBox1_ = new QListWidget(this);
     listBox1_->setGeometry(144, 208, 121, 97);
@@ -146,7 +193,7 @@ void TTMyAbout::BuildControls()
     memo1_->setFrameShape(QFrame::NoFrame);
     memo1_->setReadOnly(true);
     memo1_->setEnabled(false);
-    memo1_->setFont(DesignFont(11));
+    memo1_->setFont(DesignFont());
     memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette palette = memo1_->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
@@ -155,12 +202,9 @@ void TTMyAbout::BuildControls()
     }
     memo1_->setPalette(palette);
 
-    const std::pair<QWidget*, const char*> names[] = { { image2_, "Image2" }, { label2_, "Label2" },
-        { label3_, "Label3" }, { label4_, "Label4" }, { label1_, "Label1" }, { copyright_, "Copyright" },
-        { label6_, "Label6" }, { label5_, "Label5" }, { image3_, "Image3" }, { image5_, "Image5" },
-        { listBox1_, "ListBox1" }, { memo1_, "Memo1" } };
-    for (auto [widget, name] : names)
-        widget->setObjectName(QLatin1String(name));
+    for (const AboutControl& control : Controls())
+        if (control.object != nullptr)
+            control.object->setObjectName(QLatin1String(control.name));
 
     timer1_.setInterval(55);
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -170,21 +214,34 @@ void TTMyAbout::BuildControls()
         timer2_.stop();
         FormHide();
     });
-    timer3_.setInterval(20);
-    QObject::connect(&timer3_, &QTimer::timeout, this, [this] { Timer3Timer(); });
+    // A dismissed window is kept, hidden, for about a second before it releases itself; a
+    // credits roll goes on meanwhile and moves the offset the next window starts from.
+    timer3_.setInterval(kReleaseDelay);
+    timer3_.setSingleShot(true);
+    QObject::connect(&timer3_, &QTimer::timeout, this, &QObject::deleteLater);
+}
 
-    // The same controls as components with tags, for translation.
-    model_.Caption = "About";
-    model_.Add<vcl::TImage>("Image1", 0);
-    model_.Add<vcl::TImage>("Image2", 0);
-    for (const char* name : { "Label2", "Label3", "Label4", "Label1", "Copyright", "Label6", "Label5" })
-        model_.Add<vcl::TLabel>(name, 0);
-    model_.Add<vcl::TImage>("Image3", 65002).Hint = "Close Window";
-    model_.Add<vcl::TImage>("Image5", 0);
-    model_.Add<vcl::TListBox>("ListBox1", 0);
-    model_.Add<vcl::TMemo>("Memo1", 0);
-    for (const char* name : { "Timer1", "Timer2", "Timer3" })
-        model_.Add<vcl::TTimer>(name, 0);
+std::vector<AboutControl> TTMyAbout::Controls()
+{
+    using Kind = AboutControl::Kind;
+    return {
+        { "Image1", Kind::Picture, 0, nullptr },
+        { "Image2", Kind::Picture, 0, image2_ },
+        { "Label2", Kind::Label, 0, label2_ },
+        { "Label3", Kind::Label, 0, label3_ },
+        { "Label4", Kind::Label, 0, label4_ },
+        { "Label1", Kind::Label, 0, label1_ },
+        { "Copyright", Kind::Label, 0, copyright_ },
+        { "Label6", Kind::Label, 0, label6_ },
+        { "Label5", Kind::Label, 0, label5_ },
+        { "Image3", Kind::Picture, kCloseButtonTag, image3_ },
+        { "Image5", Kind::Picture, 0, image5_ },
+        { "ListBox1", Kind::ListBox, 0, listBox1_ },
+        { "Memo1", Kind::Memo, 0, memo1_ },
+        { "Timer1", Kind::Timer, 0, &timer1_ },
+        { "Timer2", Kind::Timer, 0, &timer2_ },
+        { "Timer3", Kind::Timer, 0, &timer3_ },
+    };
 }
 
 void TTMyAbout::FormCreate()
@@ -208,7 +265,7 @@ void TTMyAbout::PaintCredits()
     credits_.fill(QColor(255, 251, 240));
     QPainter painter(&credits_);
     painter.setPen(Qt::black);
-    const QFont bold = DesignFont(PointsToPixels(9), true);
+    const QFont bold = DesignFont(PointsToPixels(9), FontStyle::Bold);
     const QFont regular = DesignFont(PointsToPixels(9));
     const QString author = QString::fromUtf8(kCreditsAuthor.data(), static_cast<int>(kCreditsAuthor.size()));
     for (int i = static_cast<int>(kCreditsRoles.size()) - 1; i >= 0; --i) {
@@ -224,19 +281,17 @@ void TTMyAbout::PaintCredits()
 
 void TTMyAbout::Translate()
 {
-    vcl::TranslateForm(model_);
-    setWindowTitle(QString::fromStdString(model_.Caption));
-    for (const auto& component : model_.Components()) {
-        QLabel* widget = findChild<QLabel*>(QString::fromStdString(component->Name));
-        if (widget == nullptr)
-            continue;
-        if (auto* label = dynamic_cast<vcl::TLabel*>(component.get())) {
-            widget->setText(QString::fromStdString(label->Caption));
-            widget->setToolTip(QString::fromStdString(label->Hint));
-        } else if (auto* image = dynamic_cast<vcl::TImage*>(component.get())) {
-            widget->setToolTip(QString::fromStdString(image->Hint));
-        }
-    }
+    // The form is filled from the widgets as they are, so that what the translation leaves
+    // alone comes back unchanged.
+    const std::vector<AboutControl> controls = Controls();
+    vcl::TForm form;
+    form.Caption = windowTitle().toStdString();
+    for (const AboutControl& control : controls)
+        AddComponent(form, control);
+    vcl::TranslateForm(form);
+    setWindowTitle(QString::fromStdString(form.Caption));
+    for (std::size_t i = 0; i < controls.size(); ++i)
+        TakeTexts(*form.Components()[i], controls[i]);
 }
 
 void TTMyAbout::ApplyAboutInfo(const TAboutInfo& info)
@@ -311,22 +366,10 @@ void TTMyAbout::FormHide()
     if (dismissed_)
         return;
     dismissed_ = true;
-    hideHandlerConnected_ = false;
     hide();
     if (endModal_)
         endModal_();
-    opacity_ = 255;
     timer3_.start();
-}
-
-void TTMyAbout::Timer3Timer()
-{
-    // The window is already hidden: the fading only counts down to its release.
-    opacity_ -= 5;
-    if (opacity_ <= 0) {
-        timer3_.stop();
-        deleteLater();
-    }
 }
 
 void TTMyAbout::Label6Click()
@@ -363,7 +406,7 @@ void TTMyAbout::paintEvent(QPaintEvent*)
 void TTMyAbout::mousePressEvent(QMouseEvent* event)
 {
     if (!titleLink_.empty() && titleRect_.contains(event->position().toPoint()))
-        OpenDocument(this, titleLink_);
+        desktop::OpenDocument(this, titleLink_);
     else
         FormHide();
 }
@@ -386,8 +429,9 @@ void TTMyAbout::keyPressEvent(QKeyEvent* event)
 void TTMyAbout::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    if (hideHandlerConnected_)
-        FormHide();
+    // Hiding by the system's hand dismisses too; FormHide's own hide() comes back here once
+    // the window counts as dismissed and changes nothing.
+    FormHide();
 }
 
 void TTMyAbout::closeEvent(QCloseEvent* event)
@@ -423,4 +467,4 @@ void DestroyAboutWindows()
         delete window;
 }
 
-} // namespace lupix::app
+} // namespace lupix::about

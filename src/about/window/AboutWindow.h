@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AboutInfo.h"
-#include "koralib/Components.h"
 
 #include <QImage>
 #include <QTimer>
@@ -9,12 +8,19 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
-class QLabel;
 class QListWidget;
 class QPlainTextEdit;
 
-namespace lupix::app {
+namespace desktop {
+class ClickableLabel;
+}
+
+namespace lupix::about {
+
+// A control of the about window's design, with the name and tag by which translation knows it.
+struct AboutControl;
 
 // The about window: borderless, always on top, rounded through its navy key colour. A title
 // plate that is also a link, the build line, description, rights, links, a warning and, on
@@ -26,7 +32,8 @@ public:
     ~TTMyAbout() override;
 
     void ApplyAboutInfo(const TAboutInfo& info);
-    // Gives the controls the texts of the string table, by their tags.
+    // Gives the window and its controls the texts of the string table, by their tags; a
+    // control without a positive tag keeps its texts.
     void Translate();
     // Shows the window and returns once it is dismissed; true when it closed with OK, which
     // every way of closing gives.
@@ -37,7 +44,6 @@ public:
     void FormHide();
     void Label6Click();
     void Timer1Timer();
-    void Timer3Timer();
 
     // What tests and the program look at.
     QRect TitleRect() const { return titleRect_; }
@@ -52,6 +58,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Every control, in the design's order.
+    std::vector<AboutControl> Controls();
+
     void FormCreate();
     void BuildControls();
     void PaintCredits();
@@ -63,25 +72,24 @@ private:
     QString titleText_;
     std::string titleLink_;
     bool creditsClipped_ = false;
-    bool hideHandlerConnected_ = true;
     bool dismissed_ = false;
-    int opacity_ = 255;
     std::function<void()> endModal_;
 
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QLabel* label4_;
-    QLabel* label5_;
-    QLabel* label6_;
-    QLabel* copyright_;
-    QLabel* image2_;
-    QLabel* image3_;
-    QLabel* image5_;
+    desktop::ClickableLabel* label1_;
+    desktop::ClickableLabel* label2_;
+    desktop::ClickableLabel* label3_;
+    desktop::ClickableLabel* label4_;
+    desktop::ClickableLabel* label5_;
+    desktop::ClickableLabel* label6_;
+    desktop::ClickableLabel* copyright_;
+    desktop::ClickableLabel* image2_;
+    desktop::ClickableLabel* image3_;
+    desktop::ClickableLabel* image5_;
     QListWidget* listBox1_;
     QPlainTextEdit* memo1_;
-    QTimer timer1_, timer2_, timer3_;
-    vcl::TForm model_;
+    QTimer timer1_; // the credits roll
+    QTimer timer2_; // the splash's time-out
+    QTimer timer3_; // the release of a dismissed window
 };
 
 // Creates a new about window, translates it when asked, fills it and shows it until it is
@@ -93,4 +101,4 @@ bool ShowSplash(const TAboutInfo& info);
 int LiveAboutWindows();
 void DestroyAboutWindows();
 
-} // namespace lupix::app
+} // namespace lupix::about

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace lupix::app {
+namespace desktop {
 
 // A label that takes every press on it for itself and runs `onClick` when the left button is
 // pressed and released on it. Presses on it never reach the window below.
@@ -58,4 +58,4 @@ private:
     }
 };
 
-} // namespace lupix::app
+} // namespace desktop

@@ -1,23 +1,14 @@
 #include "Links.h"
 
+#include "DesignLook.h"
+
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLabel>
 #include <QUrl>
 
-namespace lupix::app {
-
-namespace {
-
-void SetLabelColour(QLabel& label, const QColor& colour)
-{
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label.setPalette(palette);
-}
-
-} // namespace
+namespace desktop {
 
 bool OpenDocument(QWidget*, const std::string& target)
 {
@@ -34,13 +25,13 @@ bool OpenDocument(QWidget*, const std::string& target)
 
 bool OpenLinkLabel(QLabel& label)
 {
-    SetLabelColour(label, Qt::red);
+    SetTextColour(label, Qt::red);
     // The red shows before the desktop takes its time.
     label.repaint();
     QCoreApplication::processEvents();
     const bool opened = OpenDocument(nullptr, label.text().toStdString());
-    SetLabelColour(label, QColor(128, 0, 128));
+    SetTextColour(label, QColor(128, 0, 128));
     return opened;
 }
 
-} // namespace lupix::app
+} // namespace desktop

@@ -1,7 +1,7 @@
 // GetFileVersionDigits on files of any content (written to a temporary file per run), and
 // FormatVersionDigits on any text. Reading must never fail in any other way than giving twelve
 // zeros; the digits it gives must read back through FormatVersionDigits as the fields they hold.
-#include "koralib/VersionDigits.h"
+#include "version/VersionDigits.h"
 #include "support/Require.h"
 #include "support/ScratchDirectory.h"
 

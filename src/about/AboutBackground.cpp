@@ -1,6 +1,6 @@
 #include "AboutBackground.h"
 
-#include "koralib/GradientFillLoader.h"
+#include "modules/GradientFillLoader.h"
 #include "platform/gdi/Gdi.h"
 
 namespace lupix {

@@ -1,6 +1,6 @@
 #include "about/AboutBackground.h"
 #include "about/Credits.h"
-#include "koralib/GradientFillLoader.h"
+#include "modules/GradientFillLoader.h"
 
 #include <gtest/gtest.h>
 

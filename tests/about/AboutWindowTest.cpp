@@ -1,6 +1,6 @@
 #include "about/window/AboutWindow.h"
 #include "about/Addresses.h"
-#include "koralib/LangSupport.h"
+#include "localisation/LangSupport.h"
 #include "support/UrlRecorder.h"
 
 #include <QApplication>

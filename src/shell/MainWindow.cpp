@@ -1,0 +1,225 @@
+#include "MainWindow.h"
+
+#include "ErrorReport.h"
+#include "KeyCodes.h"
+#include "platform/desktop/DesignLook.h"
+#include "platform/desktop/Labels.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+
+namespace lupix::shell {
+
+using desktop::ClickableLabel;
+using desktop::ForwardingLabel;
+
+namespace {
+
+const QColor kCream(255, 251, 240);
+const QColor kPresetBackground(255, 170, 255);
+
+QColor ToQColor(gdi::ColorRef colour) { return QColor(colour.red, colour.green, colour.blue); }
+
+ShiftState ShiftOf(Qt::MouseButtons buttons)
+{
+    return { buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton), buttons.testFlag(Qt::MiddleButton) };
+}
+
+MouseButton ButtonOf(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return MouseButton::Left;
+    case Qt::RightButton:
+        return MouseButton::Right;
+    default:
+        return MouseButton::Middle;
+    }
+}
+
+using desktop::DesignFont;
+using desktop::SetTextColour;
+
+} // namespace
+
+MainWindow::MainWindow(TKORAzoomform& form)
+    : QWidget(nullptr,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
+    , form_(form)
+{
+    setWindowTitle(QStringLiteral("Lupix"));
+    setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
+    setFixedSize(159, 65);
+    move(58, 316);
+    setFont(DesignFont());
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, kCream);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    BuildWidgets();
+
+    timer1_.setInterval(form_.Timer1.interval);
+    QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
+        Run([this] {
+            if (form_.Timer1.onTimer)
+                form_.Timer1.onTimer();
+        });
+    });
+    form_.Timer1.onEnabledChange = [this](TTimer& timer) {
+        if (timer.Enabled())
+            timer1_.start(timer.interval);
+        else
+            timer1_.stop();
+    };
+    menu_ = std::make_unique<MenuView>(
+        form_.PopupMenu1, this, [this](const std::function<void()>& handler) { Run(handler); });
+    Sync();
+}
+
+void MainWindow::BuildWidgets()
+{
+    label1_ = new QLabel(QString::fromStdString(form_.Label1.caption), this);
+    label1_->setGeometry(8, 0, 105, 57);
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(*label1_, Qt::red);
+    label1_->setEnabled(false);
+    label1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto preset = [this](TLabel& model, int left) {
+        auto* label = new ClickableLabel(QString::fromStdString(model.caption), this);
+        label->setGeometry(left, 16, 6, 13);
+        label->setToolTip(QString::fromStdString(model.hint));
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, kPresetBackground);
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+        label->onClick = [this, &model] { Run([&model] { model.Click(); }); };
+        return label;
+    };
+    label2_ = preset(form_.Label2, 120);
+    label3_ = preset(form_.Label3, 128);
+    label4_ = preset(form_.Label4, 136);
+
+    label5_ = new QLabel(QString::fromStdString(form_.Label5.caption), this);
+    label5_->setGeometry(9, 32, 77, 13);
+    QFont bold = font();
+    bold.setBold(true);
+    label5_->setFont(bold);
+    label5_->setEnabled(false);
+    label5_->setAttribute(Qt::WA_TransparentForMouseEvents);
+
+    auto* label6 = new ForwardingLabel(QString::fromStdString(form_.Label6.caption), this);
+    label6->setGeometry(150, 48, 5, 13);
+    label6->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColour(*label6, Qt::red);
+    label6->onPress = [this](QMouseEvent* event) {
+        Run([this, event] { form_.FormMouseDown(ButtonOf(event->button()), ShiftOf(event->buttons())); });
+    };
+    label6->onMove
+        = [this](QMouseEvent* event) { Run([this, event] { form_.FormMouseMove(ShiftOf(event->buttons())); }); };
+    label6->onRelease = [this](QMouseEvent* event) {
+        Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
+    };
+    label6_ = label6;
+
+    edit1_ = new QLineEdit(this);
+    edit1_->setGeometry(16, 8, 49, 21);
+    edit1_->setMaxLength(form_.Edit1.maxLength);
+    edit1_->setToolTip(QStringLiteral("Diameter, Edgelength"));
+    edit1_->installEventFilter(this);
+    // A right click on the field opens the window's menu, as everywhere else on the window.
+    edit1_->setContextMenuPolicy(Qt::NoContextMenu);
+    QObject::connect(edit1_, &QLineEdit::textEdited, this,
+        [this](const QString& text) { Run([this, text] { form_.Edit1.SetText(text.toStdString()); }); });
+}
+
+void MainWindow::Run(const std::function<void()>& handler)
+{
+    // A drag that fails lets go of the pointer and puts the screen back before the error
+    // reaches the box.
+    ReportErrors(handler);
+    Sync();
+}
+
+void MainWindow::Sync()
+{
+    label1_->setVisible(form_.Label1.visible);
+    const bool opening = form_.Edit1.visible && !edit1_->isVisible();
+    edit1_->setVisible(form_.Edit1.visible);
+    const QString text = QString::fromStdString(form_.Edit1.Text());
+    if (edit1_->text() != text)
+        edit1_->setText(text);
+    SetTextColour(*edit1_, ToQColor(form_.Edit1.fontColor), QPalette::Text);
+    if (opening) {
+        // Opened to be typed in: the field takes the keyboard with its text selected.
+        edit1_->setFocus();
+        edit1_->selectAll();
+    }
+}
+
+void MainWindow::Activate()
+{
+    raise();
+    activateWindow();
+}
+
+void MainWindow::SetCursorHidden(bool hidden)
+{
+    if (hidden == cursorHidden_)
+        return;
+    cursorHidden_ = hidden;
+    if (hidden)
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    else
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event)
+{
+    Run([this, event] { form_.FormMouseDown(ButtonOf(event->button()), ShiftOf(event->buttons())); });
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    if (form_.MovesConnected())
+        Run([this, event] { form_.FormMouseMove(ShiftOf(event->buttons())); });
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) { menu_->Menu().popup(event->globalPos()); }
+
+void MainWindow::keyPressEvent(QKeyEvent* event)
+{
+    Run([this, event] { form_.FormKeyDown(VirtualKeyCode(event->key())); });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != edit1_ || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    // The window sees the key before the field does.
+    Run([this, key] {
+        form_.FormKeyDown(key);
+        form_.Edit1.KeyDown(key);
+    });
+    // Enter belongs to the handlers alone.
+    return key == kEnterKey;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    Run([this] { form_.FormClose(); });
+    event->accept();
+    QCoreApplication::quit();
+}
+
+} // namespace lupix::shell

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "MenuView.h"
+#include "lens/KORAzoomform.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace lupix::shell {
+
+// The main window's widgets over the form's model: every event runs the form's handler and
+// then brings the widgets up to date with the model. It decides nothing itself.
+class MainWindow : public QWidget {
+public:
+    explicit MainWindow(TKORAzoomform& form);
+
+    // Runs a handler of the form, reporting an escaping exception in a message box, then
+    // shows the model's state.
+    void Run(const std::function<void()>& handler);
+    // Mirrors the model's labels, size field and timer into the widgets.
+    void Sync();
+    // Brings the window to the front and gives it the keyboard.
+    void Activate();
+
+    // What the desktop needs of the window during a drag.
+    void SetCursorHidden(bool hidden);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildWidgets();
+
+    TKORAzoomform& form_;
+    QLabel* label1_;
+    QLabel* label2_;
+    QLabel* label3_;
+    QLabel* label4_;
+    QLabel* label5_;
+    QLabel* label6_;
+    QLineEdit* edit1_;
+    QTimer timer1_;
+    std::unique_ptr<MenuView> menu_;
+    bool cursorHidden_ = false;
+};
+
+} // namespace lupix::shell

@@ -1,0 +1,116 @@
+#include "X11Desktop.h"
+
+#include "lens/KORAzoomform.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QThread>
+
+#include <stdexcept>
+
+namespace lupix::shell {
+
+namespace {
+
+// The main window's opacity during a drag: 10 of 255.
+constexpr double kDragOpacity = 10.0 / 255.0;
+
+} // namespace
+
+X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma)
+    : main_(main)
+    , perma_(perma)
+    , screen_(display)
+{
+}
+
+gdi::Rect X11Desktop::PrimaryDisplay()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr)
+        return {};
+    // Qt's high-DPI scaling is off, so its pixels are the device's.
+    const QRect geometry = screen->geometry();
+    return { geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height() };
+}
+
+gdi::Surface& X11Desktop::GetScreenDC()
+{
+    primary_ = PrimaryDisplay();
+    return screen_.Acquire(primary_);
+}
+
+void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
+
+void X11Desktop::Present(const gdi::Region& shape)
+{
+    if (testFaults_.PresentFails())
+        throw std::runtime_error("Lupix could not show the lens (a failure the tests asked for).");
+    screen_.Present(shape);
+}
+
+gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
+{
+    if (!screen_.Held())
+        GetScreenDC();
+    if (perma_.isVisible())
+        perma_.hide();
+    gdi::Bitmap snapshot = screen_.Capture();
+    // A compositor paints the screen again some time after a window goes: until it has, the
+    // picture still holds the perma window.
+    for (int attempt = 0; attempt < 50 && ShowsPermaPicture(snapshot); ++attempt) {
+        QThread::msleep(10);
+        snapshot = screen_.Capture();
+    }
+    permaPicture_ = gdi::Bitmap {};
+    return snapshot;
+}
+
+bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
+{
+    if (permaPicture_.Width() == 0)
+        return false;
+    int visible = 0;
+    int same = 0;
+    for (int y = 0; y < permaPicture_.Height(); y += 3) {
+        for (int x = 0; x < permaPicture_.Width(); x += 3) {
+            const gdi::ColorRef colour = permaPicture_.PixelColor(x, y);
+            const gdi::Point onScreen { permaPlace_.left + x, permaPlace_.top + y };
+            if (colour == kPermaKeyColor || !snapshot.Bounds().Contains(onScreen))
+                continue;
+            ++visible;
+            same += snapshot.PixelColor(onScreen.x, onScreen.y) == colour ? 1 : 0;
+        }
+    }
+    return visible > 0 && same * 10 > visible * 9;
+}
+
+gdi::Point X11Desktop::GetCursorPos()
+{
+    const QPoint position = QCursor::pos();
+    return { position.x() - primary_.left, position.y() - primary_.top };
+}
+
+void X11Desktop::SetCapture() { main_.grabMouse(); }
+
+void X11Desktop::ReleaseCapture() { main_.releaseMouse(); }
+
+void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }
+
+void X11Desktop::SetCursorHidden(bool hidden) { main_.SetCursorHidden(hidden); }
+
+void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture)
+{
+    const gdi::Rect onRoot { place.left + primary_.left, place.top + primary_.top, place.right + primary_.left,
+        place.bottom + primary_.top };
+    perma_.ShowPicture(onRoot, picture);
+    permaPlace_ = place;
+    permaPicture_ = picture.Clone();
+}
+
+void X11Desktop::HidePermaWindow() { perma_.hide(); }
+
+bool X11Desktop::PermaWindowVisible() const { return perma_.isVisible(); }
+
+} // namespace lupix::shell

@@ -23,38 +23,31 @@ struct LensCase {
     lupix::LensSettings settings;
 };
 
-using lupix::QuarterTurn;
+// A circular lens with every stage on: smooth, inverted, turned, mirrored both ways, grey and
+// gridded.
+lupix::LensSettings EveryStage(std::uint16_t size, std::uint8_t zoomNum, std::uint8_t zoomDen)
+{
+    return { .LensSize = size,
+        .ZoomNum = zoomNum,
+        .ZoomDen = zoomDen,
+        .ShapeIndex = lupix::kCircle,
+        .RasterOp = gdi::NOTSRCCOPY,
+        .FlipX = -1,
+        .FlipY = -1,
+        .Turn = lupix::QuarterTurn::Clockwise,
+        .Smooth = true,
+        .Grid = true,
+        .Grayscale = true };
+}
 
 const LensCase kCases[] = {
     { "plain200", { .LensSize = 200 } },
     { "grid350", { .LensSize = 350, .ZoomNum = 4, .ShapeIndex = lupix::kRoundSquare, .Grid = true } },
     { "circle999", { .LensSize = 999, .ShapeIndex = lupix::kCircle } },
     { "smooth350", { .LensSize = 350, .ZoomNum = 4, .Smooth = true } },
-    { "all350",
-        { .LensSize = 350,
-            .ZoomNum = 8,
-            .ShapeIndex = lupix::kCircle,
-            .RasterOp = gdi::NOTSRCCOPY,
-            .FlipX = -1,
-            .FlipY = -1,
-            .Turn = QuarterTurn::Clockwise,
-            .Smooth = true,
-            .Grid = true,
-            .Grayscale = true } },
-    // The heaviest frame the menu allows: the largest lens over the widest source square,
-    // smoothed, and every stage on.
-    { "worst999",
-        { .LensSize = 999,
-            .ZoomNum = 1,
-            .ZoomDen = 4,
-            .ShapeIndex = lupix::kCircle,
-            .RasterOp = gdi::NOTSRCCOPY,
-            .FlipX = -1,
-            .FlipY = -1,
-            .Turn = QuarterTurn::Clockwise,
-            .Smooth = true,
-            .Grid = true,
-            .Grayscale = true } },
+    { "all350", EveryStage(350, 8, 1) },
+    // The heaviest frame the menu allows: the largest lens over the widest source square.
+    { "worst999", EveryStage(999, 1, 4) },
 };
 
 constexpr int kScreenWidth = 1920;
@@ -160,7 +153,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
             lens.invertPixels();
         lens = lens.scaled(
             size, size, Qt::IgnoreAspectRatio, s.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        if (s.Turn != QuarterTurn::None)
+        if (s.Turn != lupix::QuarterTurn::None)
             lens = lens.transformed(QTransform().rotate(90));
         if (s.Grayscale)
             lens = lens.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);

@@ -454,8 +454,6 @@ Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
         bitmap.Stride() };
 }
 
-int PinnedToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions)
 {
@@ -473,8 +471,8 @@ bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int
     const std::int64_t height = std::int64_t { bottom } - top;
     const bool readInPlace
         = left >= 0 && top >= 0 && right <= source.Width() && bottom <= source.Height() && width >= 0 && height >= 0;
-    gdi::Bitmap work
-        = readInPlace ? gdi::Bitmap(0, 0, format) : gdi::Bitmap(PinnedToInt(width), PinnedToInt(height), format);
+    gdi::Bitmap work = readInPlace ? gdi::Bitmap(0, 0, format)
+                                   : gdi::Bitmap(gdi::ClampToInt32(width), gdi::ClampToInt32(height), format);
     if (format == gdi::PixelFormat::Indexed8)
         CopyColorTable(source, work);
     if (!readInPlace && resampled) {

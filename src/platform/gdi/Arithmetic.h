@@ -47,11 +47,6 @@ constexpr int ClampToInt32(std::int64_t v)
 
 static_assert(ClampToInt32(std::int64_t { INT32_MAX } + 1) == INT32_MAX && ClampToInt32(-5) == -5);
 
-// Integer halving as the geometry uses it: the quotient rounded toward zero, so 201 div 2 is 100.
-constexpr std::int64_t Half(std::int64_t v) { return v / 2; }
-
-static_assert(Half(201) == 100);
-
 // Rounds numerator / denominator (denominator > 0) to the nearest integer, halves to even:
 // the rule for real-to-integer conversions such as the grid divisor.
 constexpr std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator)

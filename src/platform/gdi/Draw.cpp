@@ -151,7 +151,7 @@ private:
 
 // A line clipped to the steps whose major coordinate lies in the bitmap.
 struct Line {
-    std::int64_t quotient, remainder, stepQuotient, stepRemainder, denominator;
+    SteppedQuotient<std::int64_t> minorOffset;
     std::int64_t major, majorStep, minorStart, steps;
     bool xMajor;
 };
@@ -166,7 +166,7 @@ template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line lin
         color[b] = masks.xorMask[b];
     std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (std::int64_t k = 0; k < line.steps; ++k) {
-        const std::int64_t minor = line.minorStart + line.quotient;
+        const std::int64_t minor = line.minorStart + line.minorOffset.Value();
         const std::int64_t x = line.xMajor ? line.major : minor;
         const std::int64_t y = line.xMajor ? minor : line.major;
         if (clip.Allows(x, y)) {
@@ -179,12 +179,7 @@ template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line lin
             bottom = std::max(bottom, y + 1);
         }
         line.major += line.majorStep;
-        line.quotient += line.stepQuotient;
-        line.remainder += line.stepRemainder;
-        if (line.remainder >= line.denominator) {
-            line.remainder -= line.denominator;
-            line.quotient += 1;
-        }
+        line.minorOffset.Step();
     }
     return left > right ? Rect {} : ClampedRect(left, top, right, bottom);
 }
@@ -260,20 +255,9 @@ bool LineTo(Surface& surface, int x, int y)
     }
     if (firstStep >= endStep)
         return true;
-    // The minor coordinate as an exact quotient and remainder, stepped without division.
-    const Int128 numerator = Int128 { 2 } * firstStep * minorDelta + n;
-    const std::int64_t denominator = 2 * n;
-    Line line;
-    line.quotient = static_cast<std::int64_t>(FloorDiv(numerator, denominator));
-    line.remainder = static_cast<std::int64_t>(numerator - Int128 { line.quotient } * denominator);
-    line.stepQuotient = static_cast<std::int64_t>(FloorDiv(2 * minorDelta, denominator));
-    line.stepRemainder = 2 * minorDelta - line.stepQuotient * denominator;
-    line.denominator = denominator;
-    line.major = majorStart + firstStep * majorStep;
-    line.majorStep = majorStep;
-    line.minorStart = minorStart;
-    line.steps = endStep - firstStep;
-    line.xMajor = xMajor;
+    // The minor coordinate's offset, floor((2 k d + n) / 2n), stepped without division.
+    const Line line { SteppedQuotient<std::int64_t>(Int128 { 2 } * firstStep * minorDelta + n, 2 * minorDelta, 2 * n),
+        majorStart + firstStep * majorStep, majorStep, minorStart, endStep - firstStep, xMajor };
     const Rect drawn = PlotLine(surface, line, masks);
     surface.AddDamage(drawn);
     return true;

@@ -126,20 +126,7 @@ public:
     {
         if (x < 0 || y < 0 || x >= width_ || y >= height_)
             return false;
-        if (clip_ == nullptr)
-            return true;
-        const auto bands = clip_->Bands();
-        if (band_ >= bands.size() || bands[band_].top > y || bands[band_].bottom <= y)
-            band_ = clip_->FirstBandBelow(static_cast<int>(y));
-        if (band_ >= bands.size() || bands[band_].top > y)
-            return false;
-        for (const Span& span : clip_->SpansOf(bands[band_])) {
-            if (x < span.left)
-                return false;
-            if (x < span.right)
-                return true;
-        }
-        return false;
+        return clip_ == nullptr || clip_->Contains({ static_cast<int>(x), static_cast<int>(y) }, band_);
     }
 
 private:

@@ -147,6 +147,27 @@ TEST(BitBlt, InvertsConvertsAndRefusesOtherOperations)
     EXPECT_EQ(target.PixelColor(0, 0), (ColorRef { 3, 2, 1 }));
 }
 
+TEST(BitBlt, InvertsWithinOneFormatAndLeavesTheFourthByte)
+{
+    for (const PixelFormat format : { PixelFormat::Bgrx32, PixelFormat::Bgr24, PixelFormat::Indexed8 }) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const int bytes = BytesPerPixel(format);
+        Bitmap source(5, 1, format);
+        for (int i = 0; i < 5 * bytes; ++i)
+            source.ScanLine(0)[i] = static_cast<std::uint8_t>(17 * i + 3);
+        Bitmap target(5, 1, format);
+        testing_support::SetPaddingGuards(target);
+        Surface surface(target);
+        EXPECT_TRUE(BitBlt(surface, 0, 0, 5, 1, source, 0, 0, NOTSRCCOPY));
+        for (int i = 0; i < 5 * bytes; ++i) {
+            const std::uint8_t in = source.ScanLine(0)[i];
+            const bool fourthByte = bytes == 4 && i % 4 == 3;
+            ASSERT_EQ(target.ScanLine(0)[i], fourthByte ? in : static_cast<std::uint8_t>(~in)) << "byte " << i;
+        }
+        EXPECT_TRUE(testing_support::PaddingGuardsIntact(target));
+    }
+}
+
 TEST(BitBlt, OverlappingCopyWithinOneBitmapReadsTheOldPixels)
 {
     Bitmap bitmap = PositionBitmap(5, 2);

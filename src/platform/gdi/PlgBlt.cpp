@@ -147,12 +147,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
 bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
     int height, const Bitmap* mask, int maskX, int maskY)
 {
-    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
-    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
-    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
-        return false;
-    return PlgBlt(destination, points, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), width,
-        height, mask, maskX, maskY);
+    return detail::FromSourceSurface(source, sourceX, sourceY, [&](const Bitmap& bitmap, int deviceX, int deviceY) {
+        return PlgBlt(destination, points, bitmap, deviceX, deviceY, width, height, mask, maskX, maskY);
+    });
 }
 
 } // namespace gdi

@@ -162,12 +162,9 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX,
     int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop)
 {
-    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
-    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
-    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
-        return rop == SRCCOPY || rop == NOTSRCCOPY;
-    return StretchBlt(destination, x, y, width, height, source.Target(), static_cast<int>(deviceX),
-        static_cast<int>(deviceY), sourceWidth, sourceHeight, rop);
+    return detail::FromSourceSurface(source, sourceX, sourceY, [&](const Bitmap& bitmap, int deviceX, int deviceY) {
+        return StretchBlt(destination, x, y, width, height, bitmap, deviceX, deviceY, sourceWidth, sourceHeight, rop);
+    });
 }
 
 } // namespace gdi

@@ -25,8 +25,8 @@ void DrawDiamond(gdi::Surface& target, int x1, int y1, int x2, int y2)
 
 void DrawShapeOutline(gdi::Surface& target, const gdi::Rect& rect, std::uint8_t shapeIndex)
 {
-    const gdi::Brush previousBrush = gdi::SelectObject(target, NullBrush);
-    const gdi::Pen previousPen = gdi::SelectObject(target, BlackPen);
+    const gdi::ScopedBrush brush(target, NullBrush);
+    const gdi::ScopedPen pen(target, BlackPen);
     const std::int64_t left = rect.left;
     const std::int64_t top = rect.top;
     const std::int64_t right = rect.right;
@@ -51,8 +51,6 @@ void DrawShapeOutline(gdi::Surface& target, const gdi::Rect& rect, std::uint8_t 
     default:
         break;
     }
-    gdi::SelectObject(target, previousBrush);
-    gdi::SelectObject(target, previousPen);
 }
 
 } // namespace lupix

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-// Exact integer arithmetic shared by the raster layer and everything drawn on it. Nobody
-// rounds by hand elsewhere: the rules here are the ones every picture depends on.
+// Exact integer arithmetic shared by the raster layer and everything drawn on it: the
+// rounding and stepping rules that pictures depend on.
 namespace gdi {
 
 __extension__ typedef __int128 Int128;

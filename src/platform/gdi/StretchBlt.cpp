@@ -19,13 +19,13 @@ using namespace stretch;
 struct ByteTransfer {
     CombineRowFunction combine = nullptr;
     PickRowFunction pick = nullptr;
-    PlanFunction plan = nullptr;
+    ShufflePlanner plan = nullptr;
 };
 
 template <int SourceBytes, int TargetBytes> ByteTransfer ByteTransferOf()
 {
     return { CombineRow<SourceBytes, TargetBytes>, PickRow<SourceBytes, TargetBytes>,
-        PlannerFor(SourceBytes, TargetBytes) };
+        ShufflePlannerFor(SourceBytes, TargetBytes) };
 }
 
 ByteTransfer ByteTransferFor(PixelFormat from, PixelFormat to)
@@ -98,9 +98,9 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     ShuffleRowsFunction shuffle = nullptr;
     if (pickingRows && bytes.plan != nullptr) {
         const int blockBytes = ShuffleBlockBytes();
-        plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), blockBytes);
+        plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), blockBytes, 2);
         if (plan.windows.empty() && blockBytes > 16) // a source row shorter than a wide window
-            plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), 16);
+            plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), 16, 2);
         shuffle = ShuffleRowsFor(plan);
         if (shuffle == nullptr)
             plan.windows.clear();

@@ -214,7 +214,7 @@ void Transfer(FuzzedDataProvider& input, World& world)
     const int sourceY = Coordinate(input, -source.Height(), 2 * std::int64_t { source.Height() });
     const int call = input.ConsumeIntegralInRange(0, 2);
     // A source given as a surface has its own origin; one that puts the block outside the int
-    // range draws nothing. The model reads the source in its own pixels.
+    // range draws nothing and fails. The model reads the source in its own pixels.
     const bool throughSurface = input.ConsumeBool();
     gdi::Surface sourceSurface(source);
     std::int64_t deviceX = sourceX;
@@ -236,7 +236,7 @@ void Transfer(FuzzedDataProvider& input, World& world)
         const gdi::RasterOperation rop = RandomRop(input);
         returned = throughSurface ? gdi::BitBlt(surface, x, y, width, height, sourceSurface, sourceX, sourceY, rop)
                                   : gdi::BitBlt(surface, x, y, width, height, source, sourceX, sourceY, rop);
-        expectedReturn = SupportedRop(rop);
+        expectedReturn = sourceReachable && SupportedRop(rop);
         if (sourceReachable)
             ModelBitBlt(expected, surface, x, y, width, height, sourceSnapshot, modelX, modelY, rop);
     } else if (call == 1) {
@@ -247,7 +247,7 @@ void Transfer(FuzzedDataProvider& input, World& world)
             ? gdi::StretchBlt(
                 surface, x, y, width, height, sourceSurface, sourceX, sourceY, sourceWidth, sourceHeight, rop)
             : gdi::StretchBlt(surface, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop);
-        expectedReturn = SupportedRop(rop);
+        expectedReturn = sourceReachable && SupportedRop(rop);
         if (sourceReachable)
             ModelStretchBlt(
                 expected, surface, x, y, width, height, sourceSnapshot, modelX, modelY, sourceWidth, sourceHeight, rop);

@@ -1,6 +1,7 @@
 #include "SmoothStretch.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/ShufflePlan.h"
 
 #include <algorithm>
 #include <cassert>
@@ -274,59 +275,28 @@ LUPIX_AVX2_FMA void BlendSpanAvx2(
 
 // Across with AVX2, when enlarging: the first inputs of sixteen output bytes lie within sixteen
 // bytes of the input row, and so do the second, so each sixteen are one load and one byte
-// shuffle instead of a gather through memory.
-struct ShuffleBlock {
-    std::size_t start; // first output byte; the last block may overlap the one before
-    std::ptrdiff_t firstWindow;
-    std::ptrdiff_t secondWindow;
-    std::uint8_t firstPicks[16];
-    std::uint8_t secondPicks[16];
-};
-
-LUPIX_AVX2_FMA void ShuffleAcrossAvx2(
-    const std::uint8_t* row, const std::vector<ShuffleBlock>& blocks, OwnWeights weights, std::uint8_t* out)
+// shuffle instead of a gather through memory. `first` and `second` plan the shuffles of the
+// first and the second inputs; they have the same blocks.
+LUPIX_AVX2_FMA void ShuffleAcrossAvx2(const std::uint8_t* row, const gdi::ShufflePlan& first,
+    const gdi::ShufflePlan& second, OwnWeights weights, std::uint8_t* out)
 {
-    for (const ShuffleBlock& block : blocks) {
-        const __m128i first
-            = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.firstWindow)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.firstPicks)));
-        const __m128i second
-            = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + block.secondWindow)),
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(block.secondPicks)));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + block.start), Blend16Avx2(first, second, weights, block.start));
+    // Locals, as the stores below could alias the plans for all the compiler knows.
+    const int blocks = first.Blocks();
+    const int aligned = first.aligned;
+    const int lastStart = first.bytes - 16;
+    const std::int32_t* firstWindows = first.windows.data();
+    const std::int32_t* secondWindows = second.windows.data();
+    const std::uint8_t* firstPicks = first.Picks(0);
+    const std::uint8_t* secondPicks = second.Picks(0);
+    for (int block = 0; block < blocks; ++block) {
+        const std::size_t start = block < aligned ? 16 * block : lastStart;
+        const __m128i a = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + firstWindows[block])),
+            _mm_load_si128(reinterpret_cast<const __m128i*>(firstPicks + 16 * block)));
+        const __m128i b
+            = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + secondWindows[block])),
+                _mm_load_si128(reinterpret_cast<const __m128i*>(secondPicks + 16 * block)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + start), Blend16Avx2(a, b, weights, start));
     }
-}
-
-// The blocks for input bytes firstBytes[k] and secondBytes[k] of output byte k, in rows of
-// rowBytes input bytes; none when some sixteen outputs reach further apart (shrinking, or
-// enlarging by less than a quarter).
-std::vector<ShuffleBlock> PlanShuffles(
-    const std::vector<int>& firstBytes, const std::vector<int>& secondBytes, int rowBytes)
-{
-    const std::size_t bytes = firstBytes.size();
-    std::vector<ShuffleBlock> blocks;
-    if (bytes < 16 || rowBytes < 16)
-        return blocks;
-    // A window starts at the lowest byte it serves, moved back to end inside the row.
-    auto window = [rowBytes](const int* inputs, std::ptrdiff_t& start, std::uint8_t* picks) {
-        const auto [lowest, highest] = std::minmax_element(inputs, inputs + 16);
-        if (*highest - *lowest > 15)
-            return false;
-        start = std::min(*lowest, rowBytes - 16);
-        for (int t = 0; t < 16; ++t)
-            picks[t] = static_cast<std::uint8_t>(inputs[t] - start);
-        return true;
-    };
-    for (std::size_t k = 0; k < bytes; k += 16) {
-        ShuffleBlock block {};
-        block.start = std::min(k, bytes - 16);
-        if (!window(firstBytes.data() + block.start, block.firstWindow, block.firstPicks)
-            || !window(secondBytes.data() + block.start, block.secondWindow, block.secondPicks))
-            return {};
-        blocks.push_back(block);
-    }
-    return blocks;
 }
 
 #endif
@@ -403,10 +373,25 @@ void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<We
 
 #if defined(__x86_64__)
     if (instructions == BlendInstructions::Avx2Fma) {
-        const std::vector<ShuffleBlock> blocks = PlanShuffles(firstBytes, secondBytes, inputWidth * Channels);
-        if (!blocks.empty()) {
+        // One window of sixteen bytes for each sixteen outputs' first inputs, and one for their
+        // second: none when some sixteen outputs reach further apart (shrinking, or enlarging by
+        // less than a quarter). The inputs never decrease, as the planner needs.
+        std::vector<gdi::stretch::SourceRun> firstInputs(width);
+        std::vector<gdi::stretch::SourceRun> secondInputs(width);
+        for (std::size_t i = 0; i < width; ++i) {
+            const TapPair pair = PairOf(lists[i]);
+            firstInputs[i] = { pair.first, 1 };
+            secondInputs[i] = { pair.second, 1 };
+        }
+        const gdi::ShufflePlanner plan = gdi::ShufflePlannerFor(Channels, Channels);
+        const auto rowBytes = static_cast<std::size_t>(inputWidth) * Channels;
+        const int outputs = static_cast<int>(width);
+        const gdi::ShufflePlan first = plan(firstInputs.data(), outputs, rowBytes, 16, 1);
+        const gdi::ShufflePlan second
+            = first.Blocks() == 0 ? gdi::ShufflePlan {} : plan(secondInputs.data(), outputs, rowBytes, 16, 1);
+        if (second.Blocks() != 0) {
             for (int y = 0; y < height; ++y)
-                ShuffleAcrossAvx2(input[y], blocks, weights, outputRow0 + y * outputStride);
+                ShuffleAcrossAvx2(input[y], first, second, weights, outputRow0 + y * outputStride);
             return;
         }
     }
@@ -454,8 +439,6 @@ Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
         bitmap.Stride() };
 }
 
-int PinnedToInt(std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); }
-
 bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions)
 {
@@ -473,8 +456,8 @@ bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int
     const std::int64_t height = std::int64_t { bottom } - top;
     const bool readInPlace
         = left >= 0 && top >= 0 && right <= source.Width() && bottom <= source.Height() && width >= 0 && height >= 0;
-    gdi::Bitmap work
-        = readInPlace ? gdi::Bitmap(0, 0, format) : gdi::Bitmap(PinnedToInt(width), PinnedToInt(height), format);
+    gdi::Bitmap work = readInPlace ? gdi::Bitmap(0, 0, format)
+                                   : gdi::Bitmap(gdi::ClampToInt32(width), gdi::ClampToInt32(height), format);
     if (format == gdi::PixelFormat::Indexed8)
         CopyColorTable(source, work);
     if (!readInPlace && resampled) {

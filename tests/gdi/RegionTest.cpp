@@ -155,6 +155,41 @@ TEST(Region, CircleOfALargeLensIsSymmetric)
     EXPECT_LE(circle.Bands().size(), 999u);
 }
 
+TEST(Region, ContainsGivesTheSameAnswerFromAnyStartingBand)
+{
+    const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };
+    const Region shapes[] = {
+        CreateEllipticRgn(0, 0, 31, 17),
+        CreatePolygonRgn(star, 5, ALTERNATE),
+        Combine(CreateRectRgn(0, 0, 30, 30), CreateEllipticRgn(5, 5, 25, 25), RGN_DIFF),
+        Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 4, 6, 9), RGN_OR),
+        Region {},
+    };
+    for (const Region& shape : shapes) {
+        // The pixels of the area from the spans themselves.
+        auto inside = [&shape](Point p) {
+            for (const Region::Band& band : shape.Bands())
+                for (const Span& span : shape.SpansOf(band))
+                    if (p.y >= band.top && p.y < band.bottom && p.x >= span.left && p.x < span.right)
+                        return true;
+            return false;
+        };
+        // Row after row, column after column, and jumping about, each with one running band.
+        std::size_t rows = 99;
+        std::size_t columns = 0;
+        std::size_t jumps = 12345;
+        for (int i = 0; i < 36 * 36; ++i) {
+            const Point byRow { i % 36 - 3, i / 36 - 3 };
+            const Point byColumn { i / 36 - 3, i % 36 - 3 };
+            const Point jump { (i * 17) % 36 - 3, (i * 29) % 36 - 3 };
+            ASSERT_EQ(shape.Contains(byRow, rows), inside(byRow)) << byRow.x << "," << byRow.y;
+            ASSERT_EQ(shape.Contains(byColumn, columns), inside(byColumn)) << byColumn.x << "," << byColumn.y;
+            ASSERT_EQ(shape.Contains(jump, jumps), inside(jump)) << jump.x << "," << jump.y;
+            ASSERT_EQ(shape.Contains(jump), inside(jump)) << jump.x << "," << jump.y;
+        }
+    }
+}
+
 TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
 {
     const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
-// Exact integer arithmetic shared by the raster layer and everything drawn on it. Nobody
-// rounds by hand elsewhere: the rules here are the ones every picture depends on.
+// Exact integer arithmetic shared by the raster layer and everything drawn on it: the
+// rounding and stepping rules that pictures depend on.
 namespace gdi {
 
 __extension__ typedef __int128 Int128;
@@ -47,11 +47,6 @@ constexpr int ClampToInt32(std::int64_t v)
 
 static_assert(ClampToInt32(std::int64_t { INT32_MAX } + 1) == INT32_MAX && ClampToInt32(-5) == -5);
 
-// Integer halving as the geometry uses it: the quotient rounded toward zero, so 201 div 2 is 100.
-constexpr std::int64_t Half(std::int64_t v) { return v / 2; }
-
-static_assert(Half(201) == 100);
-
 // Rounds numerator / denominator (denominator > 0) to the nearest integer, halves to even:
 // the rule for real-to-integer conversions such as the grid divisor.
 constexpr std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator)
@@ -75,9 +70,16 @@ static_assert(RoundHalfEven(5, 2) == 2); // 2.5 to even
 static_assert(RoundHalfEven(7, 2) == 4); // 3.5 to even
 static_assert(RoundHalfEven(-5, 2) == -2);
 
-// Floor of a / b for b != 0, exact for every 128-bit operand.
+// Floor of a / b for b != 0, exact for every 128-bit operand. Operands that fit 64 bits are
+// divided in 64 bits: a 128-bit division costs several times as much.
 constexpr Int128 FloorDiv(Int128 a, Int128 b)
 {
+    if (a == static_cast<std::int64_t>(a) && b == static_cast<std::int64_t>(b) && b != -1) {
+        const auto narrowA = static_cast<std::int64_t>(a);
+        const auto narrowB = static_cast<std::int64_t>(b);
+        const std::int64_t q = narrowA / narrowB;
+        return q - ((narrowA % narrowB != 0) && ((narrowA < 0) != (narrowB < 0)) ? 1 : 0);
+    }
     Int128 q = a / b;
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         q -= 1;
@@ -85,37 +87,40 @@ constexpr Int128 FloorDiv(Int128 a, Int128 b)
 }
 
 static_assert(FloorDiv(-1, 2) == -1 && FloorDiv(1, 2) == 0 && FloorDiv(-4, 2) == -2 && FloorDiv(3, -2) == -2);
+static_assert(FloorDiv(Int128 { 1 } << 80, -3) == -(((Int128 { 1 } << 80) + 2) / 3)
+    && FloorDiv(INT64_MIN, -1) == -Int128 { INT64_MIN });
 
 // floor((numerator + k * step) / denominator) for k = 0, 1, 2, ..., one step at a time
 // (denominator > 0): stretches and lines need one such quotient per pixel, and a step costs
-// no division. step and denominator must fit comfortably in 62 bits.
-class SteppedQuotient {
+// no division. step and denominator must fit comfortably in 62 bits. Quotient is the type the
+// quotients are kept in: Int128, or std::int64_t where every quotient of the walk fits it (all
+// of a bitmap-sized stretch, every line), so that a step costs no 128-bit addition.
+template <class Quotient> class SteppedQuotient {
 public:
     SteppedQuotient(Int128 numerator, std::int64_t step, std::int64_t denominator)
-        : quotient_(FloorDiv(numerator, denominator))
-        , remainder_(static_cast<std::int64_t>(numerator - quotient_ * denominator))
+        : quotient_(static_cast<Quotient>(FloorDiv(numerator, denominator)))
+        , remainder_(static_cast<std::int64_t>(numerator - Int128 { quotient_ } * denominator))
         , stepQuotient_(static_cast<std::int64_t>(FloorDiv(step, denominator)))
         , stepRemainder_(step - stepQuotient_ * denominator)
-        , denominator_(denominator)
+        , wrap_(denominator - stepRemainder_)
     {
     }
-    Int128 Value() const { return quotient_; }
+    Quotient Value() const { return quotient_; }
     void Step()
     {
-        quotient_ += stepQuotient_;
-        remainder_ += stepRemainder_;
-        if (remainder_ >= denominator_) {
-            remainder_ -= denominator_;
-            quotient_ += 1;
-        }
+        const std::int64_t wrapped = remainder_ - wrap_;
+        const std::int64_t kept = remainder_ + stepRemainder_;
+        const bool carry = wrapped >= 0;
+        remainder_ = carry ? wrapped : kept;
+        quotient_ += stepQuotient_ + (carry ? 1 : 0);
     }
 
 private:
-    Int128 quotient_;
-    std::int64_t remainder_;
+    Quotient quotient_;
+    std::int64_t remainder_; // in [0, denominator)
     std::int64_t stepQuotient_;
     std::int64_t stepRemainder_;
-    std::int64_t denominator_;
+    std::int64_t wrap_; // a step wraps the remainder when it is at least this
 };
 
 } // namespace gdi

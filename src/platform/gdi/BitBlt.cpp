@@ -61,12 +61,9 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Bit
 bool BitBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY,
     RasterOperation rop)
 {
-    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
-    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
-    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
-        return SupportedRop(rop);
-    return BitBlt(
-        destination, x, y, width, height, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), rop);
+    return detail::FromSourceSurface(source, sourceX, sourceY, [&](const Bitmap& bitmap, int deviceX, int deviceY) {
+        return BitBlt(destination, x, y, width, height, bitmap, deviceX, deviceY, rop);
+    });
 }
 
 } // namespace gdi

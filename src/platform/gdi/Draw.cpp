@@ -9,41 +9,34 @@ namespace gdi {
 
 namespace {
 
-// Every mix is D = (D & andMask) ^ xorMask per byte, with masks that depend only on the
-// colour and the mode; the two mixes there are get a loop each, chosen once per piece.
-struct PixelMasks {
-    std::uint8_t andMask[4];
-    std::uint8_t xorMask[4];
+// What a pen or brush does to every pixel it touches, decided once per call from its colour
+// and the line mix: either the colour's bytes are written, or the colour bytes already there
+// are inverted whatever the colour (the fourth byte of a 32-bit pixel is no colour and stays).
+// Each of the two has a loop of its own, chosen once per piece or line.
+struct PixelPaint {
+    std::uint8_t color[4];
+    bool invert;
     int bytes;
 };
 
-PixelMasks MasksFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
+PixelPaint PaintFor(const Bitmap& bitmap, ColorRef color, LineMix mix)
 {
-    PixelMasks masks {};
-    masks.bytes = BytesPerPixel(bitmap.Format());
-    std::uint8_t colorBytes[4] = { 0, 0, 0, 0 };
-    detail::WriteColor(colorBytes, bitmap.Format(), bitmap.ColorTable(), color);
-    for (int b = 0; b < masks.bytes; ++b) {
-        const bool unusedByte = b == 3;
-        if (mix == LineMix::Not) {
-            masks.andMask[b] = 0xFF;
-            masks.xorMask[b] = unusedByte ? 0x00 : 0xFF;
-        } else {
-            masks.andMask[b] = 0x00;
-            masks.xorMask[b] = colorBytes[b];
-        }
-    }
-    return masks;
+    PixelPaint paint {};
+    paint.bytes = BytesPerPixel(bitmap.Format());
+    paint.invert = mix == LineMix::Not;
+    if (!paint.invert)
+        detail::WriteColor(paint.color, bitmap.Format(), bitmap.ColorTable(), color);
+    return paint;
 }
 
-template <int Bytes, LineMix Mix> void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+template <int Bytes, LineMix Mix> void PaintPiece(Bitmap& target, const Rect& piece, const PixelPaint& paint)
 {
     std::uint8_t* row = target.ScanLine(piece.top) + static_cast<std::ptrdiff_t>(piece.left) * Bytes;
     const std::ptrdiff_t stride = target.Stride();
     const int width = static_cast<int>(piece.Width());
     std::uint8_t color[Bytes];
     for (int b = 0; b < Bytes; ++b)
-        color[b] = masks.xorMask[b];
+        color[b] = paint.color[b];
     for (int y = piece.top; y < piece.bottom; ++y, row += stride) {
         std::uint8_t* pixel = row;
         for (int x = 0; x < width; ++x, pixel += Bytes) {
@@ -59,36 +52,36 @@ template <int Bytes, LineMix Mix> void PaintPiece(Bitmap& target, const Rect& pi
     }
 }
 
-void PaintPiece(Bitmap& target, const Rect& piece, const PixelMasks& masks)
+void PaintPiece(Bitmap& target, const Rect& piece, const PixelPaint& paint)
 {
-    const bool invert = masks.andMask[0] == 0xFF;
-    switch (masks.bytes) {
+    const bool invert = paint.invert;
+    switch (paint.bytes) {
     case 1:
-        return invert ? PaintPiece<1, LineMix::Not>(target, piece, masks)
-                      : PaintPiece<1, LineMix::Copy>(target, piece, masks);
+        return invert ? PaintPiece<1, LineMix::Not>(target, piece, paint)
+                      : PaintPiece<1, LineMix::Copy>(target, piece, paint);
     case 3:
-        return invert ? PaintPiece<3, LineMix::Not>(target, piece, masks)
-                      : PaintPiece<3, LineMix::Copy>(target, piece, masks);
+        return invert ? PaintPiece<3, LineMix::Not>(target, piece, paint)
+                      : PaintPiece<3, LineMix::Copy>(target, piece, paint);
     default:
-        return invert ? PaintPiece<4, LineMix::Not>(target, piece, masks)
-                      : PaintPiece<4, LineMix::Copy>(target, piece, masks);
+        return invert ? PaintPiece<4, LineMix::Not>(target, piece, paint)
+                      : PaintPiece<4, LineMix::Copy>(target, piece, paint);
     }
 }
 
-void PaintRect(Surface& surface, const Rect& deviceRect, const PixelMasks& masks)
+void PaintRect(Surface& surface, const Rect& deviceRect, const PixelPaint& paint)
 {
     Bitmap& target = surface.Target();
     surface.ForEachDrawableRect(deviceRect, [&](const Rect& piece) {
-        PaintPiece(target, piece, masks);
+        PaintPiece(target, piece, paint);
         surface.AddDamage(piece);
     });
 }
 
-void PaintRegion(Surface& surface, const Region& region, const PixelMasks& masks)
+void PaintRegion(Surface& surface, const Region& region, const PixelPaint& paint)
 {
     for (const Region::Band& band : region.Bands())
         for (const Span& span : region.SpansOf(band))
-            PaintRect(surface, { span.left, band.top, span.right, band.bottom }, masks);
+            PaintRect(surface, { span.left, band.top, span.right, band.bottom }, paint);
 }
 
 // Fills a shape given in logical coordinates with the brush and outlines it with the pen.
@@ -101,13 +94,13 @@ bool DrawShape(Surface& surface, const Region& logicalShape)
     const Bitmap& target = surface.Target();
     if (pen.style == Pen::Style::Null) {
         if (brush.style == Brush::Style::Solid)
-            PaintRegion(surface, shape, MasksFor(target, brush.color, surface.Mix()));
+            PaintRegion(surface, shape, PaintFor(target, brush.color, surface.Mix()));
         return true;
     }
     const Region border = InnerBorder(shape);
     if (brush.style == Brush::Style::Solid)
-        PaintRegion(surface, Combine(shape, border, RGN_DIFF), MasksFor(target, brush.color, surface.Mix()));
-    PaintRegion(surface, border, MasksFor(target, pen.color, surface.Mix()));
+        PaintRegion(surface, Combine(shape, border, RGN_DIFF), PaintFor(target, brush.color, surface.Mix()));
+    PaintRegion(surface, border, PaintFor(target, pen.color, surface.Mix()));
     return true;
 }
 
@@ -126,20 +119,7 @@ public:
     {
         if (x < 0 || y < 0 || x >= width_ || y >= height_)
             return false;
-        if (clip_ == nullptr)
-            return true;
-        const auto bands = clip_->Bands();
-        if (band_ >= bands.size() || bands[band_].top > y || bands[band_].bottom <= y)
-            band_ = clip_->FirstBandBelow(static_cast<int>(y));
-        if (band_ >= bands.size() || bands[band_].top > y)
-            return false;
-        for (const Span& span : clip_->SpansOf(bands[band_])) {
-            if (x < span.left)
-                return false;
-            if (x < span.right)
-                return true;
-        }
-        return false;
+        return clip_ == nullptr || clip_->Contains({ static_cast<int>(x), static_cast<int>(y) }, band_);
     }
 
 private:
@@ -151,22 +131,22 @@ private:
 
 // A line clipped to the steps whose major coordinate lies in the bitmap.
 struct Line {
-    std::int64_t quotient, remainder, stepQuotient, stepRemainder, denominator;
+    SteppedQuotient<std::int64_t> minorOffset;
     std::int64_t major, majorStep, minorStart, steps;
     bool xMajor;
 };
 
-template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line line, const PixelMasks& masks)
+template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line line, const PixelPaint& paint)
 {
     Bitmap& target = surface.Target();
     PixelClip clip(surface);
-    // A copy the compiler can keep in registers: pixel stores could alias the masks.
+    // A copy the compiler can keep in registers: pixel stores could alias the paint.
     std::uint8_t color[Bytes];
     for (int b = 0; b < Bytes; ++b)
-        color[b] = masks.xorMask[b];
+        color[b] = paint.color[b];
     std::int64_t left = INT64_MAX, top = INT64_MAX, right = INT64_MIN, bottom = INT64_MIN;
     for (std::int64_t k = 0; k < line.steps; ++k) {
-        const std::int64_t minor = line.minorStart + line.quotient;
+        const std::int64_t minor = line.minorStart + line.minorOffset.Value();
         const std::int64_t x = line.xMajor ? line.major : minor;
         const std::int64_t y = line.xMajor ? minor : line.major;
         if (clip.Allows(x, y)) {
@@ -179,29 +159,24 @@ template <int Bytes, LineMix Mix> Rect PlotLinePixels(Surface& surface, Line lin
             bottom = std::max(bottom, y + 1);
         }
         line.major += line.majorStep;
-        line.quotient += line.stepQuotient;
-        line.remainder += line.stepRemainder;
-        if (line.remainder >= line.denominator) {
-            line.remainder -= line.denominator;
-            line.quotient += 1;
-        }
+        line.minorOffset.Step();
     }
     return left > right ? Rect {} : ClampedRect(left, top, right, bottom);
 }
 
-Rect PlotLine(Surface& surface, const Line& line, const PixelMasks& masks)
+Rect PlotLine(Surface& surface, const Line& line, const PixelPaint& paint)
 {
-    const bool invert = masks.andMask[0] == 0xFF;
-    switch (masks.bytes) {
+    const bool invert = paint.invert;
+    switch (paint.bytes) {
     case 1:
-        return invert ? PlotLinePixels<1, LineMix::Not>(surface, line, masks)
-                      : PlotLinePixels<1, LineMix::Copy>(surface, line, masks);
+        return invert ? PlotLinePixels<1, LineMix::Not>(surface, line, paint)
+                      : PlotLinePixels<1, LineMix::Copy>(surface, line, paint);
     case 3:
-        return invert ? PlotLinePixels<3, LineMix::Not>(surface, line, masks)
-                      : PlotLinePixels<3, LineMix::Copy>(surface, line, masks);
+        return invert ? PlotLinePixels<3, LineMix::Not>(surface, line, paint)
+                      : PlotLinePixels<3, LineMix::Copy>(surface, line, paint);
     default:
-        return invert ? PlotLinePixels<4, LineMix::Not>(surface, line, masks)
-                      : PlotLinePixels<4, LineMix::Copy>(surface, line, masks);
+        return invert ? PlotLinePixels<4, LineMix::Not>(surface, line, paint)
+                      : PlotLinePixels<4, LineMix::Copy>(surface, line, paint);
     }
 }
 
@@ -222,7 +197,7 @@ bool LineTo(Surface& surface, int x, int y)
     const Pen& pen = surface.CurrentPen();
     if (pen.style == Pen::Style::Null)
         return true;
-    const PixelMasks masks = MasksFor(surface.Target(), pen.color, surface.Mix());
+    const PixelPaint paint = PaintFor(surface.Target(), pen.color, surface.Mix());
     const Point origin = surface.ViewportOrigin();
     const std::int64_t x0 = std::int64_t { from.x } + origin.x;
     const std::int64_t y0 = std::int64_t { from.y } + origin.y;
@@ -231,11 +206,11 @@ bool LineTo(Surface& surface, int x, int y)
     if (dx == 0 && dy == 0)
         return true;
     if (dy == 0) {
-        PaintRect(surface, ClampedRect(dx > 0 ? x0 : x0 + dx + 1, y0, dx > 0 ? x0 + dx : x0 + 1, y0 + 1), masks);
+        PaintRect(surface, ClampedRect(dx > 0 ? x0 : x0 + dx + 1, y0, dx > 0 ? x0 + dx : x0 + 1, y0 + 1), paint);
         return true;
     }
     if (dx == 0) {
-        PaintRect(surface, ClampedRect(x0, dy > 0 ? y0 : y0 + dy + 1, x0 + 1, dy > 0 ? y0 + dy : y0 + 1), masks);
+        PaintRect(surface, ClampedRect(x0, dy > 0 ? y0 : y0 + dy + 1, x0 + 1, dy > 0 ? y0 + dy : y0 + 1), paint);
         return true;
     }
 
@@ -260,21 +235,10 @@ bool LineTo(Surface& surface, int x, int y)
     }
     if (firstStep >= endStep)
         return true;
-    // The minor coordinate as an exact quotient and remainder, stepped without division.
-    const Int128 numerator = Int128 { 2 } * firstStep * minorDelta + n;
-    const std::int64_t denominator = 2 * n;
-    Line line;
-    line.quotient = static_cast<std::int64_t>(FloorDiv(numerator, denominator));
-    line.remainder = static_cast<std::int64_t>(numerator - Int128 { line.quotient } * denominator);
-    line.stepQuotient = static_cast<std::int64_t>(FloorDiv(2 * minorDelta, denominator));
-    line.stepRemainder = 2 * minorDelta - line.stepQuotient * denominator;
-    line.denominator = denominator;
-    line.major = majorStart + firstStep * majorStep;
-    line.majorStep = majorStep;
-    line.minorStart = minorStart;
-    line.steps = endStep - firstStep;
-    line.xMajor = xMajor;
-    const Rect drawn = PlotLine(surface, line, masks);
+    // The minor coordinate's offset, floor((2 k d + n) / 2n), stepped without division.
+    const Line line { SteppedQuotient<std::int64_t>(Int128 { 2 } * firstStep * minorDelta + n, 2 * minorDelta, 2 * n),
+        majorStart + firstStep * majorStep, majorStep, minorStart, endStep - firstStep, xMajor };
+    const Rect drawn = PlotLine(surface, line, paint);
     surface.AddDamage(drawn);
     return true;
 }
@@ -309,7 +273,7 @@ bool FillRect(Surface& surface, const Rect& rect, const Brush& brush)
     PaintRect(surface,
         ClampedRect(std::int64_t { rect.left } + origin.x, std::int64_t { rect.top } + origin.y,
             std::int64_t { rect.right } + origin.x, std::int64_t { rect.bottom } + origin.y),
-        MasksFor(surface.Target(), brush.color, LineMix::Copy));
+        PaintFor(surface.Target(), brush.color, LineMix::Copy));
     return true;
 }
 
@@ -319,7 +283,7 @@ bool InvertRect(Surface& surface, const Rect& rect)
     PaintRect(surface,
         ClampedRect(std::int64_t { rect.left } + origin.x, std::int64_t { rect.top } + origin.y,
             std::int64_t { rect.right } + origin.x, std::int64_t { rect.bottom } + origin.y),
-        MasksFor(surface.Target(), {}, LineMix::Not));
+        PaintFor(surface.Target(), {}, LineMix::Not));
     return true;
 }
 

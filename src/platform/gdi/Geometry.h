@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Arithmetic.h"
+
 #include <algorithm>
 #include <cstdint>
 
@@ -55,8 +57,7 @@ constexpr Rect Union(const Rect& a, const Rect& b)
 // destination and source rectangles whose far edge (x + width) can leave the int range.
 constexpr Rect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t right, std::int64_t bottom)
 {
-    auto pin = [](std::int64_t v) { return static_cast<int>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX)); };
-    return { pin(left), pin(top), pin(right), pin(bottom) };
+    return { ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom) };
 }
 
 } // namespace gdi

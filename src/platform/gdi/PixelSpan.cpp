@@ -150,14 +150,8 @@ void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8
     if (from.format == to.format) {
         std::size_t bytes = static_cast<std::size_t>(count) * BytesPerPixel(from.format);
         std::memmove(destination, source, bytes);
-        if (mask != 0) {
-            if (to.format == PixelFormat::Bgrx32) {
-                for (int i = 0; i < count; ++i)
-                    InvertBytes(destination + 4 * i, 3);
-            } else {
-                InvertBytes(destination, bytes);
-            }
-        }
+        if (mask != 0)
+            InvertSpan(destination, to.format, count);
         return;
     }
     if (from.format == PixelFormat::Bgrx32 && to.format == PixelFormat::Bgr24)

@@ -58,7 +58,8 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     if (map.det == 0)
         return false;
 
-    // Bounding box of the parallelogram, in device pixels.
+    // Bounding box of the parallelogram, in device pixels: sums of three 32-bit values, which
+    // 64 bits hold.
     Int128 xs[4] = { map.p0x, map.p0x + map.ax, map.p0x + map.bx, map.p0x + map.ax + map.bx };
     Int128 ys[4] = { map.p0y, map.p0y + map.ay, map.p0y + map.by, map.p0y + map.ay + map.by };
     Int128 minX = xs[0], maxX = xs[0], minY = ys[0], maxY = ys[0];
@@ -69,8 +70,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
         maxY = std::max(maxY, ys[k]);
     }
     Bitmap& target = destination.Target();
-    auto pin = [](Int128 v) { return static_cast<std::int64_t>(std::clamp<Int128>(v, INT32_MIN, INT32_MAX)); };
-    Rect area = Intersect(ClampedRect(pin(minX), pin(minY), pin(maxX), pin(maxY)), target.Bounds());
+    Rect area = Intersect(ClampedRect(static_cast<std::int64_t>(minX), static_cast<std::int64_t>(minY),
+                              static_cast<std::int64_t>(maxX), static_cast<std::int64_t>(maxY)),
+        target.Bounds());
     // The source pixels the block may read, inside the source bitmap.
     const Rect readable
         = Intersect(ClampedRect(sourceX, sourceY, std::int64_t { sourceX } + width, std::int64_t { sourceY } + height),
@@ -194,12 +196,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
 bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
     int height, const Bitmap* mask, int maskX, int maskY)
 {
-    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
-    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
-    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
-        return false;
-    return PlgBlt(destination, points, source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY), width,
-        height, mask, maskX, maskY);
+    return detail::FromSourceSurface(source, sourceX, sourceY, [&](const Bitmap& bitmap, int deviceX, int deviceY) {
+        return PlgBlt(destination, points, bitmap, deviceX, deviceY, width, height, mask, maskX, maskY);
+    });
 }
 
 } // namespace gdi

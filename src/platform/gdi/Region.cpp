@@ -28,20 +28,6 @@ std::size_t Region::FirstBandBelow(int y) const
     return static_cast<std::size_t>(it - bands_.begin());
 }
 
-bool Region::Contains(Point p) const
-{
-    std::size_t index = FirstBandBelow(p.y);
-    if (index == bands_.size() || bands_[index].top > p.y)
-        return false;
-    for (const Span& span : SpansOf(bands_[index])) {
-        if (p.x < span.left)
-            return false;
-        if (p.x < span.right)
-            return true;
-    }
-    return false;
-}
-
 std::size_t Region::PixelCount() const
 {
     std::size_t count = 0;

@@ -49,6 +49,10 @@ public:
     // The smallest rectangle holding the region; empty for an empty region.
     Rect Bounds() const { return bounds_; }
     bool Contains(Point p) const;
+    // As Contains, for pixels asked about one after another, as along a line: the search
+    // starts at the band that held the last one, `band`, which becomes this pixel's band.
+    // Any value will do for the first pixel.
+    bool Contains(Point p, std::size_t& band) const;
     std::size_t PixelCount() const;
 
     std::span<const Band> Bands() const { return bands_; }
@@ -72,6 +76,27 @@ private:
     std::vector<Span> spans_;
     Rect bounds_ {};
 };
+
+inline bool Region::Contains(Point p, std::size_t& band) const
+{
+    if (band >= bands_.size() || bands_[band].top > p.y || bands_[band].bottom <= p.y)
+        band = FirstBandBelow(p.y);
+    if (band >= bands_.size() || bands_[band].top > p.y)
+        return false;
+    for (const Span& span : SpansOf(bands_[band])) {
+        if (p.x < span.left)
+            return false;
+        if (p.x < span.right)
+            return true;
+    }
+    return false;
+}
+
+inline bool Region::Contains(Point p) const
+{
+    std::size_t band = bands_.size();
+    return Contains(p, band);
+}
 
 // Builds a region band by band from top to bottom, keeping the canonical form.
 class RegionBuilder {

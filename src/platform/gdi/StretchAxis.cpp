@@ -8,47 +8,6 @@ namespace gdi::stretch {
 
 namespace {
 
-// FloorDiv(a, b) for b > 0, in 64 bits where a fits them: a 128-bit division costs several
-// times as much, and a stretch needs a few per axis.
-Int128 FloorQuotient(Int128 a, std::int64_t b)
-{
-    if (a != static_cast<std::int64_t>(a))
-        return FloorDiv(a, b);
-    const auto narrow = static_cast<std::int64_t>(a);
-    const std::int64_t quotient = narrow / b;
-    return quotient - (narrow % b < 0 ? 1 : 0);
-}
-
-// SteppedQuotient with a 64-bit quotient, for axes whose numerators stay far below 2^63:
-// every axis of a bitmap-sized stretch. A step then costs no 128-bit addition.
-class SteppedQuotient64 {
-public:
-    SteppedQuotient64(Int128 numerator, std::int64_t step, std::int64_t denominator)
-        : quotient_(static_cast<std::int64_t>(FloorQuotient(numerator, denominator)))
-        , remainder_(static_cast<std::int64_t>(numerator - Int128 { quotient_ } * denominator))
-        , stepQuotient_(static_cast<std::int64_t>(FloorQuotient(step, denominator)))
-        , stepRemainder_(step - stepQuotient_ * denominator)
-        , wrap_(denominator - stepRemainder_)
-    {
-    }
-    std::int64_t Value() const { return quotient_; }
-    void Step()
-    {
-        const std::int64_t wrapped = remainder_ - wrap_;
-        const std::int64_t kept = remainder_ + stepRemainder_;
-        const bool carry = wrapped >= 0;
-        remainder_ = carry ? wrapped : kept;
-        quotient_ += stepQuotient_ + (carry ? 1 : 0);
-    }
-
-private:
-    std::int64_t quotient_;
-    std::int64_t remainder_; // in [0, denominator)
-    std::int64_t stepQuotient_;
-    std::int64_t stepRemainder_;
-    std::int64_t wrap_; // a step wraps the remainder when it is at least this
-};
-
 // Both extents up to 2^30: (2i + 1) * m stays below 2^62 and the source start below 2^33.
 constexpr std::int64_t kSmallExtent = std::int64_t { 1 } << 30;
 
@@ -64,8 +23,8 @@ KRange AtLeast(Int128 numerator, std::int64_t step, std::int64_t denominator, In
     // numerator + k * step >= threshold * denominator
     const Int128 gap = threshold * denominator - numerator;
     if (step > 0)
-        return { -FloorQuotient(-gap, step), count }; // k >= ceil(gap / step)
-    return { 0, FloorQuotient(-gap, -step) + 1 }; // k <= floor(-gap / -step)
+        return { -FloorDiv(-gap, step), count }; // k >= ceil(gap / step)
+    return { 0, FloorDiv(-gap, -step) + 1 }; // k <= floor(-gap / -step)
 }
 
 // The runs of the destination pixels k in [0, count) of the axis whose first source pixel
@@ -150,11 +109,11 @@ Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, st
     axis.runs = std::make_unique_for_overwrite<SourceRun[]>(static_cast<std::size_t>(fedCount));
     const Int128 skip = fed * step;
     if (n <= kSmallExtent && m <= kSmallExtent)
-        FillRuns<SteppedQuotient64>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip, lastNumerator + skip,
-            step, denominator, sourceStart, sourceLimit);
+        FillRuns<SteppedQuotient<std::int64_t>>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip,
+            lastNumerator + skip, step, denominator, sourceStart, sourceLimit);
     else
-        FillRuns<SteppedQuotient>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip, lastNumerator + skip,
-            step, denominator, sourceStart, sourceLimit);
+        FillRuns<SteppedQuotient<Int128>>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip,
+            lastNumerator + skip, step, denominator, sourceStart, sourceLimit);
     return axis;
 }
 

@@ -19,13 +19,13 @@ using namespace stretch;
 struct ByteTransfer {
     CombineRowFunction combine = nullptr;
     PickRowFunction pick = nullptr;
-    PlanFunction plan = nullptr;
+    ShufflePlanner plan = nullptr;
 };
 
 template <int SourceBytes, int TargetBytes> ByteTransfer ByteTransferOf()
 {
     return { CombineRow<SourceBytes, TargetBytes>, PickRow<SourceBytes, TargetBytes>,
-        PlannerFor(SourceBytes, TargetBytes) };
+        ShufflePlannerFor(SourceBytes, TargetBytes) };
 }
 
 ByteTransfer ByteTransferFor(PixelFormat from, PixelFormat to)
@@ -98,9 +98,9 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     ShuffleRowsFunction shuffle = nullptr;
     if (pickingRows && bytes.plan != nullptr) {
         const int blockBytes = ShuffleBlockBytes();
-        plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), blockBytes);
+        plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), blockBytes, 2);
         if (plan.windows.empty() && blockBytes > 16) // a source row shorter than a wide window
-            plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), 16);
+            plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), 16, 2);
         shuffle = ShuffleRowsFor(plan);
         if (shuffle == nullptr)
             plan.windows.clear();
@@ -162,12 +162,9 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Surface& source, int sourceX,
     int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop)
 {
-    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
-    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
-    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
-        return rop == SRCCOPY || rop == NOTSRCCOPY;
-    return StretchBlt(destination, x, y, width, height, source.Target(), static_cast<int>(deviceX),
-        static_cast<int>(deviceY), sourceWidth, sourceHeight, rop);
+    return detail::FromSourceSurface(source, sourceX, sourceY, [&](const Bitmap& bitmap, int deviceX, int deviceY) {
+        return StretchBlt(destination, x, y, width, height, bitmap, deviceX, deviceY, sourceWidth, sourceHeight, rop);
+    });
 }
 
 } // namespace gdi

@@ -13,88 +13,6 @@ namespace gdi::stretch {
 
 #if defined(__x86_64__)
 
-template <int SourceBytes, int TargetBytes>
-ShufflePlan PlanShuffles(const SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes)
-{
-    ShufflePlan plan;
-    plan.blockBytes = blockBytes;
-    plan.bytes = count * TargetBytes;
-    if (plan.bytes < 16)
-        return plan;
-    const bool masked = blockBytes == 64;
-    plan.aligned = masked ? 0 : plan.bytes / 16;
-    const int blocks = masked ? (plan.bytes + 63) / 64 : plan.aligned + (plan.bytes % 16 != 0 ? 1 : 0);
-    auto targetOf = [&plan, masked](int block) {
-        return masked ? 64 * block : block < plan.aligned ? 16 * block : plan.bytes - 16;
-    };
-    // The destination pixels at the ends of a block; the columns are monotonic, so its source
-    // pixels lie between theirs.
-    auto ends = [&](int block) {
-        const int target = targetOf(block);
-        return std::pair { columns[target / TargetBytes].begin,
-            columns[(std::min(target + blockBytes, plan.bytes) - 1) / TargetBytes].begin };
-    };
-    int widest = 0;
-    for (int block = 0; block < blocks; ++block) {
-        const auto [first, last] = ends(block);
-        widest = std::max(widest, (first < last ? last - first : first - last) + 1);
-    }
-    plan.windowBytes = widest * SourceBytes > blockBytes ? 2 * blockBytes : blockBytes;
-    if (sourceRowBytes < static_cast<std::size_t>(plan.windowBytes))
-        return plan;
-
-    // The source byte of every destination byte of the blocks. A byte that has none (the
-    // fourth of a 32-bit pixel from 24 bits, which the set mask makes 0xFF, or one past the
-    // row, which is not stored) lies so far before every window that its pick saturates to
-    // 0x80.
-    constexpr std::int32_t kNoSource = INT32_MIN / 2;
-    const int covered = masked ? 64 * blocks : plan.bytes;
-    const auto sources = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(covered) + 4);
-    if constexpr (TargetBytes == 1) {
-        for (int pixel = 0; pixel < count; ++pixel)
-            sources[static_cast<std::size_t>(pixel)] = columns[pixel].begin;
-    } else {
-        // One store per pixel, of four channels: the fourth of a 24-bit pixel is the next
-        // pixel's first, written after it.
-        const __m128i channels = _mm_setr_epi32(0, 1, 2, SourceBytes == 3 && TargetBytes == 4 ? kNoSource : 3);
-        for (int pixel = 0; pixel < count; ++pixel)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sources.get() + pixel * TargetBytes),
-                _mm_add_epi32(_mm_set1_epi32(columns[pixel].begin * SourceBytes), channels));
-    }
-    std::fill(sources.get() + plan.bytes, sources.get() + covered + 4, kNoSource);
-
-    const bool farPicks = plan.TwoWindows() && !masked;
-    plan.windows.resize(static_cast<std::size_t>(blocks));
-    plan.storage.resize((static_cast<std::size_t>(blocks) * (farPicks ? 2 : 1) * blockBytes + 63) / 64);
-    for (int block = 0; block < blocks; ++block) {
-        const int target = targetOf(block);
-        const auto [first, last] = ends(block);
-        const int window
-            = std::min(std::min(first, last) * SourceBytes, static_cast<int>(sourceRowBytes) - plan.windowBytes);
-        plan.windows[static_cast<std::size_t>(block)] = window;
-        // Picks are source bytes less the window, packed to bytes with signed saturation.
-        const __m128i start = _mm_set1_epi32(window);
-        for (int part = 0; part < blockBytes; part += 16) {
-            const auto* in = reinterpret_cast<const __m128i*>(sources.get() + target + part);
-            auto quarter = [in, start](int q) { return _mm_sub_epi32(_mm_loadu_si128(in + q), start); };
-            const __m128i picks
-                = _mm_packs_epi16(_mm_packs_epi32(quarter(0), quarter(1)), _mm_packs_epi32(quarter(2), quarter(3)));
-            auto* near = reinterpret_cast<__m128i*>(plan.Picks(block) + part);
-            if (!farPicks) {
-                _mm_store_si128(near, picks);
-                continue;
-            }
-            // Picks 16 to 31 lie in the second window: their high bit is set in the first,
-            // and 16 less (saturating, so that 0x80 stays) in the second.
-            const __m128i high
-                = _mm_and_si128(_mm_cmpgt_epi8(picks, _mm_set1_epi8(15)), _mm_set1_epi8(static_cast<char>(0x80)));
-            _mm_store_si128(near, _mm_or_si128(picks, high));
-            _mm_store_si128(reinterpret_cast<__m128i*>(plan.FarPicks(block)), _mm_subs_epi8(picks, _mm_set1_epi8(16)));
-        }
-    }
-    return plan;
-}
-
 #define LUPIX_SSSE3 __attribute__((target("ssse3")))
 #define LUPIX_AVX2 __attribute__((target("avx2")))
 #define LUPIX_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
@@ -278,15 +196,6 @@ bool Allowed(detail::StretchInstructions level)
     return true;
 }
 
-PlanFunction PlannerFor(int sourceBytes, int targetBytes)
-{
-    if (sourceBytes == 1)
-        return targetBytes == 1 ? PlanShuffles<1, 1> : nullptr;
-    if (sourceBytes == 3)
-        return targetBytes == 3 ? PlanShuffles<3, 3> : PlanShuffles<3, 4>;
-    return targetBytes == 3 ? PlanShuffles<4, 3> : PlanShuffles<4, 4>;
-}
-
 int ShuffleBlockBytes() { return Allowed(detail::StretchInstructions::Avx512Vbmi) ? 64 : 16; }
 
 ShuffleRowsFunction ShuffleRowsFor(const ShufflePlan& plan)
@@ -301,8 +210,6 @@ ShuffleRowsFunction ShuffleRowsFor(const ShufflePlan& plan)
 }
 
 #else
-
-PlanFunction PlannerFor(int, int) { return nullptr; }
 
 int ShuffleBlockBytes() { return 16; }
 ShuffleRowsFunction ShuffleRowsFor(const ShufflePlan&) { return nullptr; }

@@ -148,7 +148,7 @@ LineMix SetROP2(Surface& surface, LineMix mix);
 MapMode GetMapMode(const Surface& surface);
 MapMode SetMapMode(Surface& surface, MapMode mode);
 
-// Puts a surface's pen, brush or clip back when it leaves scope, so that no path forgets it.
+// Puts a surface's pen or brush back when it leaves scope, so that no path forgets it.
 class ScopedPen {
 public:
     ScopedPen(Surface& surface, const Pen& pen)

@@ -11,7 +11,9 @@
 // it was. Any coordinates and extents are accepted; none can read or write out of bounds.
 // The destination's viewport origin applies to the destination coordinates; a source given
 // as a surface has its own origin applied, a source given as a bitmap is addressed in its
-// pixels. Source and destination may be the same bitmap.
+// pixels. A source surface whose origin moves (sourceX, sourceY) out of the int range cannot
+// be addressed: the transfer draws nothing and returns false, whatever else it is given.
+// Source and destination may be the same bitmap.
 namespace gdi {
 
 using RasterOperation = std::uint32_t;
@@ -63,3 +65,19 @@ bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, 
     int height, const Bitmap* mask, int maskX, int maskY);
 
 } // namespace gdi
+
+namespace gdi::detail {
+
+// The overloads that take a surface as source: transfer(bitmap, x, y) with the source
+// surface's bitmap and (sourceX, sourceY) moved by its origin, or false when that leaves the
+// int range.
+template <class Transfer> bool FromSourceSurface(const Surface& source, int sourceX, int sourceY, Transfer&& transfer)
+{
+    const std::int64_t deviceX = std::int64_t { sourceX } + source.ViewportOrigin().x;
+    const std::int64_t deviceY = std::int64_t { sourceY } + source.ViewportOrigin().y;
+    if (deviceX != static_cast<int>(deviceX) || deviceY != static_cast<int>(deviceY))
+        return false;
+    return transfer(source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY));
+}
+
+} // namespace gdi::detail

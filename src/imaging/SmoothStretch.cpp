@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
+#include <numeric>
 #include <stdexcept>
 #include <type_traits>
 
@@ -337,7 +338,8 @@ bool MachineRuns(BlendInstructions instructions)
     return false;
 }
 
-// Across: every input row becomes one row of `output`, as wide as there are lists. The two
+// Across: each input row of `rows` becomes one row of `output`, in order, as wide as there are
+// lists; a row given as -1 is black and its output row, black already, is left alone. The two
 // inputs of each output byte are first gathered into two contiguous runs, so that the blending
 // itself walks memory in order, as the pass down does.
 //
@@ -346,9 +348,10 @@ bool MachineRuns(BlendInstructions instructions)
 // input pixel could leave the bitmap, so from the first output that reads the last input pixel
 // on (the last few, as the indices never decrease) the three bytes are taken one by one.
 template <int Channels>
-void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<WeightList>& lists,
+void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, const std::vector<WeightList>& lists,
     BlendInstructions instructions, gdi::Bitmap& output)
 {
+    const int height = static_cast<int>(rows.size());
     const std::size_t width = lists.size();
     const std::size_t bytes = width * Channels;
     std::vector<int> firstBytes(bytes);
@@ -391,7 +394,9 @@ void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<We
             = first.Blocks() == 0 ? gdi::ShufflePlan {} : plan(secondInputs.data(), outputs, rowBytes, 16, 1);
         if (second.Blocks() != 0) {
             for (int y = 0; y < height; ++y)
-                ShuffleAcrossAvx2(input[y], first, second, weights, outputRow0 + y * outputStride);
+                if (rows[static_cast<std::size_t>(y)] >= 0)
+                    ShuffleAcrossAvx2(input[rows[static_cast<std::size_t>(y)]], first, second, weights,
+                        outputRow0 + y * outputStride);
             return;
         }
     }
@@ -401,7 +406,9 @@ void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<We
     std::vector<std::uint8_t> firstValues(bytes + 1);
     std::vector<std::uint8_t> secondValues(bytes + 1);
     for (int y = 0; y < height; ++y) {
-        const std::uint8_t* row = input[y];
+        if (rows[static_cast<std::size_t>(y)] < 0)
+            continue;
+        const std::uint8_t* row = input[rows[static_cast<std::size_t>(y)]];
         std::size_t k = 0;
         if constexpr (Channels == 3) {
             for (; k < wordCopies * 3; k += 3) {
@@ -420,7 +427,8 @@ void ResampleAcross(Rows input, int inputWidth, int height, const std::vector<We
 // Down: each output row blends two whole input rows, so it is done row by row rather than
 // column by column; every output value depends on its own two inputs only, so the order
 // changes nothing but the speed.
-void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList>& lists,
+// Input rows marked -1 in `rows` are black; an output row made of black rows only is black.
+void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList>& lists, const std::vector<int>& rows,
     BlendInstructions instructions, gdi::Bitmap& output)
 {
     const auto blendSpan = BlendSpanFor<SharedWeights>(instructions);
@@ -428,8 +436,12 @@ void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList
     const std::ptrdiff_t outputStride = output.Stride();
     for (std::size_t j = 0; j < lists.size(); ++j) {
         const TapPair pair = PairOf(lists[j]);
-        blendSpan(input[pair.first], input[pair.second], SharedWeights { pair.firstWeight, pair.secondWeight },
-            outputRow0 + static_cast<std::ptrdiff_t>(j) * outputStride, rowBytes);
+        std::uint8_t* out = outputRow0 + static_cast<std::ptrdiff_t>(j) * outputStride;
+        if (rows[static_cast<std::size_t>(pair.first)] < 0 && rows[static_cast<std::size_t>(pair.second)] < 0)
+            std::memset(out, 0, rowBytes);
+        else
+            blendSpan(input[pair.first], input[pair.second], SharedWeights { pair.firstWeight, pair.secondWeight }, out,
+                rowBytes);
     }
 }
 
@@ -439,8 +451,8 @@ Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
         bitmap.Stride() };
 }
 
-bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
-    BlendInstructions instructions)
+bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left, int top,
+    int right, int bottom, BlendInstructions instructions)
 {
     const int outputWidth = destination.Width();
     const int outputHeight = destination.Height();
@@ -475,29 +487,59 @@ bool Resample(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int
         return true;
     }
 
-    gdi::Bitmap intermediate(outputWidth, inputHeight, format);
     destination.SetPixelFormat(format);
-    if (format == gdi::PixelFormat::Indexed8) {
-        CopyColorTable(work, intermediate);
+    if (format == gdi::PixelFormat::Indexed8)
         CopyColorTable(work, destination);
-    }
     // Under 2 output pixels there is no scale that puts the first and last output on the first
     // and last input.
     if (outputWidth < 2 || outputHeight < 2)
         throw ResampleFailure("Destination bitmap too small");
 
+    // Each output row blends at most two input rows. Shrinking to less than half, most input
+    // rows are read by none: then only the rows the pass down reads go across, and its lists
+    // are made to count in those rows.
+    std::vector<WeightList> downLists;
+    std::vector<int> rowsRead;
+    if (outputHeight < inputHeight / 2) {
+        downLists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
+        for (const WeightList& list : downLists) {
+            const TapPair pair = PairOf(list);
+            rowsRead.push_back(pair.first);
+            rowsRead.push_back(pair.second);
+        }
+        std::sort(rowsRead.begin(), rowsRead.end());
+        rowsRead.erase(std::unique(rowsRead.begin(), rowsRead.end()), rowsRead.end());
+        for (WeightList& list : downLists)
+            for (int e = 0; e < list.count; ++e)
+                list.entries[e].index = static_cast<int>(
+                    std::lower_bound(rowsRead.begin(), rowsRead.end(), list.entries[e].index) - rowsRead.begin());
+    } else {
+        rowsRead.resize(static_cast<std::size_t>(inputHeight));
+        std::iota(rowsRead.begin(), rowsRead.end(), 0);
+    }
+    gdi::Bitmap intermediate(outputWidth, static_cast<int>(rowsRead.size()), format);
+    if (format == gdi::PixelFormat::Indexed8)
+        CopyColorTable(work, intermediate);
+    // A row outside the content reads black only, and black resamples to black: its row of
+    // the new, black intermediate bitmap needs no work.
+    const gdi::Rect inside = gdi::Intersect(content, source.Bounds());
+    for (int& row : rowsRead)
+        if (std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom)
+            row = -1;
+
     const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
     {
         const auto lists = BuildWeightLists(outputWidth, inputWidth, SampleScale(outputWidth, inputWidth));
         if (format == gdi::PixelFormat::Bgr24)
-            ResampleAcross<3>(input, inputWidth, inputHeight, lists, instructions, intermediate);
+            ResampleAcross<3>(input, inputWidth, rowsRead, lists, instructions, intermediate);
         else
-            ResampleAcross<1>(input, inputWidth, inputHeight, lists, instructions, intermediate);
+            ResampleAcross<1>(input, inputWidth, rowsRead, lists, instructions, intermediate);
     }
-    const auto lists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
+    if (downLists.empty())
+        downLists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
     ResampleDown(RowsOf(intermediate, 0, 0),
-        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), lists,
-        instructions, destination);
+        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), downLists,
+        rowsRead, instructions, destination);
     return true;
 }
 
@@ -525,20 +567,42 @@ std::vector<BlendInstructions> AvailableBlendInstructions()
     return available;
 }
 
+namespace {
+
+BlendInstructions Fastest()
+{
+    static const BlendInstructions fastest = AvailableBlendInstructions().back();
+    return fastest;
+}
+
+} // namespace
+
 bool SmoothStretch(
     const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom, std::string* failure)
 {
-    static const BlendInstructions fastest = AvailableBlendInstructions().back();
-    return SmoothStretch(source, destination, left, top, right, bottom, fastest, failure);
+    return SmoothStretchOverBlack(source, source.Bounds(), destination, left, top, right, bottom, Fastest(), failure);
 }
 
 bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions, std::string* failure)
 {
+    return SmoothStretchOverBlack(
+        source, source.Bounds(), destination, left, top, right, bottom, instructions, failure);
+}
+
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, std::string* failure)
+{
+    return SmoothStretchOverBlack(source, content, destination, left, top, right, bottom, Fastest(), failure);
+}
+
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, BlendInstructions instructions, std::string* failure)
+{
     try {
         if (!MachineRuns(instructions))
             instructions = BlendInstructions::Portable;
-        return Resample(source, destination, left, top, right, bottom, instructions);
+        return Resample(source, content, destination, left, top, right, bottom, instructions);
     } catch (const std::exception& error) {
         Report(failure, error.what());
     } catch (...) {

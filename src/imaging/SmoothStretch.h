@@ -75,4 +75,12 @@ bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left
 bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions, std::string* failure = nullptr);
 
+// The same for a source that the caller knows to be black (index 0 for 8-bit pixels) everywhere
+// outside `content` (source coordinates): rows of the rectangle outside it are not resampled,
+// which gives the same bytes sooner when most of the rectangle is black.
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, std::string* failure = nullptr);
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, BlendInstructions instructions, std::string* failure = nullptr);
+
 } // namespace lupix

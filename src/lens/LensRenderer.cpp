@@ -236,7 +236,7 @@ void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& F
         sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, settings.RasterOp);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
-    if (!SmoothStretch(source, lens, 0, 0, sourceSize, sourceSize))
+    if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize))
         Blacken(lens);
 }
 

@@ -646,6 +646,7 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
         { "88 to 350", PixelFormat::Bgr24, 88, 88, { 0, 0, 88, 88 }, 350, 350 },
         { "100 to 200", PixelFormat::Bgr24, 100, 100, { 0, 0, 100, 100 }, 200, 200 },
         { "400 to 200", PixelFormat::Bgr24, 400, 400, { 0, 0, 400, 400 }, 200, 200 },
+        { "a quarter, most rows unread", PixelFormat::Bgr24, 396, 396, { 0, 0, 396, 396 }, 99, 99 },
         { "7 x 5 to 13 x 3", PixelFormat::Bgr24, 7, 5, { 0, 0, 7, 5 }, 13, 3 },
         { "enlarging by a tenth", PixelFormat::Bgr24, 90, 30, { 0, 0, 90, 30 }, 99, 33 },
         { "shrinking to 2 x 2", PixelFormat::Bgr24, 50, 40, { 0, 0, 50, 40 }, 2, 2 },
@@ -675,6 +676,42 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
             ASSERT_EQ(destination.Format(), c.format);
             EXPECT_TRUE(PixelBytes(destination) == expected);
             EXPECT_TRUE(PaddingGuardsIntact(destination));
+        }
+    }
+}
+
+// A source black outside a part of it, resampled knowing so, gives the bytes of the whole
+// resampling: shrinking, enlarging, and content at an edge, in the middle, empty or everywhere.
+TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
+{
+    struct Case {
+        const char* name;
+        gdi::Rect content;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "a band in the middle, a quarter", { 40, 150, 300, 210 }, 99, 99 },
+        { "the top edge, a quarter", { 0, 0, 396, 37 }, 99, 99 },
+        { "the bottom right corner, enlarging", { 300, 350, 396, 396 }, 500, 450 },
+        { "nothing", { 0, 0, 0, 0 }, 99, 120 },
+        { "everything", { 0, 0, 396, 396 }, 99, 99 },
+        { "a single row", { 0, 201, 396, 202 }, 99, 99 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap source(396, 396, PixelFormat::Bgr24);
+        FillRandom(source, 396);
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x)
+                if (!c.content.Contains({ x, y }))
+                    std::memset(source.ScanLine(y) + 3 * x, 0, 3);
+        for (BlendInstructions instructions : AvailableBlendInstructions()) {
+            SCOPED_TRACE(testing::Message() << "instructions " << static_cast<int>(instructions));
+            Bitmap whole(c.width, c.height, PixelFormat::Bgr24);
+            Bitmap knowing(c.width, c.height, PixelFormat::Bgr24);
+            ASSERT_TRUE(SmoothStretch(source, whole, 0, 0, 396, 396, instructions));
+            ASSERT_TRUE(SmoothStretchOverBlack(source, c.content, knowing, 0, 0, 396, 396, instructions));
+            EXPECT_TRUE(PixelBytes(knowing) == PixelBytes(whole));
         }
     }
 }

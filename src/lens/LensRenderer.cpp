@@ -87,8 +87,9 @@ const gdi::Region& LensRenderer::DrawLens(
     gdi::SelectObject(screen, oldArea);
     PutBackSquare(screen, FrozenScreen, old);
     gdi::SelectObject(screen, shape);
+    // The clip stays the lens shape: the next frame replaces it in place, which costs less
+    // than building a clip of a large shape from nothing.
     ComposeLens(settings, FrozenScreen, centre, square, screen);
-    gdi::SelectClipRgn(screen, nullptr);
 
     shape_ = std::move(shape);
     lastSquare_ = square;

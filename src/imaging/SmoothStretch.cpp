@@ -9,7 +9,6 @@
 #include <cstddef>
 #include <cstring>
 #include <exception>
-#include <numeric>
 #include <stdexcept>
 #include <type_traits>
 
@@ -495,37 +494,54 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
     if (outputWidth < 2 || outputHeight < 2)
         throw ResampleFailure("Destination bitmap too small");
 
-    // Each output row blends at most two input rows. Shrinking to less than half, most input
-    // rows are read by none: then only the rows the pass down reads go across, and its lists
-    // are made to count in those rows.
+    // A row outside the content reads black only, and black resamples to black.
+    const gdi::Rect inside = gdi::Intersect(content, source.Bounds());
+    auto black = [&](int row) {
+        return std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom;
+    };
+    // The input row that each row of the intermediate bitmap resamples, -1 for a black one,
+    // whose row of the new, black bitmap needs no work. Each output row blends at most two
+    // input rows: shrinking to less than half, most input rows are read by none, so only the
+    // rows the pass down reads go across, every black one of them as one shared black row, and
+    // the pass's lists are made to count in intermediate rows.
     std::vector<WeightList> downLists;
     std::vector<int> rowsRead;
     if (outputHeight < inputHeight / 2) {
         downLists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
+        std::vector<int> inputRows;
         for (const WeightList& list : downLists) {
             const TapPair pair = PairOf(list);
-            rowsRead.push_back(pair.first);
-            rowsRead.push_back(pair.second);
+            inputRows.push_back(pair.first);
+            inputRows.push_back(pair.second);
         }
-        std::sort(rowsRead.begin(), rowsRead.end());
-        rowsRead.erase(std::unique(rowsRead.begin(), rowsRead.end()), rowsRead.end());
+        std::sort(inputRows.begin(), inputRows.end());
+        inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
+        std::vector<int> intermediateRow(inputRows.size());
+        int blackRow = -1;
+        for (std::size_t i = 0; i < inputRows.size(); ++i) {
+            if (!black(inputRows[i])) {
+                intermediateRow[i] = static_cast<int>(rowsRead.size());
+                rowsRead.push_back(inputRows[i]);
+                continue;
+            }
+            if (blackRow < 0) {
+                blackRow = static_cast<int>(rowsRead.size());
+                rowsRead.push_back(-1);
+            }
+            intermediateRow[i] = blackRow;
+        }
         for (WeightList& list : downLists)
             for (int e = 0; e < list.count; ++e)
-                list.entries[e].index = static_cast<int>(
-                    std::lower_bound(rowsRead.begin(), rowsRead.end(), list.entries[e].index) - rowsRead.begin());
+                list.entries[e].index = intermediateRow[static_cast<std::size_t>(
+                    std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index) - inputRows.begin())];
     } else {
         rowsRead.resize(static_cast<std::size_t>(inputHeight));
-        std::iota(rowsRead.begin(), rowsRead.end(), 0);
+        for (int row = 0; row < inputHeight; ++row)
+            rowsRead[static_cast<std::size_t>(row)] = black(row) ? -1 : row;
     }
     gdi::Bitmap intermediate(outputWidth, static_cast<int>(rowsRead.size()), format);
     if (format == gdi::PixelFormat::Indexed8)
         CopyColorTable(work, intermediate);
-    // A row outside the content reads black only, and black resamples to black: its row of
-    // the new, black intermediate bitmap needs no work.
-    const gdi::Rect inside = gdi::Intersect(content, source.Bounds());
-    for (int& row : rowsRead)
-        if (std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom)
-            row = -1;
 
     const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
     {

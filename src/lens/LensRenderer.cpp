@@ -1,6 +1,7 @@
 #include "LensRenderer.h"
 
 #include "LensGeometry.h"
+#include "imaging/DrawingObjects.h"
 #include "imaging/ImageOperations.h"
 #include "imaging/SmoothStretch.h"
 
@@ -186,13 +187,18 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
 void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens)
 {
     const int LS = lens.Width();
+    // Both mirrors together are a half turn, and a quarter turn and a half turn are the opposite
+    // quarter turn: one pass instead of two, with the same pixels (the grey in between changes
+    // each pixel on its own). Without the transfer nothing turns and the mirrors stay.
+    const bool halfTurnFolded
+        = settings.Turn != QuarterTurn::None && settings.FlipX < 0 && settings.FlipY < 0 && PlgBltAvailable;
     if (settings.Turn == QuarterTurn::Clockwise)
-        RotateBitmap(lens, lens, 1);
+        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1);
     else if (settings.Turn == QuarterTurn::Counterclockwise)
-        RotateBitmap(lens, lens, 4);
+        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4);
     if (settings.Grayscale)
         GrayscaleBitmap(lens);
-    if (settings.Mirrored()) {
+    if (settings.Mirrored() && !halfTurnFolded) {
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
         const int flipX = settings.FlipX;
         const int flipY = settings.FlipY;

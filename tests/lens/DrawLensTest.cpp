@@ -196,6 +196,45 @@ TEST_F(DrawLensTest, MirrorShowsEveryColumnOnceInReverse)
     }
 }
 
+// The stages in their order, each on its own: the quarter turn, then the mirrors; whatever a
+// frame does to save work must give these pixels.
+TEST_F(DrawLensTest, TurnThenMirrorAsSeparateStages)
+{
+    snapshot = TestSnapshot(64, 48);
+    for (int size : { 20, 21 })
+        for (bool clockwise : { true, false })
+            for (int flips = 1; flips < 4; ++flips) {
+                SCOPED_TRACE(testing::Message()
+                    << size << (clockwise ? " clockwise" : " counter-clockwise") << " flips " << flips);
+                Start(true);
+                MenuItem* turn = clockwise ? form->RotateClockwise1 : form->RotateCounterclockwise1;
+                form->N11->Click();
+                form->Frame1->Click();
+                form->Edit1.SetText(std::to_string(size));
+                turn->Click();
+                SetMark(*form->FlipHorizontally1, (flips & 1) != 0);
+                SetMark(*form->FlipVertically1, (flips & 2) != 0);
+                StartDrag({});
+                Frame({ 30, 20 });
+                const int left = 30 - size / 2;
+                const int top = 20 - size / 2;
+                gdi::Bitmap expected(size, size, gdi::PixelFormat::Bgr24);
+                gdi::Surface expectedSurface(expected);
+                gdi::BitBlt(expectedSurface, 0, 0, size, size, snapshot, left, top, gdi::SRCCOPY);
+                RotateBitmap(expected, expected, clockwise ? 1 : 4);
+                const int flipX = Settings().FlipX;
+                const int flipY = Settings().FlipY;
+                gdi::StretchBlt(expectedSurface, (1 - flipX) * size / 2, (1 - flipY) * size / 2, size * flipX,
+                    size * flipY, expected, 0, 0, size, size, gdi::SRCCOPY);
+                for (int j = 0; j < size; ++j)
+                    for (int i = 0; i < size; ++i) {
+                        if (i == j || i == size - j)
+                            continue; // the cross
+                        ASSERT_EQ(screen.PixelColor(left + i, top + j), expected.PixelColor(i, j)) << i << "," << j;
+                    }
+            }
+}
+
 TEST_F(DrawLensTest, PermaPictureShowsOnlyTheOutlineOutsideTheShape)
 {
     std::mt19937 random(77);

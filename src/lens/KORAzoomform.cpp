@@ -139,12 +139,10 @@ struct Zoom {
     friend bool operator==(const Zoom&, const Zoom&) = default;
 };
 
-} // namespace
-
 // The zoom a zoom item stands for: 1/4 and 1/2 for the fractional items, else its caption
 // read as an integer (without the accelerator marker the menu may have put in), or 3/2 when
 // the caption is no integer.
-static Zoom ZoomChosenBy(const TKORAzoomform& form, const MenuItem& item)
+Zoom ZoomChosenBy(const TKORAzoomform& form, const MenuItem& item)
 {
     if (&item == form.N0251)
         return { 1, 4 };
@@ -159,6 +157,8 @@ static Zoom ZoomChosenBy(const TKORAzoomform& form, const MenuItem& item)
     return { 3, 2 };
 }
 
+} // namespace
+
 void TKORAzoomform::RadioGroup1Click(MenuItem& sender)
 {
     const Zoom zoom = ZoomChosenBy(*this, sender);
@@ -166,6 +166,7 @@ void TKORAzoomform::RadioGroup1Click(MenuItem& sender)
     settings_.ZoomDen = zoom.den;
 }
 
+// The fractional items' zoom comes from the same rule as the integer items'.
 void TKORAzoomform::N051Click(MenuItem& sender) { RadioGroup1Click(sender); }
 
 void TKORAzoomform::Roundsquare1Click(MenuItem& sender)

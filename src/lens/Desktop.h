@@ -2,8 +2,8 @@
 
 #include "platform/gdi/Gdi.h"
 
-// What a drag needs from the desktop it runs on: the screen as a surface, a snapshot of the
-// primary display, the pointer, and the two windows' looks. The desktop shell implements it
+// What a drag needs from the desktop it runs on: the screen as a surface, a snapshot of it,
+// the pointer, and the two windows' looks. The desktop shell implements it
 // on X11; tests implement it with a bitmap for a screen.
 namespace lupix {
 
@@ -11,16 +11,17 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // A surface on the whole screen, held until ReleaseScreenDC; pixel (0, 0) is the primary
-    // display's corner. What is drawn on it shows over every window once presented.
+    // A surface on the whole screen, every monitor, held until ReleaseScreenDC; pixel (0, 0) is
+    // the screen's top-left corner. What is drawn on it shows over every window once presented.
     virtual gdi::Surface& GetScreenDC() = 0;
     // Stops showing what was drawn: the screen looks as the other programs paint it again.
     virtual void ReleaseScreenDC() = 0;
     // Shows the screen surface inside `shape` (the lens), over every window, and nothing of it
     // elsewhere; pixels drawn since the last call reach the screen.
     virtual void Present(const gdi::Region& shape) = 0;
-    // A copy of the primary display, taken after everything Lupix itself shows is hidden.
-    virtual gdi::Bitmap CapturePrimaryDisplay() = 0;
+    // A copy of the whole screen, taken after everything Lupix itself shows is hidden. Parts of
+    // the screen that no monitor shows are black in it.
+    virtual gdi::Bitmap CaptureScreen() = 0;
 
     virtual gdi::Point GetCursorPos() = 0;
     // Mouse moves anywhere on the screen reach the main window until released.

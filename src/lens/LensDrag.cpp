@@ -32,7 +32,7 @@ void LensDrag::Press()
         if (desktop_->PermaWindowVisible())
             desktop_->HidePermaWindow();
         ScreenDC = &desktop_->GetScreenDC();
-        FrozenScreen_ = desktop_->CapturePrimaryDisplay();
+        FrozenScreen_ = desktop_->CaptureScreen();
         desktop_->SetCapture();
         dragging_ = true;
         renderer_.Reset();

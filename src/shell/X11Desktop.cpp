@@ -25,20 +25,26 @@ X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::Pe
 {
 }
 
-gdi::Rect X11Desktop::PrimaryDisplay()
+std::vector<gdi::Rect> X11Desktop::Monitors()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr)
-        return {};
+    std::vector<gdi::Rect> monitors;
     // Qt's high-DPI scaling is off, so its pixels are the device's.
-    const QRect geometry = screen->geometry();
-    return { geometry.left(), geometry.top(), geometry.left() + geometry.width(), geometry.top() + geometry.height() };
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        const QRect geometry = screen->geometry();
+        monitors.push_back({ geometry.left(), geometry.top(), geometry.left() + geometry.width(),
+            geometry.top() + geometry.height() });
+    }
+    return monitors;
 }
 
 gdi::Surface& X11Desktop::GetScreenDC()
 {
-    primary_ = PrimaryDisplay();
-    return screen_.Acquire(primary_);
+    // The monitors as they are now: one added, removed or moved since the last drag counts.
+    monitors_ = Monitors();
+    area_ = {};
+    for (const gdi::Rect& monitor : monitors_)
+        area_ = gdi::Union(area_, monitor);
+    return screen_.Acquire(area_);
 }
 
 void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
@@ -50,7 +56,7 @@ void X11Desktop::Present(const gdi::Region& shape)
     screen_.Present(shape);
 }
 
-gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
+gdi::Bitmap X11Desktop::CaptureScreen()
 {
     if (!screen_.Held())
         GetScreenDC();
@@ -64,7 +70,27 @@ gdi::Bitmap X11Desktop::CapturePrimaryDisplay()
         snapshot = screen_.Capture();
     }
     permaPicture_ = gdi::Bitmap {};
+    BlackenOutsideMonitors(snapshot);
     return snapshot;
+}
+
+void X11Desktop::BlackenOutsideMonitors(gdi::Bitmap& snapshot) const
+{
+    gdi::Region shown;
+    for (const gdi::Rect& monitor : monitors_)
+        shown = gdi::Combine(shown,
+            gdi::Region({ monitor.left - area_.left, monitor.top - area_.top, monitor.right - area_.left,
+                monitor.bottom - area_.top }),
+            gdi::RGN_OR);
+    const gdi::Region unseen = gdi::Combine(gdi::Region(snapshot.Bounds()), shown, gdi::RGN_DIFF);
+    const int bytes = gdi::BytesPerPixel(snapshot.Format());
+    for (const auto& band : unseen.Bands())
+        for (const gdi::Span& span : unseen.SpansOf(band))
+            for (int y = band.top; y < band.bottom; ++y) {
+                std::uint8_t* pixel = snapshot.ScanLine(y) + static_cast<std::ptrdiff_t>(span.left) * bytes;
+                for (int x = span.left; x < span.right; ++x, pixel += bytes)
+                    pixel[0] = pixel[1] = pixel[2] = 0;
+            }
 }
 
 bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
@@ -89,7 +115,7 @@ bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
 gdi::Point X11Desktop::GetCursorPos()
 {
     const QPoint position = QCursor::pos();
-    return { position.x() - primary_.left, position.y() - primary_.top };
+    return { position.x() - area_.left, position.y() - area_.top };
 }
 
 void X11Desktop::SetCapture() { main_.grabMouse(); }
@@ -102,8 +128,8 @@ void X11Desktop::SetCursorHidden(bool hidden) { main_.SetCursorHidden(hidden); }
 
 void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture)
 {
-    const gdi::Rect onRoot { place.left + primary_.left, place.top + primary_.top, place.right + primary_.left,
-        place.bottom + primary_.top };
+    const gdi::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
+        place.bottom + area_.top };
     perma_.ShowPicture(onRoot, picture);
     permaPlace_ = place;
     permaPicture_ = picture.Clone();

@@ -6,11 +6,14 @@
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/ScreenSurface.h"
 
+#include <vector>
+
 namespace lupix::shell {
 
-// The drag's desktop on X11: the primary display as the screen surface, the main window for
-// the pointer grab and the see-through look, and the perma window. Screen coordinates put
-// (0, 0) at the primary display's top-left corner, wherever it lies among the monitors.
+// The drag's desktop on X11: every monitor as the screen surface, the main window for the
+// pointer grab and the see-through look, and the perma window. Screen coordinates put (0, 0)
+// at the top-left corner of the box around all monitors, which is the X screen's corner on
+// every usual layout.
 class X11Desktop : public Desktop {
 public:
     X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma);
@@ -18,7 +21,7 @@ public:
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
     void Present(const gdi::Region& shape) override;
-    gdi::Bitmap CapturePrimaryDisplay() override;
+    gdi::Bitmap CaptureScreen() override;
     gdi::Point GetCursorPos() override;
     void SetCapture() override;
     void ReleaseCapture() override;
@@ -31,8 +34,11 @@ public:
     const desktop::ScreenSurface& Screen() const { return screen_; }
 
 private:
-    // The primary display in root coordinates, in device pixels.
-    static gdi::Rect PrimaryDisplay();
+    // The monitors in root coordinates, in device pixels.
+    static std::vector<gdi::Rect> Monitors();
+    // Parts of the screen that no monitor shows hold nothing a user has seen: black, so that a
+    // lens reaching there shows black rather than whatever the X screen keeps out of sight.
+    void BlackenOutsideMonitors(gdi::Bitmap& snapshot) const;
 
     // Whether the snapshot still holds the perma window's picture at its last place.
     bool ShowsPermaPicture(const gdi::Bitmap& snapshot) const;
@@ -40,7 +46,9 @@ private:
     MainWindow& main_;
     desktop::PermaWindow& perma_;
     desktop::ScreenSurface screen_;
-    gdi::Rect primary_ {};
+    std::vector<gdi::Rect> monitors_;
+    // The box around all monitors, in root coordinates.
+    gdi::Rect area_ {};
     // The perma window's last place (screen coordinates) and picture, until the next snapshot
     // has shown that it is gone.
     gdi::Rect permaPlace_ {};

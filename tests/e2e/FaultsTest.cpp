@@ -65,23 +65,6 @@ private:
     XSession& session_;
 };
 
-// The whole screen once two pictures in a row agree: the window manager and a compositor
-// redraw after a change of size.
-gdi::Bitmap SteadyScreen(Display* display)
-{
-    gdi::Bitmap previous;
-    gdi::Bitmap current;
-    WaitUntil(
-        [&] {
-            previous = std::move(current);
-            current = CaptureWholeScreen(display);
-            return previous.Width() == current.Width() && previous.Height() == current.Height()
-                && Compare(previous, current, current.Bounds()).count == 0;
-        },
-        kPatience, std::chrono::milliseconds(200));
-    return current;
-}
-
 using ScreenResized = LupixTest;
 
 TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)

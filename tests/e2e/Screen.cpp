@@ -1,4 +1,5 @@
 #include "Screen.h"
+#include "ScreenCompare.h"
 
 #include "XDisplay.h"
 
@@ -95,6 +96,21 @@ PixmapId SetRootPicture(Display* display, const gdi::Bitmap& picture)
     XClearWindow(display, root);
     XSync(display, False);
     return pixmap;
+}
+
+gdi::Bitmap SteadyScreen(Display* display)
+{
+    gdi::Bitmap previous;
+    gdi::Bitmap current;
+    WaitUntil(
+        [&] {
+            previous = std::move(current);
+            current = CaptureWholeScreen(display);
+            return previous.Width() == current.Width() && previous.Height() == current.Height()
+                && Compare(previous, current, current.Bounds()).count == 0;
+        },
+        kPatience, std::chrono::milliseconds(200));
+    return current;
 }
 
 } // namespace e2e

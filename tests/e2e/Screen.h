@@ -12,6 +12,9 @@ namespace e2e {
 // Throws std::runtime_error when the server refuses.
 gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area);
 gdi::Bitmap CaptureWholeScreen(Display* display);
+// The whole screen once two pictures in a row agree: the window manager and a compositor
+// redraw after a change of size.
+gdi::Bitmap SteadyScreen(Display* display);
 
 // Puts a 32-bit bitmap on the screen as the root window's background, as desktop background
 // setters do, so that it also shows under a compositor. The pixmap lives as long as the

@@ -24,9 +24,6 @@ namespace e2e {
 
 namespace {
 
-constexpr int kScreenWidth = 1920;
-constexpr int kScreenHeight = 1080;
-
 bool DisplayNumberLooksFree(int number)
 {
     const std::string n = std::to_string(number);
@@ -97,13 +94,15 @@ void Stop(std::optional<ChildProcess>& process)
 
 XSession::XSession(Options options)
     : directory_("lupix-e2e-session")
+    , width_(options.width)
+    , height_(options.height)
 {
     std::filesystem::create_directories(directory_.File("runtime"));
     std::filesystem::permissions(directory_.File("runtime"), std::filesystem::perms::owner_all);
     try {
         StartServer();
         StartWindowManager();
-        rootPicture_ = testing_support::TestSnapshot(kScreenWidth, kScreenHeight, gdi::PixelFormat::Bgrx32);
+        rootPicture_ = testing_support::TestSnapshot(width_, height_, gdi::PixelFormat::Bgrx32);
         rootPixmap_ = SetRootPicture(display_.get(), rootPicture_);
         if (options.compositor)
             StartCompositor();
@@ -142,7 +141,7 @@ void XSession::StartServer()
             throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
         ProcessSetup setup;
         setup.arguments = { "Xvfb", ":" + std::to_string(number), "-screen", "0",
-            std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-nolisten", "tcp", "-noreset",
+            std::to_string(width_) + "x" + std::to_string(height_) + "x24", "-nolisten", "tcp", "-noreset",
             "-displayfd", std::to_string(ready[1]) };
         setup.environment = EnvironmentWith({});
         setup.outputPath = directory_.File("Xvfb.log");
@@ -225,16 +224,8 @@ bool XSession::ResizeScreen(int width, int height)
 {
     // Xvfb knows only its starting mode until another one is added to its one output.
     const std::string mode = std::to_string(width) + "x" + std::to_string(height);
-    auto xrandr = [&](std::vector<std::string> arguments) {
-        ProcessSetup setup;
-        setup.arguments = { "xrandr" };
-        setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
-        setup.environment = ClientEnvironment();
-        setup.outputPath = directory_.File("xrandr.log");
-        const std::optional<int> status = RunToEnd(setup, kPatience);
-        return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
-    };
-    if (width != kScreenWidth || height != kScreenHeight) {
+    auto xrandr = [this](std::vector<std::string> arguments) { return Xrandr(std::move(arguments)); };
+    if (width != width_ || height != height_) {
         // Adding a mode the server already has fails harmlessly.
         xrandr({ "--newmode", mode, "0", std::to_string(width), "0", "0", "0", std::to_string(height), "0", "0", "0" });
         xrandr({ "--addmode", "screen", mode });
@@ -249,6 +240,44 @@ bool XSession::ResizeScreen(int width, int height)
     XClearArea(display, DefaultRootWindow(display), 0, 0, 0, 0, True);
     XSync(display, False);
     return true;
+}
+
+bool XSession::Xrandr(std::vector<std::string> arguments, const std::string& output) const
+{
+    ProcessSetup setup;
+    setup.arguments = { "xrandr" };
+    setup.arguments.insert(setup.arguments.end(), arguments.begin(), arguments.end());
+    setup.environment = ClientEnvironment();
+    setup.outputPath = directory_.File(output);
+    const std::optional<int> status = RunToEnd(setup, kPatience);
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+bool XSession::SetMonitors(const std::vector<Monitor>& monitors)
+{
+    for (const std::string& name : monitorNames_)
+        Xrandr({ "--delmonitor", name });
+    monitorNames_.clear();
+    bool set = true;
+    for (std::size_t i = 0; i < monitors.size(); ++i) {
+        const Monitor& monitor = monitors[i];
+        // Width/millimetres x height/millimetres + x + y, at 96 dots per inch.
+        const gdi::Rect& r = monitor.rect;
+        const std::string geometry = std::to_string(r.Width()) + "/" + std::to_string(r.Width() * 254 / 960) + "x"
+            + std::to_string(r.Height()) + "/" + std::to_string(r.Height() * 254 / 960) + "+" + std::to_string(r.left)
+            + "+" + std::to_string(r.top);
+        set = Xrandr({ "--setmonitor", monitor.name, geometry, i == 0 ? "screen" : "none" }) && set;
+        monitorNames_.push_back(monitor.name);
+    }
+    if (!set || !Xrandr({ "--listmonitors" }, "monitors.txt"))
+        return false;
+    // The file gathers every listing: the last one counts, after its "Monitors: N" line.
+    std::ifstream listing(directory_.File("monitors.txt"));
+    std::string line;
+    std::size_t listed = 0;
+    while (std::getline(listing, line))
+        listed = line.rfind("Monitors:", 0) == 0 ? 0 : listed + 1;
+    return monitors.empty() || listed == monitors.size();
 }
 
 void XSession::KillServer()

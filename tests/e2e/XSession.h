@@ -19,6 +19,9 @@ class XSession {
 public:
     struct Options {
         bool compositor = false;
+        // The screen's size at start, also the largest it can be made.
+        int width = 1920;
+        int height = 1080;
     };
     // Throws std::runtime_error, with the servers' output, when something does not come up.
     explicit XSession(Options options);
@@ -45,6 +48,16 @@ public:
     // reports the new size.
     bool ResizeScreen(int width, int height);
 
+    // A monitor of the screen (RandR 1.5), in root coordinates.
+    struct Monitor {
+        std::string name;
+        gdi::Rect rect;
+    };
+    // Describes the screen as these monitors, the first on the server's one output and the
+    // others on none, as a second monitor plugged in would show; none at all puts back the
+    // output's own. Returns whether the server lists exactly them.
+    bool SetMonitors(const std::vector<Monitor>& monitors);
+
     // Kills the X server at once, as a crash would. The session's own connection is closed
     // first; afterwards only the destructor may be used.
     void KillServer();
@@ -53,6 +66,9 @@ public:
     std::string ServerLog() const;
 
 private:
+    // Runs xrandr with `arguments`, its output into the session's file `output`; whether it
+    // succeeded.
+    bool Xrandr(std::vector<std::string> arguments, const std::string& output = "xrandr.log") const;
     void StartServer();
     void StartWindowManager();
     void StartCompositor();
@@ -64,6 +80,9 @@ private:
     std::optional<ChildProcess> windowManager_;
     std::optional<ChildProcess> compositor_;
     DisplayConnection display_;
+    int width_;
+    int height_;
+    std::vector<std::string> monitorNames_;
     gdi::Bitmap rootPicture_;
     PixmapId rootPixmap_ = 0;
 };

@@ -53,7 +53,7 @@ public:
         shown_ = shape;
         shownPixels_ = surfaceBitmap_.Clone();
     }
-    gdi::Bitmap CapturePrimaryDisplay() override
+    gdi::Bitmap CaptureScreen() override
     {
         log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
         MayFail("Capture");

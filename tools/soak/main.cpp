@@ -21,8 +21,9 @@ struct Options {
     bool memoryCheck = true;
 };
 
-constexpr const char* kUsage = "usage: lupix-soak [--frames N] [--early N] [--every N] [--seed N] [--screen raster|x11|both]"
-                               " [--no-memory-check]\n";
+constexpr const char* kUsage
+    = "usage: lupix-soak [--frames N] [--early N] [--every N] [--seed N] [--screen raster|x11|both]"
+      " [--no-memory-check]\n";
 
 std::optional<std::int64_t> PositiveNumber(std::string_view text)
 {
@@ -58,8 +59,8 @@ std::optional<Options> ParseOptions(int argc, char** argv)
         }
         const std::optional<std::int64_t> number = PositiveNumber(value);
         if (!number || *number > 1'000'000'000) {
-            std::fprintf(stderr, "lupix-soak: %s takes a whole number from 1 to 1000000000, not \"%s\"\n",
-                argv[i - 1], argv[i]);
+            std::fprintf(
+                stderr, "lupix-soak: %s takes a whole number from 1 to 1000000000, not \"%s\"\n", argv[i - 1], argv[i]);
             return std::nullopt;
         }
         if (name == "--frames")
@@ -95,10 +96,11 @@ bool Report(const char* screenName, const soak::SoakReport& report, const Option
         const std::int64_t growth = report.atEnd.peakKiB - report.atEarlyCheckpoint.peakKiB;
         const bool flat = growth <= kMemoryNoiseKiB;
         std::printf("%s: peak resident memory %.1f MiB after %lld frames, %.1f MiB after %lld frames (%s)\n",
-            screenName, MiB(report.atEarlyCheckpoint.peakKiB),
-            static_cast<long long>(options.plan.earlyCheckpoint), MiB(report.atEnd.peakKiB),
-            static_cast<long long>(report.frames),
-            !options.memoryCheck ? "not checked" : flat ? "flat" : "GREW");
+            screenName, MiB(report.atEarlyCheckpoint.peakKiB), static_cast<long long>(options.plan.earlyCheckpoint),
+            MiB(report.atEnd.peakKiB), static_cast<long long>(report.frames),
+            !options.memoryCheck ? "not checked"
+                : flat           ? "flat"
+                                 : "GREW");
         passed = passed && (flat || !options.memoryCheck);
     }
     if (report.restored)

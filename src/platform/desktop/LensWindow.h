@@ -8,12 +8,12 @@ namespace desktop {
 
 // The window through which the lens is shown over every other window: override-redirect (no
 // window manager frames, moves or focuses it), raised above everything when shown, and
-// transparent to the mouse. It covers the whole primary display but is visible only inside
+// transparent to the mouse. It covers the whole area of the drag, every monitor, but is visible only inside
 // its shape, which is the lens; elsewhere the screen shows through untouched. Because the X
 // server destroys it with the connection, a lens can never outlive the program.
 class LensWindow {
 public:
-    // `area` is the primary display in root coordinates.
+    // `area` is the screen's area in root coordinates.
     LensWindow(XDisplay* display, const gdi::Rect& area);
     ~LensWindow();
     LensWindow(const LensWindow&) = delete;

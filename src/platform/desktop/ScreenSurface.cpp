@@ -16,23 +16,22 @@ ScreenSurface::~ScreenSurface()
     image_.reset();
 }
 
-void ScreenSurface::Prepare(const gdi::Rect& primary)
+void ScreenSurface::Prepare(const gdi::Rect& area)
 {
-    if (image_ && window_ && area_ == primary)
+    if (image_ && window_ && area_ == area)
         return;
     // The display changed size or place since the last drag: everything is made anew.
     surface_.reset();
     window_.reset();
     image_.reset();
-    image_ = std::make_unique<SharedImage>(
-        display_, static_cast<int>(primary.Width()), static_cast<int>(primary.Height()));
-    window_ = std::make_unique<LensWindow>(display_, primary);
-    area_ = primary;
+    image_ = std::make_unique<SharedImage>(display_, static_cast<int>(area.Width()), static_cast<int>(area.Height()));
+    window_ = std::make_unique<LensWindow>(display_, area);
+    area_ = area;
 }
 
-gdi::Surface& ScreenSurface::Acquire(const gdi::Rect& primary)
+gdi::Surface& ScreenSurface::Acquire(const gdi::Rect& area)
 {
-    Prepare(primary);
+    Prepare(area);
     surface_.emplace(image_->Pixels());
     return *surface_;
 }

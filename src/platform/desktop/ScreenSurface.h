@@ -9,10 +9,10 @@
 
 namespace desktop {
 
-// The whole primary display as a surface to draw on. Its pixels are one shared image: a
-// capture reads the screen into it, the lens is drawn into it, and Present shows the drawn
-// part through the lens window inside the lens shape it is given. Coordinates are the primary
-// display's: (0, 0) is its top-left corner.
+// An area of the X screen (every monitor) as a surface to draw on. Its pixels are one shared
+// image: a capture reads the screen into it, the lens is drawn into it, and Present shows the
+// drawn part through the lens window inside the lens shape it is given. Coordinates are the
+// area's: (0, 0) is its top-left corner.
 class ScreenSurface {
 public:
     explicit ScreenSurface(XDisplay* display);
@@ -20,9 +20,9 @@ public:
     ScreenSurface(const ScreenSurface&) = delete;
     ScreenSurface& operator=(const ScreenSurface&) = delete;
 
-    // A fresh surface (no clip, stock pen and brush) over the display, whose geometry
-    // `primary` is given in root coordinates. The pixels are those of the last capture.
-    gdi::Surface& Acquire(const gdi::Rect& primary);
+    // A fresh surface (no clip, stock pen and brush) over `area`, given in root coordinates.
+    // The pixels are those of the last capture.
+    gdi::Surface& Acquire(const gdi::Rect& area);
     // Hides the lens window; the screen shows what the other programs paint.
     void Release();
     bool Held() const { return surface_.has_value(); }
@@ -31,15 +31,15 @@ public:
     // last call.
     void Present(const gdi::Region& shape);
 
-    // Hides the lens window, waits until the server has done so, and reads the display
-    // into the held surface's pixels; returns a copy of them.
+    // Hides the lens window, waits until the server has done so, and reads the area into the
+    // held surface's pixels; returns a copy of them.
     gdi::Bitmap Capture();
 
     // The lens window, while one exists.
     const LensWindow* Window() const { return window_.get(); }
 
 private:
-    void Prepare(const gdi::Rect& primary);
+    void Prepare(const gdi::Rect& area);
 
     XDisplay* display_;
     gdi::Rect area_ {};

@@ -1,0 +1,142 @@
+// Several monitors on one X screen: the lens follows the pointer onto any of them and across
+// the seam, and the perma window appears on whichever the lens was.
+#include "LupixTest.h"
+#include "Screen.h"
+#include "ScreenCompare.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+// Two monitors side by side, of different sizes, on a 3200 x 1080 screen: no monitor shows
+// the strip below the right one (y 1024 to 1080), and Lupix must treat it as black.
+const XSession::Monitor kLeft { "LEFT", { 0, 0, 1920, 1080 } };
+const XSession::Monitor kRight { "RIGHT", { 1920, 0, 3200, 1024 } };
+
+// A desktop of the test's own, as the shared one but with room for two monitors.
+struct TwoMonitorDesktop {
+    TwoMonitorDesktop()
+        : desktop(std::make_unique<XSession>(XSession::Options { Session().Composited(), 3200, 1080 }))
+    {
+    }
+    std::unique_ptr<XSession> desktop;
+};
+
+class TwoMonitors : public TwoMonitorDesktop, public LupixTest {
+protected:
+    TwoMonitors()
+        : LupixTest(*desktop)
+    {
+    }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, kRight }));
+        LupixTest::SetUp();
+    }
+    void SetMonitors(const std::vector<XSession::Monitor>& layout)
+    {
+        monitors = layout;
+        ASSERT_TRUE(desktop->SetMonitors(layout)) << "xrandr should list the monitors\n" << desktop->ServerLog();
+    }
+
+    std::vector<XSession::Monitor> monitors;
+
+    // What Lupix snapshots of `screen`: the parts no monitor shows are black.
+    gdi::Bitmap AsSnapshot(const gdi::Bitmap& screen) const
+    {
+        gdi::Bitmap snapshot = screen.Clone();
+        for (int y = 0; y < snapshot.Height(); ++y)
+            for (int x = 0; x < snapshot.Width(); ++x) {
+                bool shown = false;
+                for (const XSession::Monitor& monitor : monitors)
+                    shown = shown || monitor.rect.Contains({ x, y });
+                if (!shown)
+                    std::memset(snapshot.ScanLine(y) + 4 * x, 0, 3);
+            }
+        return snapshot;
+    }
+
+    // Waits until each monitor shows its part of the lens at `centre` drawn from the snapshot
+    // of `before`; the part in no monitor is nobody's to see.
+    testing::AssertionResult LensShownOnEachMonitor(const gdi::Bitmap& before, gdi::Point centre)
+    {
+        const gdi::Bitmap expected = ExpectedLensScreen(AsSnapshot(before), {}, centre);
+        const gdi::Rect lens = LensArea(centre, LensSizeOf({}), ScreenRect(display));
+        for (const XSession::Monitor& monitor : monitors) {
+            const gdi::Rect part = gdi::Intersect(lens, monitor.rect);
+            if (part.IsEmpty())
+                continue;
+            testing::AssertionResult shown = ScreenShows(display, expected, part,
+                "the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ") on " + monitor.name);
+            if (!shown)
+                return shown;
+        }
+        return testing::AssertionSuccess();
+    }
+};
+
+TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = SteadyScreen(display);
+    ASSERT_EQ(before.Width(), 3200);
+    const gdi::Point centres[] = {
+        { 2560, 500 }, // the middle of the second monitor
+        { 1925, 600 }, // straddling the seam
+        { 3150, 1000 }, // the corner of the smaller monitor, over the part no monitor shows
+    };
+    for (const gdi::Point centre : centres) {
+        SCOPED_TRACE(testing::Message() << "lens at " << centre.x << "," << centre.y);
+        PressOnMainWindow();
+        input.MoveTo(centre);
+        EXPECT_TRUE(LensShownOnEachMonitor(before, centre));
+        input.Release(1);
+        ASSERT_TRUE(ScreenIsBack(before, "after the release"));
+    }
+}
+
+TEST_F(TwoMonitors, PermaModeOnTheSecondMonitor)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    const gdi::Bitmap before = SteadyScreen(display);
+    const gdi::Point centre { 2600, 700 };
+    PressOnMainWindow();
+    input.MoveTo(centre);
+    ASSERT_TRUE(LensShownOnEachMonitor(before, centre));
+    input.Release(1);
+    const gdi::Bitmap expected = ExpectedPermaScreen(AsSnapshot(before), {}, centre);
+    EXPECT_TRUE(ScreenShows(display, expected, LensArea(centre, LensSizeOf({}), ScreenRect(display)),
+        "the perma window over the last lens on the second monitor"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
+// Between two drags the right monitor moves down, leaving a strip at its top that no monitor
+// shows: the next press takes the new layout.
+TEST_F(TwoMonitors, ALayoutChangedBetweenTwoDragsCountsFromTheNextPress)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = SteadyScreen(display);
+    const gdi::Point corner { 3150, 60 };
+    PressOnMainWindow();
+    input.MoveTo(corner);
+    EXPECT_TRUE(LensShownOnEachMonitor(before, corner));
+    input.Release(1);
+    ASSERT_TRUE(ScreenIsBack(before, "after the first drag"));
+
+    ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, { "RIGHT", { 1920, 56, 3200, 1080 } } }));
+    const gdi::Bitmap moved = SteadyScreen(display);
+    PressOnMainWindow();
+    input.MoveTo(corner);
+    EXPECT_TRUE(LensShownOnEachMonitor(moved, corner)) << "the strip above the moved monitor reads black";
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(moved, "after the second drag"));
+}
+
+} // namespace
+} // namespace e2e

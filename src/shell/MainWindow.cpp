@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QRegion>
+#include <QScreen>
 
 namespace lupix::shell {
 
@@ -18,6 +20,8 @@ namespace {
 
 const QColor kCream(255, 251, 240);
 const QColor kPresetBackground(255, 170, 255);
+// The window's outer top-left corner as designed, on the primary monitor.
+const QPoint kDesignPlace(58, 316);
 
 QColor ToQColor(gdi::ColorRef colour) { return QColor(colour.red, colour.green, colour.blue); }
 
@@ -52,7 +56,7 @@ MainWindow::MainWindow(TKORAzoomform& form)
     setWindowTitle(QStringLiteral("Lupix"));
     setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
     setFixedSize(159, 65);
-    move(58, 316);
+    move(kDesignPlace);
     setFont(DesignFont());
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, kCream);
@@ -76,6 +80,29 @@ MainWindow::MainWindow(TKORAzoomform& form)
     menu_ = std::make_unique<MenuView>(
         form_.PopupMenu1, this, [this](const std::function<void()>& handler) { Run(handler); });
     Sync();
+
+    // A monitor that goes, or moves away, may take the window out of sight. The check waits
+    // for the event loop, by which time Qt knows the new layout.
+    auto laterKeepOnAMonitor = [this] { QTimer::singleShot(0, this, [this] { KeepOnAMonitor(); }); };
+    auto watch = [this, laterKeepOnAMonitor](QScreen* screen) {
+        QObject::connect(screen, &QScreen::geometryChanged, this, laterKeepOnAMonitor);
+    };
+    for (QScreen* screen : QGuiApplication::screens())
+        watch(screen);
+    QObject::connect(qApp, &QGuiApplication::screenAdded, this, watch);
+    QObject::connect(qApp, &QGuiApplication::screenRemoved, this, laterKeepOnAMonitor);
+}
+
+void MainWindow::KeepOnAMonitor()
+{
+    // Across the seam of two monitors is fine; partly where no monitor shows is not.
+    QRegion shown;
+    for (const QScreen* screen : QGuiApplication::screens())
+        shown += screen->geometry();
+    if (QRegion(frameGeometry()).subtracted(shown).isEmpty())
+        return;
+    if (const QScreen* primary = QGuiApplication::primaryScreen())
+        move(primary->geometry().topLeft() + kDesignPlace);
 }
 
 void MainWindow::BuildWidgets()

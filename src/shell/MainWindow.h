@@ -26,6 +26,9 @@ public:
     void Sync();
     // Brings the window to the front and gives it the keyboard.
     void Activate();
+    // A window that no monitor shows whole any more goes back to its first place on the
+    // primary monitor.
+    void KeepOnAMonitor();
 
     // What the desktop needs of the window during a drag.
     void SetCursorHidden(bool hidden);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <X11/Xlib.h>
+
 namespace e2e {
 namespace {
 
@@ -136,6 +138,27 @@ TEST_F(TwoMonitors, ALayoutChangedBetweenTwoDragsCountsFromTheNextPress)
     EXPECT_TRUE(LensShownOnEachMonitor(moved, corner)) << "the strip above the moved monitor reads black";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(moved, "after the second drag"));
+}
+
+// The main window moved onto the second monitor comes back when that monitor goes.
+TEST_F(TwoMonitors, MainWindowComesBackWhenItsMonitorGoes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    XMoveWindow(display, mainWindow.window, 2500, 400);
+    XSync(display, False);
+    auto mainWindowRect = [&] {
+        const std::optional<WindowInfo> info = DescribeWindow(display, mainWindow.window);
+        return info ? info->rectOnRoot : gdi::Rect {};
+    };
+    ASSERT_TRUE(WaitUntil([&] { return mainWindowRect().left >= kRight.rect.left; }))
+        << "the window manager should have moved the main window onto the second monitor";
+
+    ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft }));
+    EXPECT_TRUE(WaitUntil([&] {
+        const gdi::Rect rect = mainWindowRect();
+        return gdi::Intersect(rect, kLeft.rect) == rect && !rect.IsEmpty();
+    })) << "the main window should be on the first monitor again; it is at " << mainWindowRect().left << ","
+        << mainWindowRect().top;
 }
 
 } // namespace

@@ -73,6 +73,8 @@ bench: bench-deps
 	cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DLUPIX_BENCH=ON -DLUPIX_TESTS=OFF -DLUPIX_SANITIZE=OFF -DLUPIX_FUZZ=OFF
 	cmake --build build-bench -j $(JOBS)
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
+	@echo 'The frame on the screen and the capture again, on a 3840 x 1080 screen (two monitors side by side):'
+	LUPIX_PRIVATE_XVFB=1 LUPIX_XVFB_SCREEN=3840x1080x24 tools/with-xvfb.sh build-bench/bench/lupix-bench --benchmark_filter='BM_Present|BM_Capture' $(BENCH_ARGS)
 
 # The figures come from a Release build with the system's allocator, as Lupix ships; then the
 # same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,

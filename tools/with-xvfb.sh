@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs a command on a private Xvfb (1920 x 1080 x 24, no window manager, no compositor) when
-# no X display is set, and stops the server afterwards.
+# Runs a command on a private Xvfb (1920 x 1080 x 24 unless LUPIX_XVFB_SCREEN gives another
+# size, no window manager, no compositor) when no X display is set, and stops the server
+# afterwards.
 #
 #     tools/with-xvfb.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
@@ -13,7 +14,7 @@ number=90
 while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
     number=$((number + 1))
 done
-Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+Xvfb ":$number" -screen 0 "${LUPIX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 export DISPLAY=":$number"

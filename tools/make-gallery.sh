@@ -33,4 +33,8 @@ for entry in "${cases[@]}"; do
   "$render" --snapshot "$screen" --out "$work/$name.ppm" $arguments
   python3 tools/ppm2png.py "$work/$name.ppm" "$out/$name.png"
 done
-echo "wrote ${#cases[@]} pictures to $out"
+# A circular lens across the seam of two monitors, from a desktop made of the sample.
+python3 tools/make-two-monitor-screen.py "$screen" "$work/two-monitor-screen.ppm"
+"$render" --snapshot "$work/two-monitor-screen.ppm" --out "$work/two-monitors.ppm" --path 400,120 --shape circle --size 120
+python3 tools/ppm2png.py "$work/two-monitors.ppm" "$out/two-monitors.png"
+echo "wrote $((${#cases[@]} + 1)) pictures to $out"

@@ -1,23 +1,44 @@
 // Lupix: press the main window and drag, and a lens follows the pointer over the screen.
 
 #include "Application.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
 #include "about/window/AboutWindow.h"
+#include "modules/CapabilityProbe.h"
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
-#include "modules/CapabilityProbe.h"
+#include "version/VersionDigits.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
     using namespace lupix;
+    // The command line is answered before anything needs a display.
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const shell::CommandLineRequest request = shell::ReadCommandLine(arguments);
+    switch (request.action) {
+    case shell::CommandLineRequest::Action::ShowHelp:
+        std::fputs(shell::UsageText().c_str(), stdout);
+        return 0;
+    case shell::CommandLineRequest::Action::ShowVersion:
+        // The version the about window's build line shows, from the note in this very file.
+        std::printf("Lupix %s\n", FormatVersionDigits(GetFileVersionDigits("/proc/self/exe")).c_str());
+        return 0;
+    case shell::CommandLineRequest::Action::Refuse:
+        std::fprintf(stderr, "%s\n", shell::RefusalText(request.refused).c_str());
+        return 2;
+    case shell::CommandLineRequest::Action::Run:
+        break;
+    }
     if (auto problem = shell::DisplayProblem()) {
         std::fprintf(stderr, "lupix: %s.\n", problem->c_str());
         return 1;

@@ -157,8 +157,8 @@ TEST_F(TwoMonitors, MainWindowComesBackWhenItsMonitorGoes)
     EXPECT_TRUE(WaitUntil([&] {
         const gdi::Rect rect = mainWindowRect();
         return gdi::Intersect(rect, kLeft.rect) == rect && !rect.IsEmpty();
-    })) << "the main window should be on the first monitor again; it is at " << mainWindowRect().left << ","
-        << mainWindowRect().top;
+    })) << "the main window should be on the first monitor again; it is at "
+        << mainWindowRect().left << "," << mainWindowRect().top;
 }
 
 } // namespace

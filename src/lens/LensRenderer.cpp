@@ -25,27 +25,15 @@ bool ReuseSquare(gdi::Bitmap& bitmap, int size)
     return false;
 }
 
-// Blackens the pixels of a 24-bit bitmap that lie in `cleared` but not in `kept`, both inside
-// the bitmap.
+// Blackens the pixels of a bitmap that lie in `cleared` but not in `kept`.
 void ClearDifference(gdi::Bitmap& bitmap, const gdi::Rect& cleared, const gdi::Rect& kept)
 {
     if (cleared.IsEmpty())
         return;
-    const gdi::Rect overlap = gdi::Intersect(cleared, kept);
-    const std::size_t pixel = 3;
-    auto clear = [&](int top, int bottom, int left, int right) {
-        for (int y = top; y < bottom; ++y)
-            std::memset(bitmap.ScanLine(y) + pixel * static_cast<std::size_t>(left), 0,
-                pixel * static_cast<std::size_t>(right - left));
-    };
-    if (overlap.IsEmpty()) {
-        clear(cleared.top, cleared.bottom, cleared.left, cleared.right);
-        return;
-    }
-    clear(cleared.top, overlap.top, cleared.left, cleared.right);
-    clear(overlap.bottom, cleared.bottom, cleared.left, cleared.right);
-    clear(overlap.top, overlap.bottom, cleared.left, overlap.left);
-    clear(overlap.top, overlap.bottom, overlap.right, cleared.right);
+    const gdi::Region difference = gdi::Combine(gdi::Region(cleared), gdi::Region(kept), gdi::RGN_DIFF);
+    gdi::Surface surface(bitmap);
+    gdi::SelectClipRgn(surface, &difference);
+    gdi::FillRect(surface, cleared, gdi::Brush { gdi::Brush::Style::Solid, { 0, 0, 0 } });
 }
 
 void Blacken(gdi::Bitmap& bitmap) { ClearDifference(bitmap, bitmap.Bounds(), {}); }
@@ -65,7 +53,6 @@ bool Drawable(const LensSettings& settings)
 
 void LensRenderer::Reset()
 {
-    lastSquare_.reset();
     changed_.reset();
     shape_ = gdi::Region {};
 }
@@ -77,10 +64,10 @@ const gdi::Region& LensRenderer::DrawLens(
     if (!Drawable(settings))
         return shape_;
     const gdi::Rect square = LensSquare(centre, settings.LensSize);
-    // The previous square, with the size it was drawn with.
-    const gdi::Rect old = lastSquare_.value_or(square);
+    // What the frames before changed: the previous square, with the size it was drawn with.
+    const gdi::Rect old = changed_.value_or(square);
     // Until this frame is complete the screen may differ from the snapshot anywhere in both.
-    changed_ = gdi::Union(changed_.value_or(square), square);
+    changed_ = gdi::Union(old, square);
 
     gdi::Region oldArea = gdi::CreateRectRgnIndirect(old);
     gdi::Region shape = LensShape(settings, square);
@@ -93,7 +80,6 @@ const gdi::Region& LensRenderer::DrawLens(
     ComposeLens(settings, FrozenScreen, centre, square, screen);
 
     shape_ = std::move(shape);
-    lastSquare_ = square;
     changed_ = square;
     return shape_;
 }
@@ -107,7 +93,6 @@ void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& 
     gdi::SelectClipRgn(screen, nullptr);
     PutBackSquare(screen, FrozenScreen, *changed_);
     changed_.reset();
-    lastSquare_.reset();
 }
 
 gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)

@@ -56,9 +56,8 @@ private:
     gdi::Bitmap& LensImage(int size, bool cleared);
 
     gdi::Point lastPoint_ {};
-    // The square of the last frame whole, and the area the screen may differ from the
-    // snapshot in: the last square, or more while a frame is being drawn.
-    std::optional<gdi::Rect> lastSquare_;
+    // Where the screen may differ from the snapshot: the last frame's square, or more while a
+    // frame is being drawn (or after one that failed); nothing before the first frame.
     std::optional<gdi::Rect> changed_;
     gdi::Region shape_;
     gdi::Bitmap lensImage_;

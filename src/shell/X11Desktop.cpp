@@ -83,14 +83,9 @@ void X11Desktop::BlackenOutsideMonitors(gdi::Bitmap& snapshot) const
                 monitor.bottom - area_.top }),
             gdi::RGN_OR);
     const gdi::Region unseen = gdi::Combine(gdi::Region(snapshot.Bounds()), shown, gdi::RGN_DIFF);
-    const int bytes = gdi::BytesPerPixel(snapshot.Format());
-    for (const auto& band : unseen.Bands())
-        for (const gdi::Span& span : unseen.SpansOf(band))
-            for (int y = band.top; y < band.bottom; ++y) {
-                std::uint8_t* pixel = snapshot.ScanLine(y) + static_cast<std::ptrdiff_t>(span.left) * bytes;
-                for (int x = span.left; x < span.right; ++x, pixel += bytes)
-                    pixel[0] = pixel[1] = pixel[2] = 0;
-            }
+    gdi::Surface surface(snapshot);
+    gdi::SelectClipRgn(surface, &unseen);
+    gdi::FillRect(surface, snapshot.Bounds(), gdi::Brush { gdi::Brush::Style::Solid, { 0, 0, 0 } });
 }
 
 bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const

@@ -79,6 +79,13 @@ protected:
         }
         return testing::AssertionSuccess();
     }
+    // The press on the main window and a move to `centre`, then the wait for that lens.
+    testing::AssertionResult DragLensTo(const gdi::Bitmap& before, gdi::Point centre)
+    {
+        PressOnMainWindow();
+        input.MoveTo(centre);
+        return LensShownOnEachMonitor(before, centre);
+    }
 };
 
 TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
@@ -93,9 +100,7 @@ TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
     };
     for (const gdi::Point centre : centres) {
         SCOPED_TRACE(testing::Message() << "lens at " << centre.x << "," << centre.y);
-        PressOnMainWindow();
-        input.MoveTo(centre);
-        EXPECT_TRUE(LensShownOnEachMonitor(before, centre));
+        EXPECT_TRUE(DragLensTo(before, centre));
         input.Release(1);
         ASSERT_TRUE(ScreenIsBack(before, "after the release"));
     }
@@ -107,9 +112,7 @@ TEST_F(TwoMonitors, PermaModeOnTheSecondMonitor)
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
     const gdi::Bitmap before = SteadyScreen(display);
     const gdi::Point centre { 2600, 700 };
-    PressOnMainWindow();
-    input.MoveTo(centre);
-    ASSERT_TRUE(LensShownOnEachMonitor(before, centre));
+    ASSERT_TRUE(DragLensTo(before, centre));
     input.Release(1);
     const gdi::Bitmap expected = ExpectedPermaScreen(AsSnapshot(before), {}, centre);
     EXPECT_TRUE(ScreenShows(display, expected, LensArea(centre, LensSizeOf({}), ScreenRect(display)),
@@ -125,17 +128,13 @@ TEST_F(TwoMonitors, ALayoutChangedBetweenTwoDragsCountsFromTheNextPress)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     const gdi::Bitmap before = SteadyScreen(display);
     const gdi::Point corner { 3150, 60 };
-    PressOnMainWindow();
-    input.MoveTo(corner);
-    EXPECT_TRUE(LensShownOnEachMonitor(before, corner));
+    EXPECT_TRUE(DragLensTo(before, corner));
     input.Release(1);
     ASSERT_TRUE(ScreenIsBack(before, "after the first drag"));
 
     ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, { "RIGHT", { 1920, 56, 3200, 1080 } } }));
     const gdi::Bitmap moved = SteadyScreen(display);
-    PressOnMainWindow();
-    input.MoveTo(corner);
-    EXPECT_TRUE(LensShownOnEachMonitor(moved, corner)) << "the strip above the moved monitor reads black";
+    EXPECT_TRUE(DragLensTo(moved, corner)) << "the strip above the moved monitor reads black";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(moved, "after the second drag"));
 }

@@ -2,7 +2,7 @@
 # are missing. Every build directory has its own instrumentation, chosen by its cache options
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
-PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev fonts-liberation
+PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev fonts-liberation
 # The end-to-end tests run the program on their own X server with a window manager, with and
 # without a compositor, and drive it with xdotool.
 BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils

@@ -6,10 +6,13 @@
     about-close.png   the close button: a white cross on a rose rounded square (24 x 24)
     about-seal.png    the quality seal: a rosette (80 x 29)
 
+and each about-*.png again at twice the size as about-*@2x.png, for screens of two device
+pixels per unit, where Qt picks them up by that name.
+
     make-artwork.py [FOLDER]
 
-Each picture is a function from a point in the picture (in pixels) to a colour, sampled 4 x 4
-times per pixel for smooth edges.
+Each picture is a function from a point in the picture (in its 1x pixels) to a colour, sampled
+4 x 4 times per output pixel for smooth edges.
 """
 import math
 import os
@@ -86,15 +89,15 @@ def seal(x, y, w, h):
     return CLEAR
 
 
-def render(picture, w, h):
+def render(picture, w, h, scale=1):
     rows = []
-    for py in range(h):
+    for py in range(h * scale):
         row = bytearray([0])
-        for px in range(w):
+        for px in range(w * scale):
             total = [0, 0, 0, 0]
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    r, g, b, a = picture(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES, w, h)
+                    r, g, b, a = picture((px + (sx + 0.5) / SAMPLES) / scale, (py + (sy + 0.5) / SAMPLES) / scale, w, h)
                     total[0] += r * a
                     total[1] += g * a
                     total[2] += b * a
@@ -124,6 +127,9 @@ def main():
     for name, picture, w, h in (("lupix.png", icon, 256, 256), ("about-logo.png", logo, 137, 49),
                                 ("about-close.png", close_glyph, 24, 24), ("about-seal.png", seal, 80, 29)):
         write_png(os.path.join(folder, name), w, h, render(picture, w, h))
+        if name.startswith("about-"):
+            double = name.replace(".png", "@2x.png")
+            write_png(os.path.join(folder, double), 2 * w, 2 * h, render(picture, w, h, 2))
 
 
 if __name__ == "__main__":

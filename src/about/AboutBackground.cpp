@@ -3,12 +3,24 @@
 #include "modules/GradientFillLoader.h"
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace lupix {
 
-void PaintAboutBackground(gdi::Bitmap& picture)
+namespace {
+
+int Scaled(int length, double scale) { return std::max(1, static_cast<int>(std::lround(length * scale))); }
+
+} // namespace
+
+void PaintAboutBackground(gdi::Bitmap& picture, double scale)
 {
-    constexpr int W = kAboutWidth;
-    constexpr int H = kAboutHeight;
+    const int W = Scaled(kAboutWidth, scale);
+    const int H = Scaled(kAboutHeight, scale);
+    // The shadow's offset and the corners' diameter.
+    const int offset = Scaled(1, scale);
+    const int corner = Scaled(30, scale);
     picture = gdi::Bitmap(W, H, gdi::PixelFormat::Bgrx32);
     gdi::Surface canvas(picture);
 
@@ -16,9 +28,9 @@ void PaintAboutBackground(gdi::Bitmap& picture)
     gdi::SelectObject(canvas, gdi::Brush { gdi::Brush::Style::Solid, kAboutKeyColor });
     gdi::Rectangle(canvas, -1, -1, W + 1, H + 1);
     gdi::SelectObject(canvas, gdi::Brush { gdi::Brush::Style::Solid, kButtonShadowColor });
-    gdi::RoundRect(canvas, 1, 1, W, H, 30, 30);
+    gdi::RoundRect(canvas, offset, offset, W, H, corner, corner);
 
-    gdi::Region panel = gdi::CreateRoundRectRgn(0, 0, W - 1, H - 1, 30, 30);
+    gdi::Region panel = gdi::CreateRoundRectRgn(0, 0, W - offset, H - offset, corner, corner);
     gdi::SelectClipRgn(canvas, &panel);
     const gdi::TriVertex vertices[2] = {
         { 0, 0, 0xFFFF, 0xDDDD, 0xBBBB, 0 },

@@ -17,6 +17,8 @@ inline constexpr gdi::ColorRef kButtonShadowColor { 160, 160, 160 };
 // navy everywhere, a shadow round rectangle one pixel down and right of the panel, and the
 // panel itself, a round rectangle filled through GradientFillProc from (255, 221, 187) along
 // its top to (255, 251, 240) along its bottom (white without the gradient module).
-void PaintAboutBackground(gdi::Bitmap& picture);
+// At a `scale` other than 1 every length is that many times as long, rounded to whole
+// pixels: the same picture drawn for a screen of that many device pixels per unit.
+void PaintAboutBackground(gdi::Bitmap& picture, double scale = 1.0);
 
 } // namespace lupix

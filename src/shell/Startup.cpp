@@ -33,10 +33,6 @@ std::optional<std::string> DisplayProblem()
 void PrepareQtEnvironment()
 {
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
-    unsetenv("QT_SCALE_FACTOR");
-    unsetenv("QT_SCREEN_SCALE_FACTORS");
-    unsetenv("QT_AUTO_SCREEN_SCALE_FACTOR");
 }
 
 } // namespace lupix::shell

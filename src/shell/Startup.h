@@ -10,8 +10,9 @@ namespace lupix::shell {
 // all go through it.
 std::optional<std::string> DisplayProblem();
 
-// Makes Qt use X11 and device pixels: the lens must never be resampled by Qt's high-DPI
-// scaling. Must run before the application object exists.
+// Makes Qt use X11, also in a Wayland session. Qt's scaling (Xft.dpi, QT_SCALE_FACTOR) stays
+// as the desktop sets it: the windows follow it, while the lens works in the screen's device
+// pixels, which it takes from X directly. Must run before the application object exists.
 void PrepareQtEnvironment();
 
 } // namespace lupix::shell

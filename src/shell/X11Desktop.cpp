@@ -1,10 +1,9 @@
 #include "X11Desktop.h"
 
 #include "lens/KORAzoomform.h"
+#include "platform/desktop/Monitors.h"
+#include "platform/desktop/Pointer.h"
 
-#include <QCursor>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QThread>
 
 #include <stdexcept>
@@ -19,28 +18,17 @@ constexpr double kDragOpacity = 10.0 / 255.0;
 } // namespace
 
 X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma)
-    : main_(main)
+    : display_(display)
+    , main_(main)
     , perma_(perma)
     , screen_(display)
 {
 }
 
-std::vector<gdi::Rect> X11Desktop::Monitors()
-{
-    std::vector<gdi::Rect> monitors;
-    // Qt's high-DPI scaling is off, so its pixels are the device's.
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        const QRect geometry = screen->geometry();
-        monitors.push_back({ geometry.left(), geometry.top(), geometry.left() + geometry.width(),
-            geometry.top() + geometry.height() });
-    }
-    return monitors;
-}
-
 gdi::Surface& X11Desktop::GetScreenDC()
 {
     // The monitors as they are now: one added, removed or moved since the last drag counts.
-    monitors_ = Monitors();
+    monitors_ = desktop::Monitors(display_);
     area_ = {};
     for (const gdi::Rect& monitor : monitors_)
         area_ = gdi::Union(area_, monitor);
@@ -60,8 +48,8 @@ gdi::Bitmap X11Desktop::CaptureScreen()
 {
     if (!screen_.Held())
         GetScreenDC();
-    if (perma_.isVisible())
-        perma_.hide();
+    if (perma_.Visible())
+        perma_.Hide();
     gdi::Bitmap snapshot = screen_.Capture();
     // A compositor paints the screen again some time after a window goes: until it has, the
     // picture still holds the perma window.
@@ -109,8 +97,8 @@ bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
 
 gdi::Point X11Desktop::GetCursorPos()
 {
-    const QPoint position = QCursor::pos();
-    return { position.x() - area_.left, position.y() - area_.top };
+    const gdi::Point position = desktop::PointerPosition(display_);
+    return { position.x - area_.left, position.y - area_.top };
 }
 
 void X11Desktop::SetCapture() { main_.grabMouse(); }
@@ -130,8 +118,8 @@ void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& pict
     permaPicture_ = picture.Clone();
 }
 
-void X11Desktop::HidePermaWindow() { perma_.hide(); }
+void X11Desktop::HidePermaWindow() { perma_.Hide(); }
 
-bool X11Desktop::PermaWindowVisible() const { return perma_.isVisible(); }
+bool X11Desktop::PermaWindowVisible() const { return perma_.Visible(); }
 
 } // namespace lupix::shell

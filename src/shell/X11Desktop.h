@@ -34,8 +34,6 @@ public:
     const desktop::ScreenSurface& Screen() const { return screen_; }
 
 private:
-    // The monitors in root coordinates, in device pixels.
-    static std::vector<gdi::Rect> Monitors();
     // Parts of the screen that no monitor shows hold nothing a user has seen: black, so that a
     // lens reaching there shows black rather than whatever the X screen keeps out of sight.
     void BlackenOutsideMonitors(gdi::Bitmap& snapshot) const;
@@ -43,6 +41,7 @@ private:
     // Whether the snapshot still holds the perma window's picture at its last place.
     bool ShowsPermaPicture(const gdi::Bitmap& snapshot) const;
 
+    desktop::XDisplay* display_;
     MainWindow& main_;
     desktop::PermaWindow& perma_;
     desktop::ScreenSurface screen_;

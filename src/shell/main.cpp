@@ -62,7 +62,7 @@ int main(int argc, char** argv)
     TKORAzoomform form;
     form.ApplicationTerminate = [] { QCoreApplication::quit(); };
     shell::MainWindow mainWindow(form);
-    desktop::PermaWindow permaWindow(kPermaKeyColor);
+    desktop::PermaWindow permaWindow(display, kPermaKeyColor);
     shell::X11Desktop screen(display, mainWindow, permaWindow);
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };

@@ -1,9 +1,18 @@
-// At 192 dots per inch Qt works in units of two screen pixels; the lens must still use every
-// screen pixel, as lupix-render does.
+// At 192 dots per inch (and at a Qt scale factor of 1.5) Qt works in units of several screen
+// pixels: the windows and the menu grow with the scale, while the lens and the perma window
+// still use every screen pixel, as lupix-render does.
 #include "LupixTest.h"
+#include "ScreenCompare.h"
+#include "Wait.h"
+
+#include <X11/Xlib.h>
 
 namespace e2e {
 namespace {
+
+// Where the lens is tested: odd coordinates fall between two of Qt's units, and the second
+// point puts the lens across the screen's corner.
+const gdi::Point kOddSpots[] = { { 701, 499 }, { 1915, 1075 } };
 
 class HighDpi : public LupixTest {
 protected:
@@ -17,21 +26,99 @@ protected:
         LupixTest::TearDown();
         session.SetResources("");
     }
+
+    // The pop-up menu's place, opened with a right click on the main window and closed again.
+    gdi::Rect MenuRect()
+    {
+        input.MoveTo(DragHandle());
+        input.Click(3);
+        std::vector<WindowId> menus;
+        EXPECT_TRUE(WaitUntil([&] {
+            menus = ViewablePopupMenus(display, lupix->Pid());
+            return menus.size() == 1;
+        })) << "a right click should open the menu";
+        gdi::Rect place {};
+        if (!menus.empty())
+            if (const std::optional<WindowInfo> menu = DescribeWindow(display, menus.front()))
+                place = menu->rectOnRoot;
+        input.Keys({ "Escape" });
+        EXPECT_TRUE(WaitUntil([&] { return ViewablePopupMenus(display, lupix->Pid()).empty(); }))
+            << "Escape should close the menu";
+        return place;
+    }
+
+    void StopLupix()
+    {
+        const std::optional<int> status = lupix->Terminate();
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+        lupix.reset();
+        ASSERT_TRUE(WholeScreenShows(display, session.RootPicture(), "the desktop after Lupix ended"));
+    }
+
+    // The lens at each odd spot, then PermaMode's window at the last one.
+    void ExpectLensAndPermaWindowInScreenPixels()
+    {
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+        gdi::Bitmap before;
+        ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+        PressOnMainWindow();
+        for (const gdi::Point spot : kOddSpots) {
+            input.MoveTo(spot);
+            EXPECT_TRUE(LensShown(before, {}, spot)) << "lens at " << spot.x << "," << spot.y;
+        }
+        const gdi::Point last = kOddSpots[0];
+        input.MoveTo(last);
+        ASSERT_TRUE(LensShown(before, {}, last));
+        input.Release(1);
+        EXPECT_TRUE(ScreenShows(display, ExpectedPermaScreen(before, {}, last),
+            LensArea(last, LensSizeOf({}), ScreenRect(display)), "the perma window at an odd place"));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+        EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+    }
 };
 
-TEST_F(HighDpi, LensMatchesTheRenderingInScreenPixels)
+TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
+{
+    session.SetResources("");
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Rect menuAtOne = MenuRect();
+    ASSERT_NO_FATAL_FAILURE(StopLupix());
+
+    session.SetResources("Xft.dpi:\t192\n");
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    EXPECT_EQ(mainWindow.rectOnRoot.Width(), 318);
+    EXPECT_EQ(mainWindow.rectOnRoot.Height(), 130);
+    // The designed place of the frame's corner, in the desktop's units.
+    EXPECT_EQ((gdi::Point { mainFrame.left, mainFrame.top }), (gdi::Point { 116, 632 }));
+
+    // Text does not scale to the exact pixel, the rest of the menu does.
+    const gdi::Rect menuAtTwo = MenuRect();
+    EXPECT_NEAR(menuAtTwo.Width(), 2 * menuAtOne.Width(), menuAtOne.Width() / 20)
+        << "menu " << menuAtOne.Width() << " wide at 96 dpi";
+    EXPECT_NEAR(menuAtTwo.Height(), 2 * menuAtOne.Height(), menuAtOne.Height() / 20)
+        << "menu " << menuAtOne.Height() << " high at 96 dpi";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
+    std::optional<WindowInfo> about;
+    ASSERT_TRUE(WaitUntil([&] { return (about = AboutWindow(display)).has_value(); })) << "no about window";
+    EXPECT_EQ(about->rectOnRoot.Width(), 868);
+    EXPECT_EQ(about->rectOnRoot.Height(), 662);
+    input.Keys({ "Escape" });
+    EXPECT_TRUE(WaitUntil([&] { return !AboutWindow(display); })) << "Escape should close the about window";
+}
+
+TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixel)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
-    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    // Odd coordinates fall between two of Qt's units.
-    for (const gdi::Point spot : { gdi::Point { 701, 499 }, gdi::Point { 1915, 1075 } }) {
-        input.MoveTo(spot);
-        EXPECT_TRUE(LensShown(before, {}, spot));
-    }
-    input.Release(1);
-    EXPECT_TRUE(ScreenIsBack(before, "after the release"));
+    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowInScreenPixels());
+}
+
+TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixelAtAFractionalScale)
+{
+    session.SetResources("");
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ .environment = { "QT_SCALE_FACTOR=1.5" } }));
+    EXPECT_EQ(mainWindow.rectOnRoot.Width(), 239) << "159 units at 1.5 pixels each, rounded";
+    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowInScreenPixels());
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "localisation/TranslateForm.h"
 #include "version/VersionDigits.h"
 #include "platform/desktop/DesignLook.h"
+#include "platform/desktop/KeyShape.h"
 #include "platform/desktop/Labels.h"
 #include "platform/desktop/Links.h"
 #include "platform/desktop/QtBitmap.h"
@@ -14,6 +15,7 @@
 #include <QApplication>
 #include <QBitmap>
 #include <QEventLoop>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QPainter>
@@ -22,6 +24,7 @@
 #include <QScreen>
 
 #include <chrono>
+#include <cmath>
 #include <set>
 
 namespace lupix::about {
@@ -49,6 +52,8 @@ using desktop::DesignFont;
 using desktop::FontStyle;
 using desktop::PointsToPixels;
 
+int DevicePixels(int units, qreal scale) { return static_cast<int>(std::lround(units * scale)); }
+
 QFont TitleFont() { return DesignFont(PointsToPixels(28), FontStyle::Bold); }
 
 desktop::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
@@ -72,7 +77,10 @@ desktop::ClickableLabel* Picture(QWidget* parent, const QString& resource, const
 {
     auto* label = new desktop::ClickableLabel(parent);
     label->setGeometry(place);
-    label->setPixmap(QPixmap(resource));
+    // At its design size in the window's units; the icon takes the @2x twin where the screen
+    // has the pixels for it.
+    const QSize designSize = QPixmap(resource).size();
+    label->setPixmap(QIcon(resource).pixmap(designSize, parent->devicePixelRatioF()));
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -246,11 +254,20 @@ std::vector<AboutControl> TTMyAbout::Controls()
 
 void TTMyAbout::FormCreate()
 {
+    // The picture has a pixel for every device pixel, so that text and edges drawn into it
+    // stay sharp at any scale; its painters still work in the window's units.
+    const qreal scale = devicePixelRatioF();
     gdi::Bitmap background;
-    PaintAboutBackground(background);
+    PaintAboutBackground(background, scale);
     picture_ = desktop::ToQImage(background);
-    const QRgb navy = qRgb(kAboutKeyColor.red, kAboutKeyColor.green, kAboutKeyColor.blue);
-    setMask(QBitmap::fromImage(picture_.createMaskFromColor(navy, Qt::MaskInColor)));
+    picture_.setDevicePixelRatio(scale);
+    // The shape goes to X in device pixels where it can: a mask given to Qt would be scaled
+    // up from the window's units, with corners in steps of that many pixels.
+    desktop::XDisplay* display = desktop::ApplicationDisplay();
+    if (display == nullptr || !desktop::ShapeOutsideKey(display, winId(), background, kAboutKeyColor)) {
+        const QRgb navy = qRgb(kAboutKeyColor.red, kAboutKeyColor.green, kAboutKeyColor.blue);
+        setMask(QBitmap::fromImage(picture_.createMaskFromColor(navy, Qt::MaskInColor)));
+    }
 
     PaintCredits();
 
@@ -261,7 +278,9 @@ void TTMyAbout::FormCreate()
 
 void TTMyAbout::PaintCredits()
 {
-    credits_ = QImage(kCreditsWidth, kCreditsHeight, QImage::Format_RGB32);
+    const qreal scale = devicePixelRatioF();
+    credits_ = QImage(DevicePixels(kCreditsWidth, scale), DevicePixels(kCreditsHeight, scale), QImage::Format_RGB32);
+    credits_.setDevicePixelRatio(scale);
     credits_.fill(QColor(255, 251, 240));
     QPainter painter(&credits_);
     painter.setPen(Qt::black);
@@ -298,7 +317,8 @@ void TTMyAbout::ApplyAboutInfo(const TAboutInfo& info)
 {
     QPainter painter(&picture_);
     if (info.AppIcon != nullptr && !info.AppIcon->isNull())
-        painter.drawPixmap(W - info.AppIcon->width() - 20, 60, *info.AppIcon);
+        painter.drawPixmap(
+            W - static_cast<int>(info.AppIcon->deviceIndependentSize().width()) - 20, 60, *info.AppIcon);
 
     titleText_ = QLatin1Char(' ') + QString::fromStdString(info.ProductName) + QLatin1Char(' ');
     setWindowTitle(titleText_);
@@ -390,9 +410,14 @@ void TTMyAbout::Timer1Timer()
         painter.setClipPath(box);
     }
     const QPoint boxCorner = kMemoRect.topLeft();
-    for (const CreditsCopy& copy : { frame.end, frame.start })
-        painter.drawImage(boxCorner + QPoint(0, copy.destinationTop),
-            credits_.copy(0, copy.sourceTop, kCreditsWidth, kCreditsVisibleRows));
+    const qreal scale = credits_.devicePixelRatio();
+    for (const CreditsCopy& copy : { frame.end, frame.start }) {
+        // The credits' rows are counted in the window's units, the image's in device pixels.
+        QImage rows = credits_.copy(0, DevicePixels(copy.sourceTop, scale), credits_.width(),
+            DevicePixels(kCreditsVisibleRows, scale));
+        rows.setDevicePixelRatio(scale);
+        painter.drawImage(boxCorner + QPoint(0, copy.destinationTop), rows);
+    }
     painter.end();
     update(kMemoRect);
 }

@@ -1,38 +1,53 @@
 #pragma once
 
+#include "SharedImage.h"
+#include "X11Display.h"
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Color.h"
 
-#include <QImage>
-#include <QWidget>
+#include <QAbstractNativeEventFilter>
 
 #include <functional>
+#include <memory>
 
 namespace desktop {
 
 // A frameless window above the others that shows a picture 1:1 at a given place on the screen.
 // Pixels of the key colour are neither shown nor hit: the desktop shows through them and
 // gets the mouse there. The pointer is not drawn over the window.
-class PermaWindow : public QWidget {
+//
+// It is an X window of its own rather than a Qt one: Qt places and sizes windows in its
+// scaled units, and the picture must sit on exact device pixels at any scale. Its events
+// arrive on Qt's connection and are taken from there.
+class PermaWindow : private QAbstractNativeEventFilter {
 public:
-    explicit PermaWindow(gdi::ColorRef keyColor);
+    PermaWindow(XDisplay* display, gdi::ColorRef keyColor);
+    ~PermaWindow() override;
+    PermaWindow(const PermaWindow&) = delete;
+    PermaWindow& operator=(const PermaWindow&) = delete;
 
     // Shows `picture` with its top-left corner at (place.left, place.top) of the screen, in
-    // root coordinates; the window comes to the front and becomes the active one. A picture
-    // of nothing but the key colour leaves the window hidden.
+    // root coordinates; the window comes to the front and takes the keyboard. A picture of
+    // nothing but the key colour leaves the window hidden.
     void ShowPicture(const gdi::Rect& place, const gdi::Bitmap& picture);
+    void Hide();
+    bool Visible() const { return mapped_; }
+    XId Id() const { return window_; }
 
     // Runs on a click on a visible pixel.
     std::function<void()> onClick;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
-    QRgb key_;
-    QImage picture_;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+    void Paint();
+
+    XDisplay* display_;
+    gdi::ColorRef key_;
+    XId window_ = 0;
+    XId blankCursor_ = 0;
+    XGc gc_ = nullptr;
+    std::unique_ptr<SharedImage> picture_;
+    bool mapped_ = false;
     bool pressed_ = false;
 };
 

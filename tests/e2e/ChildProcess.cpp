@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <stdexcept>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -28,12 +29,27 @@ std::vector<char*> PointersTo(std::vector<std::string>& strings)
 
 std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find('=')); }
 
+[[noreturn]] void Fail(int errorPipe)
+{
+    const int error = errno;
+    [[maybe_unused]] ssize_t written = write(errorPipe, &error, sizeof error);
+    _exit(127);
+}
+
 // Runs in the forked child, so only async-signal-safe calls: it reports a failure through
 // the pipe and leaves with _exit.
-[[noreturn]] void BecomeProgram(
-    pid_t parent, int outputFd, int errorPipe, int inheritedFd, char* const* arguments, char* const* environment)
+[[noreturn]] void BecomeProgram(pid_t parent, int outputFd, int errorPipe, const ProcessSetup& setup,
+    char* const* arguments, char* const* environment)
 {
-    // A crashed or killed test must not leave X servers behind.
+    if (setup.ownProcessGroup && setpgid(0, 0) != 0)
+        Fail(errorPipe);
+    if (const std::optional<Account>& account = setup.account) {
+        const gid_t group = account->gid;
+        if (setgroups(1, &group) != 0 || setgid(account->gid) != 0 || setuid(account->uid) != 0)
+            Fail(errorPipe);
+    }
+    // A crashed or killed test must not leave X servers behind. (Set after the change of
+    // account, which clears it.)
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent)
         _exit(127);
@@ -42,21 +58,26 @@ std::string NameOf(const std::string& entry) { return entry.substr(0, entry.find
         dup2(input, STDIN_FILENO);
     dup2(outputFd, STDOUT_FILENO);
     dup2(outputFd, STDERR_FILENO);
-    if (inheritedFd >= 0)
-        fcntl(inheritedFd, F_SETFD, 0);
+    if (setup.inheritedFd >= 0)
+        fcntl(setup.inheritedFd, F_SETFD, 0);
     execvpe(arguments[0], arguments, environment);
-    const int error = errno;
-    [[maybe_unused]] ssize_t written = write(errorPipe, &error, sizeof error);
-    _exit(127);
+    Fail(errorPipe);
 }
 
 } // namespace
 
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes)
 {
+    std::vector<std::string> base;
+    for (char** entry = environ; *entry != nullptr; ++entry)
+        base.emplace_back(*entry);
+    return EnvironmentWith(base, changes);
+}
+
+std::vector<std::string> EnvironmentWith(const std::vector<std::string>& base, const std::vector<std::string>& changes)
+{
     std::vector<std::string> result;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
+    for (const std::string& text : base) {
         bool changed = false;
         for (const std::string& change : changes)
             changed = changed || NameOf(change) == NameOf(text);
@@ -91,9 +112,13 @@ ChildProcess::ChildProcess(const ProcessSetup& setup)
     const pid_t parent = getpid();
     pid_ = fork();
     if (pid_ == 0)
-        BecomeProgram(
-            parent, outputFd, errorPipe[1], setup.inheritedFd, argumentPointers.data(), environmentPointers.data());
+        BecomeProgram(parent, outputFd, errorPipe[1], setup, argumentPointers.data(), environmentPointers.data());
     const int forkError = errno;
+    if (pid_ > 0 && setup.ownProcessGroup) {
+        // Also here, so that the group exists whichever of the two runs first.
+        setpgid(pid_, pid_);
+        group_ = pid_;
+    }
     close(outputFd);
     close(errorPipe[1]);
     if (pid_ < 0) {
@@ -110,16 +135,19 @@ ChildProcess::ChildProcess(const ProcessSetup& setup)
         int status = 0;
         waitpid(pid_, &status, 0);
         pid_ = -1;
+        group_ = -1;
         throw std::runtime_error("cannot run " + name_ + ": " + std::strerror(execError));
     }
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
     : pid_(other.pid_)
+    , group_(other.group_)
     , name_(std::move(other.name_))
     , status_(other.status_)
 {
     other.pid_ = -1;
+    other.group_ = -1;
 }
 
 ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
@@ -127,9 +155,11 @@ ChildProcess& ChildProcess::operator=(ChildProcess&& other) noexcept
     if (this != &other) {
         Kill();
         pid_ = other.pid_;
+        group_ = other.group_;
         name_ = std::move(other.name_);
         status_ = other.status_;
         other.pid_ = -1;
+        other.group_ = -1;
     }
     return *this;
 }
@@ -154,7 +184,9 @@ bool ChildProcess::Running()
 
 void ChildProcess::Signal(int signal) const
 {
-    if (pid_ > 0)
+    if (group_ > 0)
+        kill(-group_, signal);
+    else if (pid_ > 0)
         kill(pid_, signal);
 }
 
@@ -166,12 +198,26 @@ std::optional<int> ChildProcess::WaitForExit(std::chrono::milliseconds timeout)
 
 void ChildProcess::Kill()
 {
+    if (group_ > 0)
+        kill(-group_, SIGKILL);
+    group_ = -1;
     if (pid_ <= 0)
         return;
     kill(pid_, SIGKILL);
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) { }
     Reap(status);
+}
+
+void Stop(std::optional<ChildProcess>& process, std::chrono::milliseconds patience)
+{
+    if (!process)
+        return;
+    process->Signal(SIGCONT);
+    process->Signal(SIGTERM);
+    if (!process->WaitForExit(patience))
+        process->Kill();
+    process.reset();
 }
 
 std::string DescribeWaitStatus(int status)

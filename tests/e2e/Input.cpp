@@ -32,7 +32,9 @@ void Input::Run(std::vector<std::string> arguments)
     std::string command;
     for (const std::string& argument : arguments)
         command += (command.empty() ? "" : " ") + argument;
-    ProcessSetup setup { arguments, environment_, {} };
+    ProcessSetup setup;
+    setup.arguments = arguments;
+    setup.environment = environment_;
     const std::optional<int> status = RunToEnd(setup, std::chrono::seconds(30));
     if (!status)
         throw std::runtime_error("`" + command + "` did not finish");

@@ -2,11 +2,15 @@
 
 #include "Wait.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -14,18 +18,23 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Puts the program where the installation asks for; returns the path to start.
-std::string Install(Installation installation, const TempDir& directory)
+// Puts the program where the installation asks for; returns the path to start. `copyBuilt`
+// runs the program as built from a copy of its whole folder.
+std::string Install(Installation installation, const TempDir& directory, bool copyBuilt)
 {
     const std::string built = BuiltProgramPath();
     if (built.empty() || !fs::exists(built))
         throw std::runtime_error(
             "the program is not built: target `lupix` is missing from this build (expected at \"" + built + "\")");
-    if (installation == Installation::Built)
+    if (installation == Installation::Built && !copyBuilt)
         return built;
     const fs::path home = fs::path(directory.Path()) / "installed";
-    fs::create_directories(home);
     const fs::path program = home / fs::path(built).filename();
+    if (installation == Installation::Built) {
+        fs::copy(fs::path(built).parent_path(), home, fs::copy_options::recursive);
+        return program.string();
+    }
+    fs::create_directories(home);
     fs::copy_file(built, program);
     if (installation == Installation::ModuleWithoutEntryPoint)
         fs::copy_file(LUPIX_TEST_MODULE_WITHOUT_ENTRY_POINT, home / "liblupix-gdi.so");
@@ -49,14 +58,29 @@ std::string Install(Installation installation, const TempDir& directory)
     return program.string();
 }
 
-ProcessSetup SetupFor(const XSession& session, const LupixOptions& options, const TempDir& directory)
+// Gives the directory and everything in it to the account.
+void HandOver(const TempDir& directory, const Account& account)
+{
+    auto give = [&](const fs::path& path) {
+        if (lchown(path.c_str(), account.uid, account.gid) != 0)
+            throw std::runtime_error("cannot give " + path.string() + " to " + account.name + ": " + std::strerror(errno));
+    };
+    give(directory.Path());
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory.Path()))
+        give(entry.path());
+}
+
+ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options, const TempDir& directory)
 {
     ProcessSetup setup;
-    setup.arguments = { Install(options.installation, directory) };
+    setup.account = desktop.ClientAccount();
+    setup.arguments = { Install(options.installation, directory, setup.account.has_value()) };
     std::vector<std::string> changes = { "XDG_CONFIG_HOME=" + directory.File("config") };
     changes.insert(changes.end(), options.environment.begin(), options.environment.end());
-    setup.environment = session.ClientEnvironment(changes);
+    setup.environment = desktop.ClientEnvironment(changes);
     setup.outputPath = directory.File("output.txt");
+    if (setup.account)
+        HandOver(directory, *setup.account);
     return setup;
 }
 
@@ -64,9 +88,9 @@ ProcessSetup SetupFor(const XSession& session, const LupixOptions& options, cons
 
 std::string BuiltProgramPath() { return LUPIX_PROGRAM; }
 
-LupixProcess::LupixProcess(const XSession& session, const LupixOptions& options)
+LupixProcess::LupixProcess(const ClientDesktop& desktop, const LupixOptions& options)
     : directory_("lupix-e2e-run")
-    , process_(SetupFor(session, options, directory_))
+    , process_(SetupFor(desktop, options, directory_))
 {
 }
 
@@ -97,5 +121,17 @@ std::optional<int> LupixProcess::Terminate()
 }
 
 void LupixProcess::KillHard() { process_.Kill(); }
+
+std::string LupixProcess::TerminateAsExpected()
+{
+    std::string problems;
+    if (!Running())
+        problems = "Lupix ended before the test stopped it: it " + DescribeEnd() + "\n";
+    const std::optional<int> status = Terminate();
+    if (!status || !WIFEXITED(*status) || WEXITSTATUS(*status) != 0)
+        problems += "Lupix should exit with status 0 on SIGTERM, but it "
+            + (status ? DescribeWaitStatus(*status) : std::string("was still running after 10 s")) + "\n";
+    return problems;
+}
 
 } // namespace e2e

@@ -1,9 +1,8 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "ClientDesktop.h"
 #include "TempDir.h"
-#include "XDisplay.h"
-#include "XSession.h"
 
 #include <optional>
 #include <string>
@@ -27,12 +26,14 @@ struct LupixOptions {
     std::vector<std::string> environment; // NAME=value additions for the program
 };
 
-// One run of Lupix on a session, with its own configuration directory, its output in a file,
-// and its process ended when the object goes.
+// One run of Lupix on a desktop, with its own configuration directory, its output in a file,
+// and its process ended when the object goes. When the desktop's clients run as another
+// account, the run's directory is that account's, and the program as built runs from a copy
+// of its folder there: the build tree may lie where that account cannot reach.
 class LupixProcess {
 public:
     // Throws std::runtime_error when the program is missing or cannot start.
-    LupixProcess(const XSession& session, const LupixOptions& options);
+    LupixProcess(const ClientDesktop& desktop, const LupixOptions& options);
 
     int Pid() const { return process_.Pid(); }
     bool Running() { return process_.Running(); }
@@ -44,6 +45,9 @@ public:
     // (it is killed then).
     std::optional<int> Terminate();
     void KillHard();
+    // Ends a run that was to go on until now: SIGTERM, after which it must exit with status
+    // 0. Empty when all went so; otherwise what went wrong.
+    std::string TerminateAsExpected();
 
 private:
     TempDir directory_;

@@ -6,31 +6,12 @@
 
 #include <cstdio>
 #include <iostream>
-#include <sys/wait.h>
 
 namespace e2e {
 
 namespace {
 
-constexpr gdi::ColorRef kCream { 255, 251, 240 };
 constexpr gdi::Point kRestingPointer { 1700, 950 };
-
-// The share of a picture's pixels inside `area` that have the main window's background colour.
-double CreamShare(const gdi::Bitmap& picture, const gdi::Rect& area)
-{
-    long cream = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x)
-            cream += picture.PixelColor(x, y) == kCream ? 1 : 0;
-    return area.IsEmpty() ? 0.0 : double(cream) / double(area.Width() * area.Height());
-}
-
-bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b)
-{
-    if (a.Width() != b.Width() || a.Height() != b.Height())
-        return false;
-    return Compare(a, b, a.Bounds()).count == 0;
-}
 
 } // namespace
 
@@ -43,6 +24,7 @@ LupixTest::LupixTest(XSession& desktop)
     : session(desktop)
     , display(desktop.Connection())
     , input(desktop.ClientEnvironment())
+    , menus_(display, input, [this] { return DescribeLupix(); })
 {
 }
 
@@ -57,11 +39,8 @@ void LupixTest::TearDown()
     input.ReleaseHeldButtons();
     if (!lupix)
         return;
-    EXPECT_TRUE(lupix->Running()) << "Lupix ended before the test stopped it: it " << lupix->DescribeEnd();
-    const std::optional<int> status = lupix->Terminate();
-    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << "Lupix should exit with status 0 on SIGTERM, but it "
-        << (status ? DescribeWaitStatus(*status) : "was still running after 10 s");
+    const std::string ended = lupix->TerminateAsExpected();
+    EXPECT_TRUE(ended.empty()) << ended;
     EXPECT_TRUE(WholeScreenShows(display, session.RootPicture(), "the desktop after Lupix ended"));
     if (HasFailure())
         std::cout << "--- Lupix's output ---\n" << lupix->Output() << "--- end of Lupix's output ---\n";
@@ -76,14 +55,8 @@ void LupixTest::StartLupix(const LupixOptions& options)
 
 void LupixTest::WaitForMainWindow()
 {
-    std::optional<WindowInfo> found;
-    const bool mapped = WaitUntil([&] {
-        const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude);
-        if (!windows.empty())
-            found = windows.front();
-        return found.has_value() || !lupix->Running();
-    });
-    ASSERT_TRUE(mapped && found) << "the main window (a window named \"Lupix\") was not mapped; Lupix "
+    const std::optional<WindowInfo> found = WaitForMainWindowMapped(display, *lupix);
+    ASSERT_TRUE(found) << "the main window (a window named \"Lupix\") was not mapped; Lupix "
                                  << (lupix->Running() ? "is still running" : lupix->DescribeEnd());
 
     // Painted (the cream background shows) and no longer changing.
@@ -101,7 +74,7 @@ void LupixTest::WaitForMainWindow()
                 { mainWindow.rectOnRoot.left - mainFrame.left, mainWindow.rectOnRoot.top - mainFrame.top,
                     mainWindow.rectOnRoot.right - mainFrame.left, mainWindow.rectOnRoot.bottom - mainFrame.top },
                 shot.Bounds());
-            const bool painted = CreamShare(shot, clientInShot) >= 0.25;
+            const bool painted = MainWindowPainted(shot, clientInShot);
             const bool same = SamePicture(previous, shot);
             previous = std::move(shot);
             return painted && same;
@@ -118,12 +91,7 @@ gdi::Point LupixTest::OnMainWindow(gdi::Point client) const
     return { mainWindow.rectOnRoot.left + client.x, mainWindow.rectOnRoot.top + client.y };
 }
 
-gdi::Point LupixTest::DragHandle() const
-{
-    // Below the size field and left of the preset labels, at any scale.
-    return OnMainWindow({ static_cast<int>(mainWindow.rectOnRoot.Width() * 55 / 100),
-        static_cast<int>(mainWindow.rectOnRoot.Height() * 80 / 100) });
-}
+gdi::Point LupixTest::DragHandle() const { return DragHandleOf(mainWindow.rectOnRoot); }
 
 gdi::Bitmap LupixTest::IdleScreen() const
 {
@@ -137,35 +105,9 @@ void LupixTest::WaitForIdleScreen(gdi::Bitmap& screen)
         << DescribeLupix();
 }
 
-void LupixTest::WaitForMenus(std::size_t count)
-{
-    std::size_t open = 0;
-    const bool reached = WaitUntil([&] {
-        open = ViewablePopupMenus(display, lupix->Pid()).size();
-        return open == count;
-    });
-    ASSERT_TRUE(reached) << "expected " << count << " open pop-up menu(s) of Lupix, saw " << open << "; "
-                         << DescribeLupix();
-}
-
 void LupixTest::ChooseFromMenu(MenuItem item, std::optional<int> subItem)
 {
-    const int across = (menusOpened_++ % 2 == 0) ? 35 : 60; // per cent of the width
-    input.MoveTo(OnMainWindow({ static_cast<int>(mainWindow.rectOnRoot.Width() * across / 100),
-        static_cast<int>(mainWindow.rectOnRoot.Height() * 80 / 100) }));
-    input.Click(3);
-    ASSERT_NO_FATAL_FAILURE(WaitForMenus(1)) << "a right click on the main window should open its pop-up menu";
-    // The menu opens with nothing selected: the first Down selects the first item.
-    input.Keys(std::vector<std::string>(static_cast<std::size_t>(item) + 1, "Down"));
-    if (subItem) {
-        // Right opens the submenu with its first item selected.
-        input.Keys({ "Right" });
-        ASSERT_NO_FATAL_FAILURE(WaitForMenus(2)) << "Right should open the submenu";
-        if (*subItem > 0)
-            input.Keys(std::vector<std::string>(static_cast<std::size_t>(*subItem), "Down"));
-    }
-    input.Keys({ "Return" });
-    ASSERT_NO_FATAL_FAILURE(WaitForMenus(0)) << "Return should close the menu";
+    ASSERT_NO_FATAL_FAILURE(menus_.Choose(lupix->Pid(), mainWindow.rectOnRoot, item, subItem));
 }
 
 void LupixTest::PressF1OnMainWindow()

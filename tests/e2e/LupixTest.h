@@ -3,6 +3,7 @@
 #include "Input.h"
 #include "LensExpectation.h"
 #include "LupixProcess.h"
+#include "MainWindow.h"
 #include "XSession.h"
 
 #include <gtest/gtest.h>
@@ -12,29 +13,6 @@ namespace e2e {
 
 // The desktop shared by every test of this run (see Main.cpp).
 XSession& Session();
-
-// The pop-up menu's items as the arrow keys reach them (separators are skipped).
-enum class MenuItem {
-    Zoomfactor,
-    Smooth,
-    ChangeSize,
-    Shape,
-    Frame,
-    Grid,
-    Colors,
-    FlipRotate,
-    PermaMode,
-    About,
-    Help,
-    Exit
-};
-enum class ShapeItem { Square, Circle, Roundsquare, Diamond };
-enum class ColorsItem { InvertColors, Grayscale };
-// With the parallelogram transfer; without it the two rotations are missing and
-// "Don't Rotate" follows "Vertically".
-enum class FlipRotateItem { Horizontally, Vertically, RotateClockwise, RotateCounterclockwise, DontRotate };
-// Zoomfactor's items: 0.25, 0.5, 1, 1.5, 2, 3, 4, 8, 16, 32, 64.
-inline constexpr int kZoomItemOfFour = 6;
 
 // A test that runs Lupix on the shared desktop: it starts from an empty desktop, and ends the
 // program with SIGTERM, expecting it to exit with status 0 and to leave the desktop bare.
@@ -64,9 +42,8 @@ protected:
     gdi::Bitmap IdleScreen() const;
 
     // Opens the pop-up menu with a right click on the main window and picks an item (and an
-    // item of its submenu) with the arrow keys and Return. Use with ASSERT_NO_FATAL_FAILURE.
-    // Successive menus open from two places in turn: two right clicks at one place within
-    // the double-click time are a double click, which opens no menu.
+    // item of its submenu) with the arrow keys and Return (see PopupMenus). Use with
+    // ASSERT_NO_FATAL_FAILURE.
     void ChooseFromMenu(MenuItem item, std::optional<int> subItem = std::nullopt);
     void ChooseShape(ShapeItem shape) { ChooseFromMenu(MenuItem::Shape, static_cast<int>(shape)); }
 
@@ -107,9 +84,8 @@ protected:
 
 private:
     void WaitForMainWindow();
-    void WaitForMenus(std::size_t count);
 
-    int menusOpened_ = 0;
+    PopupMenus menus_;
 };
 
 // The viewable about window (titled " Lupix "), and whether one exists at all, viewable or not.

@@ -64,6 +64,11 @@ Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const
     return difference;
 }
 
+bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b)
+{
+    return a.Width() == b.Width() && a.Height() == b.Height() && Compare(a, b, a.Bounds()).count == 0;
+}
+
 std::string SavePicture(const gdi::Bitmap& picture, const std::string& name)
 {
     static std::atomic<int> counter { 0 };
@@ -88,14 +93,14 @@ std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expec
     return text.str();
 }
 
-testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+testing::AssertionResult ScreenShows(const ScreenCapture& capture, const gdi::Bitmap& expected, const gdi::Rect& area,
     const std::string& what, const std::string& notes, std::chrono::milliseconds timeout)
 {
     gdi::Bitmap last;
     Difference difference;
     const bool shown = WaitUntil(
         [&] {
-            last = CaptureScreen(display, area);
+            last = capture(area);
             difference = Compare(expected, last, area);
             return difference.count == 0;
         },
@@ -107,20 +112,27 @@ testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expect
                difference, notes);
 }
 
+testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    const std::string& what, const std::string& notes, std::chrono::milliseconds timeout)
+{
+    return ScreenShows([display](const gdi::Rect& r) { return CaptureScreen(display, r); }, expected, area, what,
+        notes, timeout);
+}
+
 testing::AssertionResult WholeScreenShows(
     Display* display, const gdi::Bitmap& expected, const std::string& what, const std::string& notes)
 {
     return ScreenShows(display, expected, expected.Bounds(), what, notes);
 }
 
-testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
-    std::chrono::milliseconds period, const std::string& what, const std::string& notes)
+testing::AssertionResult ScreenKeepsShowing(const ScreenCapture& capture, const gdi::Bitmap& expected,
+    const gdi::Rect& area, std::chrono::milliseconds period, const std::string& what, const std::string& notes)
 {
     gdi::Bitmap last;
     Difference difference;
     const auto start = std::chrono::steady_clock::now();
     const bool kept = StaysTrueFor(period, [&] {
-        last = CaptureScreen(display, area);
+        last = capture(area);
         difference = Compare(expected, last, area);
         return difference.count == 0;
     });
@@ -130,6 +142,13 @@ testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap&
         = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     return testing::AssertionFailure() << DescribeDifference(
                what + " (changed after " + std::to_string(after) + " ms)", expected, last, area, difference, notes);
+}
+
+testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
+    std::chrono::milliseconds period, const std::string& what, const std::string& notes)
+{
+    return ScreenKeepsShowing([display](const gdi::Rect& r) { return CaptureScreen(display, r); }, expected, area,
+        period, what, notes);
 }
 
 gdi::Bitmap WithPatch(const gdi::Bitmap& picture, const gdi::Bitmap& patch, gdi::Point at)

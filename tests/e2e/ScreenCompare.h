@@ -5,6 +5,7 @@
 #include "platform/gdi/Bitmap.h"
 
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -21,19 +22,31 @@ struct Difference {
 // same area of `expected`, a picture of the whole screen.
 Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const gdi::Rect& area);
 
+// Whether two pictures have the same size and pixels.
+bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b);
+
 // Writes both pictures of the area as PPM files beside each other and says where they are,
 // how many pixels differ, where and how; `notes` is added (for example, how to draw the
 // expected picture again).
 std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expected, const gdi::Bitmap& actual,
     const gdi::Rect& area, const Difference& difference, const std::string& notes = {});
 
-// Waits until the screen shows `expected` in `area` pixel for pixel.
+// Takes a picture of an area of the screen: its pixel (0, 0) is the area's corner. Throws
+// std::runtime_error when it cannot.
+using ScreenCapture = std::function<gdi::Bitmap(const gdi::Rect& area)>;
+
+// Waits until the screen shows `expected` in `area` pixel for pixel: on an X server through
+// its root window, elsewhere through `capture`.
+testing::AssertionResult ScreenShows(const ScreenCapture& capture, const gdi::Bitmap& expected, const gdi::Rect& area,
+    const std::string& what, const std::string& notes = {}, std::chrono::milliseconds timeout = kPatience);
 testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
     const std::string& what, const std::string& notes = {}, std::chrono::milliseconds timeout = kPatience);
 testing::AssertionResult WholeScreenShows(
     Display* display, const gdi::Bitmap& expected, const std::string& what, const std::string& notes = {});
 
 // Checks for a whole period that the screen keeps showing `expected` in `area`.
+testing::AssertionResult ScreenKeepsShowing(const ScreenCapture& capture, const gdi::Bitmap& expected,
+    const gdi::Rect& area, std::chrono::milliseconds period, const std::string& what, const std::string& notes = {});
 testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
     std::chrono::milliseconds period, const std::string& what, const std::string& notes = {});
 

@@ -2,20 +2,15 @@
 
 #include "Screen.h"
 #include "Wait.h"
+#include "Xvfb.h"
 #include "support/Snapshot.h"
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <poll.h>
 #include <sstream>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -23,38 +18,6 @@
 namespace e2e {
 
 namespace {
-
-bool DisplayNumberLooksFree(int number)
-{
-    const std::string n = std::to_string(number);
-    return !std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock");
-}
-
-// Reads the display number the server writes once it accepts connections; nothing when it
-// closes the pipe first, as a server does that finds the number taken after all.
-std::optional<std::string> ReadReadyLine(int fd, std::chrono::milliseconds timeout)
-{
-    std::string line;
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (line.find('\n') == std::string::npos) {
-        const auto left
-            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return std::nullopt;
-        pollfd entry { fd, POLLIN, 0 };
-        const int ready = poll(&entry, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return std::nullopt;
-        char buffer[32];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got <= 0)
-            return std::nullopt;
-        line.append(buffer, static_cast<std::size_t>(got));
-    }
-    return line.substr(0, line.find('\n'));
-}
 
 std::string ReadFile(const std::string& path)
 {
@@ -78,16 +41,6 @@ std::optional<std::string> ConfigurationWithoutRootMenus(const std::string& dire
     const std::string path = directory + "/openbox-rc.xml";
     std::ofstream(path) << text;
     return path;
-}
-
-void Stop(std::optional<ChildProcess>& process)
-{
-    if (!process)
-        return;
-    process->Signal(SIGTERM);
-    if (!process->WaitForExit(std::chrono::seconds(5)))
-        process->Kill();
-    process.reset();
 }
 
 } // namespace
@@ -128,36 +81,13 @@ void XSession::Shutdown()
 
 void XSession::StartServer()
 {
-    // Each run starts its search elsewhere, so that runs side by side rarely meet; when they
-    // do, the server that loses the race for the lock closes the pipe and the next number is
-    // tried.
-    const int first = 100 + static_cast<int>(getpid() % 800);
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        const int number = first + attempt;
-        if (!DisplayNumberLooksFree(number))
-            continue;
-        int ready[2];
-        if (pipe2(ready, O_CLOEXEC) != 0)
-            throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-        ProcessSetup setup;
-        setup.arguments = { "Xvfb", ":" + std::to_string(number), "-screen", "0",
-            std::to_string(width_) + "x" + std::to_string(height_) + "x24", "-nolisten", "tcp", "-noreset",
-            "-displayfd", std::to_string(ready[1]) };
-        setup.environment = EnvironmentWith({});
-        setup.outputPath = directory_.File("Xvfb.log");
-        setup.inheritedFd = ready[1];
-        ChildProcess server(setup);
-        close(ready[1]);
-        const std::optional<std::string> line = ReadReadyLine(ready[0], kPatience);
-        close(ready[0]);
-        if (!line || *line != std::to_string(number))
-            continue; // `server` is killed and reaped here
-        displayName_ = ":" + std::to_string(number);
-        server_ = std::move(server);
-        break;
+    try {
+        XvfbServer server = StartXvfb(width_, height_, directory_.File("Xvfb.log"));
+        displayName_ = server.displayName;
+        server_ = std::move(server.process);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(e.what() + std::string("\n") + ServerLog());
     }
-    if (!server_)
-        throw std::runtime_error("no Xvfb server came up on a free display number\n" + ServerLog());
     WaitUntil([&] { return (display_ = OpenDisplay(displayName_)) != nullptr; });
     if (!display_)
         throw std::runtime_error("Xvfb on " + displayName_ + " accepts no connection\n" + ServerLog());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "ClientDesktop.h"
 #include "TempDir.h"
 #include "XDisplay.h"
 #include "platform/gdi/Bitmap.h"
@@ -15,7 +16,7 @@ namespace e2e {
 // number nobody else uses, openbox as its window manager, optionally xcompmgr as its
 // compositor, and a known picture on the root window. Everything it starts it stops again
 // by process id.
-class XSession {
+class XSession : public ClientDesktop {
 public:
     struct Options {
         bool compositor = false;
@@ -27,7 +28,7 @@ public:
     explicit XSession(Options options);
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
-    ~XSession();
+    ~XSession() override;
 
     Display* Connection() const { return display_.get(); }
     const std::string& DisplayName() const { return displayName_; }
@@ -37,7 +38,7 @@ public:
 
     // An environment for a client of this desktop: DISPLAY, a private XDG_RUNTIME_DIR, no
     // session bus, no Wayland, and Qt on xcb without scaling overrides, plus `changes`.
-    std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const;
+    std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const override;
 
     // Replaces the server's X resources (the root's RESOURCE_MANAGER property), which Qt reads
     // for the screen's dots per inch; empty text removes them.

@@ -1,0 +1,78 @@
+#include "MainWindow.h"
+
+#include "Wait.h"
+
+#include <gtest/gtest.h>
+
+namespace e2e {
+
+std::optional<WindowInfo> WaitForMainWindowMapped(Display* display, LupixProcess& lupix)
+{
+    std::optional<WindowInfo> found;
+    WaitUntil([&] {
+        const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude);
+        if (!windows.empty())
+            found = windows.front();
+        return found.has_value() || !lupix.Running();
+    });
+    return found;
+}
+
+bool MainWindowPainted(const gdi::Bitmap& picture, const gdi::Rect& client)
+{
+    constexpr gdi::ColorRef kCream { 255, 251, 240 };
+    if (client.IsEmpty())
+        return false;
+    long cream = 0;
+    for (int y = client.top; y < client.bottom; ++y)
+        for (int x = client.left; x < client.right; ++x)
+            cream += picture.PixelColor(x, y) == kCream ? 1 : 0;
+    return double(cream) / double(client.Width() * client.Height()) >= 0.25;
+}
+
+gdi::Point DragHandleOf(const gdi::Rect& client)
+{
+    // Below the size field and left of the preset labels.
+    return { client.left + static_cast<int>(client.Width() * 55 / 100),
+        client.top + static_cast<int>(client.Height() * 80 / 100) };
+}
+
+PopupMenus::PopupMenus(Display* display, Input& input, std::function<std::string()> describe)
+    : display_(display)
+    , input_(input)
+    , describe_(std::move(describe))
+{
+}
+
+void PopupMenus::WaitForMenus(int pid, std::size_t count)
+{
+    std::size_t open = 0;
+    const bool reached = WaitUntil([&] {
+        open = ViewablePopupMenus(display_, pid).size();
+        return open == count;
+    });
+    ASSERT_TRUE(reached) << "expected " << count << " open pop-up menu(s) of Lupix, saw " << open << "; "
+                         << describe_();
+}
+
+void PopupMenus::Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem)
+{
+    const int across = (opened_++ % 2 == 0) ? 35 : 60; // per cent of the width
+    input_.MoveTo({ client.left + static_cast<int>(client.Width() * across / 100),
+        client.top + static_cast<int>(client.Height() * 80 / 100) });
+    input_.Click(3);
+    ASSERT_NO_FATAL_FAILURE(WaitForMenus(pid, 1)) << "a right click on the main window should open its pop-up menu";
+    // The menu opens with nothing selected: the first Down selects the first item.
+    input_.Keys(std::vector<std::string>(static_cast<std::size_t>(item) + 1, "Down"));
+    if (subItem) {
+        // Right opens the submenu with its first item selected.
+        input_.Keys({ "Right" });
+        ASSERT_NO_FATAL_FAILURE(WaitForMenus(pid, 2)) << "Right should open the submenu";
+        if (*subItem > 0)
+            input_.Keys(std::vector<std::string>(static_cast<std::size_t>(*subItem), "Down"));
+    }
+    input_.Keys({ "Return" });
+    ASSERT_NO_FATAL_FAILURE(WaitForMenus(pid, 0)) << "Return should close the menu";
+}
+
+} // namespace e2e

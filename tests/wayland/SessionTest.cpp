@@ -1,0 +1,59 @@
+// The session itself and Lupix's start in it: if these fail, every other failure here means
+// nothing.
+#include "ScreenCompare.h"
+#include "Wait.h"
+#include "WaylandTest.h"
+
+#include <X11/Xlib.h>
+
+namespace e2e {
+namespace {
+
+using SessionItself = WaylandTest;
+
+TEST_F(SessionItself, XwaylandCoversTheOutputAndItsWindowsAndPointerMeetGrimAndXdotool)
+{
+    EXPECT_EQ(ScreenRect(display), session->Output()) << "Xwayland's root should be the output";
+
+    // An override-redirect window of the test's own: sway shows it where X puts it, grim sees
+    // it, and the pointer that xdotool moves on the Xvfb reaches it at the same coordinates.
+    const gdi::Rect area { 100, 80, 400, 280 };
+    const Window window = XCreateSimpleWindow(
+        display, DefaultRootWindow(display), area.left, area.top, area.Width(), area.Height(), 0, 0, 0);
+    XSetWindowAttributes attributes;
+    attributes.override_redirect = True;
+    XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
+    XMapRaised(display, window);
+    XSync(display, False);
+    gdi::Bitmap expected = session->Background().Clone();
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            for (int c = 0; c < 3; ++c)
+                expected.ScanLine(y)[4 * x + c] = 0;
+    EXPECT_TRUE(WholeScreenShows(expected, "the background with a black window of the test"));
+
+    for (const gdi::Point point : { gdi::Point { 150, 100 }, { 399, 279 }, { 100, 80 }, { 257, 131 } }) {
+        input->MoveTo(point);
+        gdi::Point seen;
+        EXPECT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == point; }))
+            << "sent the pointer to (" << point.x << ", " << point.y << ") on the Xvfb, Xwayland has it at ("
+            << seen.x << ", " << seen.y << ")";
+    }
+
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    EXPECT_TRUE(WholeScreenShows(session->Background(), "the background after the window went"));
+}
+
+TEST_F(SessionItself, LupixShowsItsMainWindowFloating)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    // Tiled, the main window would fill the whole output.
+    EXPECT_TRUE(MainWindowFloats()) << "sway should float the main window by itself; " << DescribeLupix();
+    EXPECT_LT(mainWindow.rectOnRoot.Width(), session->Output().Width() / 2) << DescribeLupix();
+    EXPECT_TRUE(Intersect(mainWindow.rectOnRoot, session->Output()) == mainWindow.rectOnRoot)
+        << "the main window should lie on the output; " << DescribeLupix();
+}
+
+} // namespace
+} // namespace e2e

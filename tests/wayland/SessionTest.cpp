@@ -57,3 +57,24 @@ TEST_F(SessionItself, LupixShowsItsMainWindowFloating)
 
 } // namespace
 } // namespace e2e
+
+namespace e2e {
+namespace {
+
+// The keyboard of the Xvfb reaches the X window that sway focuses, and a message box's text
+// can be selected and read: what the tests of the portal's failures read.
+TEST_F(SessionItself, KeysReachLupixAndItsMessageBoxTextCanBeRead)
+{
+    // Without its help page beside it, F1 gets a box that says how to use the magnifier.
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
+    input->Keys({ "F1" });
+    ASSERT_TRUE(WaitForWindowsTitledLupix(2)) << "F1 on the main window, which sway focuses, should open a box; "
+                                              << DescribeLupix();
+    const std::string text = MessageBoxText();
+    EXPECT_EQ(text.rfind("Sorry, no help file available.", 0), 0U) << "the box's text reads:\n" << text;
+    input->Keys({ "Return" });
+    EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
+}
+
+} // namespace
+} // namespace e2e

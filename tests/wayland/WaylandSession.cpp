@@ -9,14 +9,19 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <pwd.h>
 #include <sstream>
 #include <stdexcept>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <X11/Xlib.h>
 
 namespace e2e {
 
@@ -25,7 +30,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-constexpr const char* kUserName = "lupix-test";
+constexpr const char* kUserName = "lupix-wayland";
 // A session's pieces start in well under a second each on an idle machine; a loaded one with
 // other test suites beside it may take many times that.
 constexpr std::chrono::milliseconds kStartPatience = 30s;
@@ -60,11 +65,20 @@ std::optional<Account> AccountNamed(const char* name)
 }
 
 // The account the session runs as: the tests' own, unless that is root, which sway refuses;
-// then the system user lupix-test, made now if it does not exist yet.
+// then the system user lupix-wayland, made now if it does not exist yet.
 std::optional<Account> SessionAccount(const TempDir& directory)
 {
     if (geteuid() != 0)
         return std::nullopt;
+    // Runs of these tests side by side make the user one at a time, and none goes on while
+    // another's useradd is still writing the user's files: they lock this program's file.
+    const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+    if (self < 0 || flock(self, LOCK_EX) != 0)
+        throw std::runtime_error(std::string("cannot lock the test program's file: ") + std::strerror(errno));
+    struct Unlock {
+        int fd;
+        ~Unlock() { close(fd); }
+    } unlock { self };
     if (std::optional<Account> account = AccountNamed(kUserName))
         return account;
     ProcessSetup setup;
@@ -73,7 +87,6 @@ std::optional<Account> SessionAccount(const TempDir& directory)
     setup.environment = EnvironmentWith({});
     setup.outputPath = directory.File("useradd.log");
     const std::optional<int> status = RunToEnd(setup, kStartPatience);
-    // A run beside this one may have made it first, and then useradd fails here.
     if (std::optional<Account> account = AccountNamed(kUserName))
         return account;
     throw std::runtime_error(std::string("sway refuses to run as root, and the system user ") + kUserName
@@ -122,6 +135,19 @@ std::string BusConfiguration(const std::string& runtime, bool services)
   </policy>
 </busconfig>
 )";
+}
+
+// The session whose Xwayland connection the tests use, for the handler below.
+WaylandSession* connectedSession = nullptr;
+
+// Xlib ends the process when a connection breaks; before that, this says why and stops the
+// session's processes.
+int OnConnectionLost(Display*)
+{
+    std::cerr << "The connection to the session's Xwayland broke: Xwayland or sway has ended.\n";
+    if (connectedSession != nullptr)
+        connectedSession->ConnectionLost();
+    std::_Exit(1);
 }
 
 } // namespace
@@ -292,6 +318,8 @@ void WaylandSession::OpenXwayland()
             + ReadFile(directory_.File("xhost.log")));
     if (!WaitUntil([&] { return (xwayland_ = OpenDisplay(xwaylandName_)) != nullptr; }, kStartPatience))
         throw std::runtime_error("Xwayland on " + xwaylandName_ + " accepts no connection");
+    connectedSession = this;
+    XSetIOErrorHandler(OnConnectionLost);
     gdi::Bitmap shown;
     const bool painted = WaitUntil(
         [&] {
@@ -339,7 +367,12 @@ void WaylandSession::StartPortal()
         || !portalBackend_->Running())
         throw std::runtime_error("xdg-desktop-portal-wlr did not take its name on the session bus");
 
+    // Asked before it has taken its name, the bus would start a second portal.
     portal_.emplace(SessionProcess({ kPortalProgram }, SessionEnvironment(), "portal.log"));
+    if (!WaitUntil([&] { return BusNameOwned("org.freedesktop.portal.Desktop") || !portal_->Running(); },
+            kStartPatience)
+        || !portal_->Running())
+        throw std::runtime_error("xdg-desktop-portal did not take its name on the session bus");
     // The portal offers the Screenshot interface only once it has found an Access backend too.
     const std::vector<std::string> version = { "dbus-send", "--session", "--print-reply=literal",
         "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
@@ -405,8 +438,18 @@ std::string WaylandSession::Log() const
     return log;
 }
 
+void WaylandSession::ConnectionLost()
+{
+    std::cerr << Log();
+    // Closing the broken connection would come back here.
+    static_cast<void>(xwayland_.release());
+    Shutdown();
+}
+
 void WaylandSession::Shutdown()
 {
+    if (connectedSession == this)
+        connectedSession = nullptr;
     xwayland_.reset();
     Stop(portal_);
     Stop(portalBackend_);

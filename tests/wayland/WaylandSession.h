@@ -30,7 +30,8 @@ const char* PortalName(Portal portal);
 // pixman renderer), one output the size of the Xvfb screen showing a known background picture
 // through swaybg, Xwayland always running, a private session bus from dbus-run-session and,
 // as chosen, the Screenshot portal. sway refuses to run as root, so when the tests run as
-// root the session and its clients run as the system user `lupix-test` (made on first use);
+// root the session and its clients run as the system user `lupix-wayland` (made on first use,
+// and used by nothing else, so that no other tool's clean-up by user reaches the session);
 // otherwise as the tests' own user. Xvfb takes the pointer and the keyboard (xdotool on it
 // reaches sway as real input); grim takes the pictures. Everything it starts it stops again,
 // by process group, also when a start fails halfway.
@@ -82,6 +83,8 @@ public:
 
     // What the session's processes have printed so far, for failure messages.
     std::string Log() const;
+    // The tests' connection to Xwayland broke: prints the log and stops the session.
+    void ConnectionLost();
 
 private:
     void Prepare();

@@ -5,6 +5,7 @@
 #include "XDisplay.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <thread>
@@ -31,16 +32,16 @@ gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, 
     return result;
 }
 
-// The CLIPBOARD selection's text as its owner converts it for us, or nothing when no owner
-// answers within the timeout.
-std::optional<std::string> ClipboardText(Display* display, std::chrono::milliseconds timeout)
+// The text of the PRIMARY selection (what is selected on the screen) as its owner converts it
+// for us, or nothing when no owner answers within the timeout.
+std::optional<std::string> SelectedText(Display* display, std::chrono::milliseconds timeout)
 {
-    const Atom clipboard = AtomNamed(display, "CLIPBOARD");
-    if (XGetSelectionOwner(display, clipboard) == None)
+    const Atom selection = XA_PRIMARY;
+    if (XGetSelectionOwner(display, selection) == None)
         return std::nullopt;
     const Window requestor = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-    const Atom property = AtomNamed(display, "LUPIX_TEST_CLIPBOARD");
-    XConvertSelection(display, clipboard, AtomNamed(display, "UTF8_STRING"), property, requestor, CurrentTime);
+    const Atom property = AtomNamed(display, "LUPIX_TEST_SELECTION");
+    XConvertSelection(display, selection, AtomNamed(display, "UTF8_STRING"), property, requestor, CurrentTime);
     XFlush(display);
     std::optional<std::string> text;
     XEvent event;
@@ -199,19 +200,41 @@ std::optional<WindowInfo> WaylandTest::MessageBox()
     return std::nullopt;
 }
 
-std::string WaylandTest::CopyMessageBoxText()
+std::string WaylandTest::MessageBoxText()
 {
-    std::string text;
-    // The box may get the keyboard a moment after it shows: Ctrl+C again until it answers.
-    WaitUntil(
-        [&] {
-            input->Keys({ "ctrl+c" });
-            const std::optional<std::string> copied = ClipboardText(display, 1s);
-            text = copied.value_or("");
-            return copied.has_value();
-        },
-        kPatience, 200ms);
-    return text;
+    const std::optional<WindowInfo> box = MessageBox();
+    if (!box)
+        return {};
+    const gdi::Rect area = Intersect(box->rectOnRoot, session->Output());
+    const gdi::Bitmap picture = session->Capture(area);
+    auto dark = [&](int x, int y) {
+        const gdi::ColorRef c = picture.PixelColor(x, y);
+        return c.red < 100 && std::abs(c.red - c.green) < 24 && std::abs(c.green - c.blue) < 24;
+    };
+    // The text's first glyph is the topmost dark grey pixel, unless the icon beside the text
+    // has one higher up: then the next try leaves the icon's columns out.
+    int fromColumn = 0;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::optional<gdi::Point> first;
+        for (int y = 0; y < picture.Height() && !first; ++y)
+            for (int x = fromColumn; x < picture.Width() && !first; ++x)
+                if (dark(x, y))
+                    first = gdi::Point { x, y };
+        if (!first)
+            return {};
+        // A click gives the label the keyboard, and Ctrl+A selects all of its text.
+        XSetSelectionOwner(display, XA_PRIMARY, None, CurrentTime);
+        XSync(display, False);
+        input->MoveTo({ area.left + first->x + 1, area.top + first->y + 3 });
+        input->Click(1);
+        input->Keys({ "ctrl+a" });
+        std::optional<std::string> selected;
+        WaitUntil([&] { return (selected = SelectedText(display, 1s)).has_value(); }, 2s, 100ms);
+        if (selected)
+            return *selected;
+        fromColumn = first->x + 48;
+    }
+    return {};
 }
 
 bool WaylandTest::WindowShown(const std::string& name) { return !ViewableWindowsNamed(display, name).empty(); }
@@ -234,13 +257,9 @@ std::string WaylandTest::DescribeLupix()
     if (!lupix)
         return "Lupix is not running";
     std::string text = lupix->Running() ? "Lupix is running" : "Lupix has ended: it " + lupix->DescribeEnd();
-    text += "; the windows on Xwayland:\n" + DescribeViewableWindows(display);
-    try {
-        text += "sway's windows:\n" + session->Swaymsg({ "-t", "get_tree" });
-    } catch (const std::exception& e) {
-        text += e.what();
-    }
-    return text;
+    if (mainWindow.window != 0)
+        text += MainWindowFloats() ? "; sway floats its main window" : "; sway does not float its main window";
+    return text + "; the windows on Xwayland:\n" + DescribeViewableWindows(display);
 }
 
 } // namespace e2e

@@ -58,18 +58,16 @@ protected:
     bool WaitForWindowsTitledLupix(std::size_t count);
     // The message box's window, when one is up.
     std::optional<WindowInfo> MessageBox();
-    // The text of the message box that has the keyboard, as it puts it on the clipboard for
-    // Ctrl+C ("---" lines around the title, the text and the buttons); empty when nothing
-    // comes.
-    std::string CopyMessageBoxText();
+    // The text of the message box that is up, as the box gives it when it is selected with
+    // a click on it and Ctrl+A; empty when nothing comes.
+    std::string MessageBoxText();
     // Whether any window named `name` is viewable.
     bool WindowShown(const std::string& name);
     bool PointerHidden() const;
     // Whether sway floats the main window.
     bool MainWindowFloats() const;
 
-    // Whether Lupix runs, how its windows stand and what sway says of its tree, for failure
-    // messages.
+    // Whether Lupix runs and how its windows stand, for failure messages.
     std::string DescribeLupix();
 
     WaylandSession* session = nullptr;

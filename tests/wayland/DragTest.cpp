@@ -1,0 +1,59 @@
+// A drag in a Wayland session: the lens is drawn from the portal's picture of the screen at
+// the press, so the whole screen is lupix-render's lens over the screen as it was; the release
+// and even kill -9 leave the screen as it was.
+#include "Wait.h"
+#include "WaylandTest.h"
+
+#include <iostream>
+
+namespace e2e {
+namespace {
+
+using WaylandDrag = WaylandTest;
+
+TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = idle.Clone();
+
+    PressOnMainWindow();
+    // Away from the main window, then a corner where most of the lens lies off the output,
+    // then partly off the output's bottom edge.
+    for (const gdi::Point spot : { gdi::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
+        input->MoveTo(spot);
+        EXPECT_TRUE(LensShown(before, spot));
+    }
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after the release, which should be as before the press"));
+
+    // The next drag asks for a picture of its own.
+    PressOnMainWindow();
+    input->MoveTo({ 200, 560 });
+    EXPECT_TRUE(LensShown(before, { 200, 560 })) << "in the second drag";
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after the second release"));
+}
+
+using WaylandKill = WaylandTest;
+
+TEST_F(WaylandKill, KillDuringADragLeavesTheBackground)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    PressOnMainWindow();
+    input->MoveTo({ 300, 200 });
+    ASSERT_TRUE(LensShown(idle, { 300, 200 }));
+
+    lupix->KillHard();
+    const std::string output = lupix->Output();
+    lupix.reset();
+
+    // Xwayland takes the program's windows away, the main window with them: no lens is left,
+    // and nothing black.
+    EXPECT_TRUE(WholeScreenShows(session->Background(), "the screen after kill -9 during a drag"));
+    input->Release(1);
+    if (HasFailure())
+        std::cout << "--- Lupix's output ---\n" << output << "--- end of Lupix's output ---\n";
+}
+
+} // namespace
+} // namespace e2e

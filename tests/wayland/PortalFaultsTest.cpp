@@ -1,0 +1,111 @@
+// When the Screenshot portal is missing, refuses or does not answer, a press says so in a
+// message box and changes nothing else: no lens, no black screen, nothing held.
+#include "ScreenCompare.h"
+#include "Wait.h"
+#include "WaylandTest.h"
+
+#include <csignal>
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kCaptureFailed = "The screen could not be captured";
+
+class PortalFaultTest : public WaylandTest {
+protected:
+    using WaylandTest::WaylandTest;
+
+    // With the left button held since a press on the main window: the box comes and says
+    // that the screen could not be captured, and nothing else changes.
+    void ExpectTheMessageAndNoLens()
+    {
+        ASSERT_TRUE(WaitForWindowsTitledLupix(2))
+            << "a message box titled Lupix should say that the screen could not be captured; " << DescribeLupix();
+        EXPECT_FALSE(WindowShown("Lupix lens")) << "no lens window should be up; " << DescribeLupix();
+        EXPECT_FALSE(PointerHidden()) << "the pointer should show";
+        const std::string text = MessageBoxText();
+        EXPECT_EQ(text.rfind(kCaptureFailed, 0), 0U)
+            << "the box's text should start with \"" << kCaptureFailed << "\"; it reads:\n"
+            << text;
+        const std::optional<WindowInfo> box = MessageBox();
+        ASSERT_TRUE(box) << DescribeLupix();
+        // sway's title bars and borders lie around the windows, and their colours follow the
+        // keyboard focus.
+        EXPECT_TRUE(ScreenShowsOutside(idle,
+            { Grown(box->rectOnRoot, 40, session->Output()), Grown(mainWindow.rectOnRoot, 40, session->Output()) },
+            "the screen with the message box up"));
+    }
+
+    // Lets go of the button and closes the box: the screen is as before.
+    void CloseTheMessage()
+    {
+        input->Release(1);
+        input->Keys({ "Return" });
+        EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box; " << DescribeLupix();
+        EXPECT_TRUE(WholeScreenShows(idle, "the screen after the box closed"));
+    }
+};
+
+class PortalFails : public PortalFaultTest, public testing::WithParamInterface<Portal> {
+protected:
+    PortalFails()
+        : PortalFaultTest(GetParam())
+    {
+    }
+};
+
+TEST_P(PortalFails, EveryPressSaysSoAndLeavesTheScreenAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    for (int press = 1; press <= 2; ++press) {
+        SCOPED_TRACE("press " + std::to_string(press));
+        PressOnMainWindow();
+        input->MoveTo({ 300, 200 });
+        ASSERT_NO_FATAL_FAILURE(ExpectTheMessageAndNoLens());
+        ASSERT_NO_FATAL_FAILURE(CloseTheMessage());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Session, PortalFails, testing::Values(Portal::Missing, Portal::Refusing),
+    [](const testing::TestParamInfo<Portal>& info) {
+        return std::string(info.param == Portal::Missing ? "Missing" : "Refusing");
+    });
+
+// The portal's backend stopped (SIGSTOP) takes the picture only when it goes on again, long
+// after the program has given up.
+class PortalHangs : public PortalFaultTest {
+protected:
+    void TearDown() override
+    {
+        if (session != nullptr)
+            session->SignalPortalBackend(SIGCONT);
+        PortalFaultTest::TearDown();
+    }
+};
+
+TEST_F(PortalHangs, PressGivesUpAndTheLateAnswerShowsNoLens)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    session->SignalPortalBackend(SIGSTOP);
+    PressOnMainWindow();
+    input->MoveTo({ 300, 200 });
+    ASSERT_NO_FATAL_FAILURE(ExpectTheMessageAndNoLens());
+
+    // The backend answers now, with the button still held.
+    session->SignalPortalBackend(SIGCONT);
+    EXPECT_TRUE(StaysTrueFor(1500ms, [&] { return !WindowShown("Lupix lens"); }))
+        << "the answer that came after the program gave up should show no lens; " << DescribeLupix();
+    ASSERT_NO_FATAL_FAILURE(CloseTheMessage());
+
+    // And the next drag works.
+    PressOnMainWindow();
+    input->MoveTo({ 300, 200 });
+    EXPECT_TRUE(LensShown(idle, { 300, 200 }));
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(idle, "the screen after the next drag"));
+}
+
+} // namespace
+} // namespace e2e

@@ -6,6 +6,10 @@ PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-d
 # The end-to-end tests run the program on their own X server with a window manager, with and
 # without a compositor, and drive it with xdotool.
 BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils
+# The Wayland tests run sway nested in Xvfb with Xwayland, its background from swaybg, a
+# session bus with the Screenshot portal (the gtk backend brings the Access interface that the
+# portal needs besides the wlr one), and take pictures with grim.
+WAYLAND_TEST_PACKAGES := sway swaybg xwayland grim dbus pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
@@ -15,16 +19,18 @@ JOBS ?= $(shell nproc)
 # The soak's options, e.g. SOAK_ARGS="--frames 20000 --screen raster".
 SOAK_ARGS ?=
 
-# The tests that `make check` leaves out: the end-to-end suites and the short soak.
-SLOW_TEST_LABELS := ^(e2e|soak)$$
+# The tests that `make check` leaves out: the end-to-end suites (on X and in Wayland) and the
+# short soak.
+SLOW_TEST_LABELS := ^(e2e|wayland|soak)$$
 
 .DEFAULT_GOAL := help
-.PHONY: help test check asan-build bench run soak fuzz fuzz-quick fuzz-build deps bench-deps run-deps fuzz-deps clean
+.PHONY: help test check asan-build bench run soak fuzz fuzz-quick fuzz-build deps wayland-deps bench-deps run-deps fuzz-deps clean
 
 help:
 	@echo 'make run         build Lupix (Release, build-run/) and start it on your X display'
 	@echo 'make test        build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),'
-	@echo '                 run every test, end-to-end suites and short soak included, then fuzz-quick'
+	@echo '                 run every test, end-to-end suites (on X and in Wayland) and short soak'
+	@echo '                 included, then fuzz-quick'
 	@echo 'make check       the same build, then only the unit tests and the golden pictures (no'
 	@echo '                 end-to-end suites, soak or fuzz pass): the quick check for everyday work'
 	@echo 'make bench       build the benchmarks in Release (build-bench/) and run them'
@@ -37,6 +43,10 @@ help:
 
 deps:
 	@tools/install-packages.sh $(BUILD_PACKAGES)
+
+# After deps, so that two installs never run at once.
+wayland-deps: deps
+	@tools/install-packages.sh $(WAYLAND_TEST_PACKAGES)
 
 run-deps:
 	@tools/install-packages.sh $(PROGRAM_PACKAGES)
@@ -51,7 +61,7 @@ asan-build: deps
 	cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DLUPIX_SANITIZE=address,undefined -DLUPIX_FUZZ=OFF
 	cmake --build build-asan -j $(JOBS)
 
-test: asan-build
+test: asan-build wayland-deps
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-quick
 

@@ -100,6 +100,17 @@ void GiveTo(const std::string& path, const std::optional<Account>& account)
         throw std::runtime_error("cannot give " + path + " to " + account->name + ": " + std::strerror(errno));
 }
 
+bool OnPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    std::istringstream directories(path != nullptr ? path : "");
+    std::string directory;
+    while (std::getline(directories, directory, ':'))
+        if (!directory.empty() && access((directory + "/" + program).c_str(), X_OK) == 0)
+            return true;
+    return false;
+}
+
 // NAME=value lines into the value of NAME; empty when absent.
 std::string ValueIn(const std::string& lines, const std::string& name)
 {
@@ -193,6 +204,11 @@ std::optional<Account> WaylandSession::ClientAccount() const { return account_; 
 
 void WaylandSession::Prepare()
 {
+    for (const char* program : { "Xvfb", "sway", "swaybg", "Xwayland", "grim", "dbus-run-session", "dbus-send",
+             "dbus-update-activation-environment", "xhost", "xdotool" })
+        if (!OnPath(program))
+            throw std::runtime_error(std::string(program)
+                + " is missing: the Wayland tests need the packages that `make wayland-deps` installs");
     const std::string path = directory_.Path();
     if (path.find_first_of(" \t\n\"'$#;\\") != std::string::npos)
         throw std::runtime_error("the session's directory " + path
@@ -347,11 +363,10 @@ bool WaylandSession::BusNameOwned(const std::string& name) const
 
 void WaylandSession::StartPortal()
 {
-    for (const char* program : { kPortalProgram, kPortalBackendProgram })
-        if (access(program, X_OK) != 0)
+    for (const char* program : { "pipewire", kPortalProgram, kPortalBackendProgram })
+        if (access(program, X_OK) != 0 && !OnPath(program))
             throw std::runtime_error(std::string(program)
-                + " is missing: install the packages xdg-desktop-portal, xdg-desktop-portal-wlr and "
-                  "xdg-desktop-portal-gtk");
+                + " is missing: the Wayland tests need the packages that `make wayland-deps` installs");
     // The wlr backend needs pipewire's socket before it starts.
     pipewire_.emplace(SessionProcess({ "pipewire" }, SessionEnvironment(), "pipewire.log"));
     const std::string socket = directory_.File("runtime") + "/pipewire-0";

@@ -5,7 +5,7 @@
 PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev fonts-liberation
 # The end-to-end tests run the program on their own X server with a window manager, with and
 # without a compositor, and drive it with xdotool.
-BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils
+BUILD_PACKAGES := $(PROGRAM_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils
 BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
 FUZZ_PACKAGES := clang libclang-rt-14-dev

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "CompositorPress.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
@@ -13,11 +14,21 @@
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/Session.h"
 #include "version/VersionDigits.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// How long a press waits for the compositor's picture before it gives up.
+constexpr std::chrono::seconds kCompositorPatience { 3 };
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -63,8 +74,15 @@ int main(int argc, char** argv)
     form.ApplicationTerminate = [] { QCoreApplication::quit(); };
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
-    shell::X11Desktop screen(display, mainWindow, permaWindow);
+    // In a Wayland session the X screen holds X windows only: the compositor takes the pictures.
+    const bool inWayland = wayland::IsWaylandSession();
+    shell::X11Desktop screen(display, mainWindow, permaWindow,
+        inWayland ? shell::X11Desktop::Capture::Compositor : shell::X11Desktop::Capture::XScreen);
     form.SetDesktop(&screen);
+    wayland::PortalScreenshot portal(kCompositorPatience);
+    shell::CompositorPress compositorPress(portal, screen);
+    if (inWayland)
+        mainWindow.SetCompositorPress(&compositorPress);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };

@@ -11,7 +11,7 @@ if [ $# -ne 1 ]; then
     echo "usage: make-package.sh BUILD-DIR" >&2
     exit 2
 fi
-build=$1
+build=$(realpath -m "$1")
 source=$(cd "$(dirname "$0")/.." && pwd)
 for tool in cmake cpack dpkg-buildflags dpkg-shlibdeps; do
     if ! command -v "$tool" >/dev/null; then

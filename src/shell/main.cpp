@@ -14,6 +14,8 @@
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/wayland/CaptureChain.h"
+#include "platform/wayland/KWinScreenshot.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "version/VersionDigits.h"
@@ -25,8 +27,10 @@
 
 namespace {
 
-// How long a press waits for the compositor's picture before it gives up.
+// How long a press waits for the compositor's picture before it gives up; KWin, asked first,
+// answers at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
+constexpr std::chrono::seconds kKWinPatience { 1 };
 
 } // namespace
 
@@ -79,8 +83,15 @@ int main(int argc, char** argv)
     shell::X11Desktop screen(display, mainWindow, permaWindow,
         inWayland ? shell::X11Desktop::Capture::Compositor : shell::X11Desktop::Capture::XScreen);
     form.SetDesktop(&screen);
+    // KWin's own interface first where KWin offers it (silent, no file), then the portal.
+    wayland::KWinScreenshot kwin(kKWinPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
-    shell::CompositorPress compositorPress(portal, screen);
+    std::vector<wayland::ScreenCapture*> ways;
+    if (inWayland && wayland::KWinScreenshot::Available())
+        ways.push_back(&kwin);
+    ways.push_back(&portal);
+    wayland::CaptureChain capture(ways);
+    shell::CompositorPress compositorPress(capture, screen);
     if (inWayland)
         mainWindow.SetCompositorPress(&compositorPress);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };

@@ -12,7 +12,9 @@ PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
 # The Wayland capture's tests run a stand-in portal on a private session bus.
 BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
 	lintian desktop-file-utils appstream debootstrap
-BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
+# A Wayland session for the capture benchmark: sway nested in Xvfb, with the Screenshot portal.
+WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
+BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 600
@@ -85,6 +87,8 @@ bench: bench-deps
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 	@echo 'The frame on the screen and the capture again, on a 3840 x 1080 screen (two monitors side by side):'
 	LUPIX_PRIVATE_XVFB=1 LUPIX_XVFB_SCREEN=3840x1080x24 tools/with-xvfb.sh build-bench/bench/lupix-bench --benchmark_filter='BM_Present|BM_Capture' $(BENCH_ARGS)
+	@echo 'A press in a Wayland session to the first lens frame, through the portal (sway nested in Xvfb, 1280 x 720):'
+	$$([ "$$(id -u)" -eq 0 ] || echo sudo) tools/with-sway.sh $(CURDIR)/build-bench/bench/lupix-bench-wayland $(BENCH_ARGS)
 
 # The figures come from a Release build with the system's allocator, as Lupix ships; then the
 # same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,

@@ -34,6 +34,12 @@ TEST_F(PortalScreenshot, TakesThePortalsPictureWithoutAskingAndDeletesItsFile)
     EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255));
     EXPECT_EQ(portal.options.value(QStringLiteral("interactive")), QVariant(false));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("blue.png"))));
+
+    // A portal may keep a request's object after answering: no later request of this process,
+    // from this client or another, asks at the same path.
+    ASSERT_TRUE(Capture(3s).Succeeded());
+    ASSERT_EQ(portal.requestPaths.size(), 2u);
+    EXPECT_NE(portal.requestPaths[0], portal.requestPaths[1]);
 }
 
 TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)

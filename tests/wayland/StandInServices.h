@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <optional>
+#include <vector>
 
 #include <unistd.h>
 
@@ -64,6 +65,8 @@ public:
     std::optional<QDBusConnection> impostor;
     QVariantMap options;
     QString requestPath;
+    // Every request's path, in order.
+    std::vector<QString> requestPaths;
 
 public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& given, const QDBusMessage& message)
@@ -73,6 +76,7 @@ public slots:
         sender.replace(QLatin1Char('.'), QLatin1Char('_'));
         requestPath = QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2")
                           .arg(sender, given.value(QStringLiteral("handle_token")).toString());
+        requestPaths.push_back(requestPath);
         if (impostor)
             impostor->send(ResponseSignal(requestPath, 0, PictureAnswer(folder_ + "/red.png", qRgb(255, 0, 0))));
         QTimer::singleShot(100ms, this, [this] {

@@ -18,6 +18,14 @@ namespace {
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
+// Tokens are never used twice in a process: a portal may keep a request's object after its
+// answer, and a second request at the same path would fail.
+int NextToken()
+{
+    static int tokens = 0;
+    return ++tokens;
+}
+
 std::string SecondsText(std::chrono::milliseconds patience)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
@@ -46,7 +54,8 @@ void PortalScreenshot::Request(CaptureDone done)
         return;
     }
     // The request object's path is made of our bus name and a token of ours.
-    const QString token = QStringLiteral("lupix%1_%2").arg(getpid()).arg(++requests_);
+    const QString token = QStringLiteral("lupix%1_%2").arg(getpid()).arg(NextToken());
+    const int request = ++requests_;
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     Watch(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
@@ -57,7 +66,6 @@ void PortalScreenshot::Request(CaptureDone done)
     requested_ = std::chrono::system_clock::now();
     timeout_.start(patience_);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    const int request = requests_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
         if (request != requests_ || !done_)

@@ -5,7 +5,8 @@
 # interface (the wlr backend; the gtk one gives the Access interface portal 1.16 asks for).
 # sway refuses to run as root, so the session and the command run as the unprivileged user
 # lupix-test, made when missing, with the session's WAYLAND_DISPLAY, DISPLAY (Xwayland),
-# XDG_RUNTIME_DIR and DBUS_SESSION_BUS_ADDRESS. Needs root.
+# XDG_RUNTIME_DIR and DBUS_SESSION_BUS_ADDRESS, and LUPIX_SWAY_XVFB naming the Xvfb display,
+# where xdotool gives sway real pointer input. Needs root.
 #
 #     tools/with-sway.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
@@ -115,7 +116,7 @@ chmod 755 "$work/inside.sh"
 chown "$user" "$work"
 setsid runuser -u "$user" -- env -i HOME="/home/$user" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$work/runtime" \
     DISPLAY=":$number" WLR_BACKENDS=x11 WLR_RENDERER=pixman WLR_X11_OUTPUTS=1 XDG_CURRENT_DESKTOP=sway \
-    XDG_SESSION_TYPE=wayland ASAN_OPTIONS="${ASAN_OPTIONS:-}" \
+    XDG_SESSION_TYPE=wayland ASAN_OPTIONS="${ASAN_OPTIONS:-}" LUPIX_SWAY_XVFB=":$number" \
     dbus-run-session -- "$work/inside.sh" "$work" "$@" &
 session=$!
 wait "$session"

@@ -3,14 +3,21 @@
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
 PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev fonts-liberation
+# CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
+# CPack which files are programs and libraries.
+PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
 # The end-to-end tests run the program on their own X server with a window manager, with and
-# without a compositor, and drive it with xdotool.
-BUILD_PACKAGES := $(PROGRAM_PACKAGES) libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils
-# The Wayland tests run sway nested in Xvfb with Xwayland, its background from swaybg, a
-# session bus with the Screenshot portal (the gtk backend brings the Access interface that the
-# portal needs besides the wlr one), and take pictures with grim.
-WAYLAND_TEST_PACKAGES := sway swaybg xwayland grim dbus pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk
-BENCH_PACKAGES := $(BUILD_PACKAGES) libbenchmark-dev
+# without a compositor, and drive it with xdotool. The package's tests check it with lintian,
+# desktop-file-validate and appstreamcli, and install it into a Debian 12 root made by debootstrap.
+# The Wayland capture's tests run a stand-in portal on a private session bus.
+BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
+	lintian desktop-file-utils appstream debootstrap
+# A Wayland session for the capture benchmark and the Wayland end-to-end tests: sway nested in
+# Xvfb with Xwayland, its background from swaybg, a session bus with the Screenshot portal (the
+# gtk backend brings the Access interface that the portal needs besides the wlr one), and grim
+# for the pictures.
+WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
+BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
 FUZZ_PACKAGES := clang libclang-rt-14-dev
 FUZZ_SECONDS ?= 600
@@ -19,20 +26,21 @@ JOBS ?= $(shell nproc)
 # The soak's options, e.g. SOAK_ARGS="--frames 20000 --screen raster".
 SOAK_ARGS ?=
 
-# The tests that `make check` leaves out: the end-to-end suites (on X and in Wayland) and the
-# short soak.
-SLOW_TEST_LABELS := ^(e2e|wayland|soak)$$
+# The tests that `make check` leaves out: the end-to-end suites (on X and in Wayland), the short
+# soak and the package's.
+SLOW_TEST_LABELS := ^(e2e|wayland|soak|package)$$
 
 .DEFAULT_GOAL := help
-.PHONY: help test check asan-build bench run soak fuzz fuzz-quick fuzz-build deps wayland-deps bench-deps run-deps fuzz-deps clean
+.PHONY: help test check asan-build bench run package soak fuzz fuzz-quick fuzz-build deps wayland-deps bench-deps run-deps package-deps fuzz-deps clean
 
 help:
 	@echo 'make run         build Lupix (Release, build-run/) and start it on your X display'
 	@echo 'make test        build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),'
-	@echo '                 run every test, end-to-end suites (on X and in Wayland) and short soak'
-	@echo '                 included, then fuzz-quick'
-	@echo 'make check       the same build, then only the unit tests and the golden pictures (no'
-	@echo '                 end-to-end suites, soak or fuzz pass): the quick check for everyday work'
+	@echo '                 run every test, end-to-end suites (on X and in Wayland), short soak and'
+	@echo '                 package tests included, then fuzz-quick'
+	@echo 'make check       the same build, then only the unit tests and the golden pictures (no end-to-end'
+	@echo '                 suites, soak, package tests or fuzz pass): the quick check for everyday work'
+	@echo 'make package     build the Debian package build-package/lupix_<version>_<arch>.deb (Release)'
 	@echo 'make bench       build the benchmarks in Release (build-bench/) and run them'
 	@echo 'make soak        100,000 lens frames, raster and on X, in Release (build-soak/) and'
 	@echo '                 under LeakSanitizer (build-soak-lsan/); SOAK_ARGS="..." passes options'
@@ -46,10 +54,13 @@ deps:
 
 # After deps, so that two installs never run at once.
 wayland-deps: deps
-	@tools/install-packages.sh $(WAYLAND_TEST_PACKAGES)
+	@tools/install-packages.sh $(WAYLAND_PACKAGES)
 
 run-deps:
 	@tools/install-packages.sh $(PROGRAM_PACKAGES)
+
+package-deps:
+	@tools/install-packages.sh $(PACKAGE_PACKAGES)
 
 fuzz-deps:
 	@tools/install-packages.sh $(FUZZ_PACKAGES)
@@ -85,6 +96,8 @@ bench: bench-deps
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 	@echo 'The frame on the screen and the capture again, on a 3840 x 1080 screen (two monitors side by side):'
 	LUPIX_PRIVATE_XVFB=1 LUPIX_XVFB_SCREEN=3840x1080x24 tools/with-xvfb.sh build-bench/bench/lupix-bench --benchmark_filter='BM_Present|BM_Capture' $(BENCH_ARGS)
+	@echo 'A press in a Wayland session to the first lens frame, through the portal (sway nested in Xvfb, 1280 x 720):'
+	$$([ "$$(id -u)" -eq 0 ] || echo sudo) tools/with-sway.sh $(CURDIR)/build-bench/bench/lupix-bench-wayland $(BENCH_ARGS)
 
 # The figures come from a Release build with the system's allocator, as Lupix ships; then the
 # same drag runs under LeakSanitizer, whose own allocator keeps freed memory in per-size caches,
@@ -102,5 +115,8 @@ run: run-deps
 	cmake --build build-run -j $(JOBS) --target lupix
 	@build-run/bin/lupix
 
+package: package-deps
+	JOBS=$(JOBS) tools/make-package.sh build-package
+
 clean:
-	rm -rf build-asan build-bench build-run build-fuzz build-soak build-soak-lsan
+	rm -rf build-asan build-bench build-run build-package build-fuzz build-soak build-soak-lsan

@@ -2,6 +2,8 @@
 """Draws the program's artwork as RGBA PNG files into a folder (resources/ by default):
 
     lupix.png         the program icon, a lens with a handle (256 x 256)
+    icons/hicolor/NxN/apps/lupix.png
+                      the same icon at the smaller sizes desktops use (16 to 128)
     about-logo.png    the about window's logo: the lens beside three bars (137 x 49)
     about-close.png   the close button: a white cross on a rose rounded square (24 x 24)
     about-seal.png    the quality seal: a rosette (80 x 29)
@@ -28,23 +30,39 @@ OLIVE = (33, 67, 5, 255)
 BROWN = (60, 44, 30, 255)
 
 
-def lens(x, y, cx, cy, radius):
-    """The lens glyph: a checkered glass in a dark ring, with a handle to the lower right."""
+def lens(x, y, cx, cy, radius, crisp=False):
+    """The lens glyph: a checkered glass in a dark ring, with a handle to the lower right.
+
+    Scaled down as it is, a small icon blurs: the checks smear into pink and the ring fades. A
+    crisp lens has checks of whole pixels on the pixel grid, a ring at least 1.5 pixels wide and
+    a handle at least 2.5 pixels wide."""
     distance = math.hypot(x - cx, y - cy)
     along = ((x - cx) + (y - cy)) / math.sqrt(2)
     across = abs((x - cx) - (y - cy)) / math.sqrt(2)
-    if radius * 0.9 < along < radius * 2.1 and across < radius * 0.21:
+    ring = max(radius * 0.18, 1.5) if crisp else radius * 0.18
+    handle = max(radius * 0.21, 1.25) if crisp else radius * 0.21
+    if radius * 0.9 < along < radius * 2.1 and across < handle:
         return BROWN
-    if distance < radius * 0.82:
-        cell = int((x - cx + radius) / (radius * 0.3)) + int((y - cy + radius) / (radius * 0.3))
+    if distance < radius - ring:
+        if crisp:
+            check = max(2, round(radius * 0.3))
+            left = round(cx - radius)
+            cell = (math.floor(x) - left) // check + (math.floor(y) - left) // check
+        else:
+            cell = int((x - cx + radius) / (radius * 0.3)) + int((y - cy + radius) / (radius * 0.3))
         return PINK if cell % 2 else CREAM
     if distance < radius:
         return OLIVE
     return CLEAR
 
 
+# The sizes of the icon theme's folders besides the 256 of lupix.png. Below 64 pixels the lens
+# is drawn crisp.
+ICON_SIZES = (16, 22, 24, 32, 48, 64, 128)
+
+
 def icon(x, y, w, h):
-    return lens(x, y, w * 0.42, h * 0.42, w * 0.33)
+    return lens(x, y, w * 0.42, h * 0.42, w * 0.33, crisp=w < 64)
 
 
 def logo(x, y, w, h):
@@ -130,6 +148,10 @@ def main():
         if name.startswith("about-"):
             double = name.replace(".png", "@2x.png")
             write_png(os.path.join(folder, double), 2 * w, 2 * h, render(picture, w, h, 2))
+    for size in ICON_SIZES:
+        apps = os.path.join(folder, "icons", "hicolor", f"{size}x{size}", "apps")
+        os.makedirs(apps, exist_ok=True)
+        write_png(os.path.join(apps, "lupix.png"), size, size, render(icon, size, size))
 
 
 if __name__ == "__main__":

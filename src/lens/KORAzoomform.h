@@ -97,6 +97,9 @@ public:
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
     bool MovesConnected() const { return drag_.Dragging(); }
+    // Whether a press with `shift` held starts a drag: the left button, a desktop to drag on,
+    // and a size field that holds a number.
+    bool PressStartsDrag(ShiftState shift) const;
     bool HoldsSnapshot() const { return drag_.HoldsSnapshot(); }
     const LensDrag& Drag() const { return drag_; }
 

@@ -8,14 +8,17 @@ void TKORAzoomform::FormMouseDown(MouseButton, ShiftState shift)
 {
     // Every press stops the timer that repaints a kept lens, also one that starts nothing.
     Timer1.SetEnabled(false);
-    if (!shift.left || drag_.GetDesktop() == nullptr)
-        return;
-    // A size field that is no number blocks the drag.
-    if (Edit1.fontColor == clRed)
+    if (!PressStartsDrag(shift))
         return;
     if (Edit1.visible)
         ChangeSize1->Click();
     drag_.Press();
+}
+
+bool TKORAzoomform::PressStartsDrag(ShiftState shift) const
+{
+    // A size field that is no number blocks the drag.
+    return shift.left && drag_.GetDesktop() != nullptr && Edit1.fontColor != clRed;
 }
 
 void TKORAzoomform::FormMouseMove(ShiftState shift)

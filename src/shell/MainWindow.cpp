@@ -1,5 +1,6 @@
 #include "MainWindow.h"
 
+#include "CompositorPress.h"
 #include "ErrorReport.h"
 #include "KeyCodes.h"
 #include "platform/desktop/DesignLook.h"
@@ -207,7 +208,24 @@ void MainWindow::SetCursorHidden(bool hidden)
 
 void MainWindow::mousePressEvent(QMouseEvent* event)
 {
-    Run([this, event] { form_.FormMouseDown(ButtonOf(event->button()), ShiftOf(event->buttons())); });
+    const MouseButton button = ButtonOf(event->button());
+    const ShiftState shift = ShiftOf(event->buttons());
+    if (compositorPress_ != nullptr && button == MouseButton::Left && form_.PressStartsDrag(shift)) {
+        if (compositorPress_->Waiting())
+            return;
+        // Every press stops the timer that repaints a kept lens; this one before the capture,
+        // so that no tick puts the lens back on the screen while the compositor takes it.
+        form_.Timer1.SetEnabled(false);
+        releasedWhileWaiting_ = false;
+        compositorPress_->Begin([this, shift] {
+            Run([this, shift] { form_.FormMouseDown(MouseButton::Left, shift); });
+            // A click shorter than the capture is a press and a release, as on X11.
+            if (releasedWhileWaiting_)
+                Run([this] { form_.FormMouseUp(MouseButton::Left, ShiftState {}); });
+        });
+        return;
+    }
+    Run([this, button, shift] { form_.FormMouseDown(button, shift); });
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
@@ -218,6 +236,10 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
+    if (compositorPress_ != nullptr && compositorPress_->Waiting()) {
+        releasedWhileWaiting_ = releasedWhileWaiting_ || event->button() == Qt::LeftButton;
+        return;
+    }
     Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
 }
 

@@ -13,6 +13,8 @@
 
 namespace lupix::shell {
 
+class CompositorPress;
+
 // The main window's widgets over the form's model: every event runs the form's handler and
 // then brings the widgets up to date with the model. It decides nothing itself.
 class MainWindow : public QWidget {
@@ -32,6 +34,8 @@ public:
 
     // What the desktop needs of the window during a drag.
     void SetCursorHidden(bool hidden);
+    // In a Wayland session a press waits for the compositor's picture before the form sees it.
+    void SetCompositorPress(CompositorPress* press) { compositorPress_ = press; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -56,6 +60,9 @@ private:
     QTimer timer1_;
     std::unique_ptr<MenuView> menu_;
     bool cursorHidden_ = false;
+    CompositorPress* compositorPress_ = nullptr;
+    // The left button went up while the press waited for the compositor's picture.
+    bool releasedWhileWaiting_ = false;
 };
 
 } // namespace lupix::shell

@@ -3,6 +3,7 @@
 #include "lens/KORAzoomform.h"
 #include "platform/desktop/Monitors.h"
 #include "platform/desktop/Pointer.h"
+#include "platform/desktop/QtBitmap.h"
 
 #include <QThread>
 
@@ -15,23 +16,50 @@ namespace {
 // The main window's opacity during a drag: 10 of 255.
 constexpr double kDragOpacity = 10.0 / 255.0;
 
+// `picture` (at `place` on the screen) with the snapshot's own pixels wherever it has the key
+// colour: what a shaped window would let show through, for compositors that ignore shapes.
+gdi::Bitmap WithSnapshotForKey(const gdi::Bitmap& picture, const gdi::Rect& place, const gdi::Bitmap& snapshot)
+{
+    gdi::Bitmap filled(picture.Width(), picture.Height(), gdi::PixelFormat::Bgrx32);
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = filled.ScanLine(y);
+        for (int x = 0; x < picture.Width(); ++x) {
+            gdi::ColorRef colour = picture.PixelColor(x, y);
+            const gdi::Point onScreen { place.left + x, place.top + y };
+            if (colour == kPermaKeyColor && snapshot.Bounds().Contains(onScreen))
+                colour = snapshot.PixelColor(onScreen.x, onScreen.y);
+            row[4 * x] = colour.blue;
+            row[4 * x + 1] = colour.green;
+            row[4 * x + 2] = colour.red;
+        }
+    }
+    return filled;
+}
+
 } // namespace
 
-X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma)
+X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, Capture capture)
     : display_(display)
     , main_(main)
     , perma_(perma)
-    , screen_(display)
+    , screen_(display,
+          capture == Capture::Compositor ? desktop::LensWindow::Look::Whole : desktop::LensWindow::Look::Shaped)
+    , capture_(capture)
 {
 }
 
-gdi::Surface& X11Desktop::GetScreenDC()
+void X11Desktop::ReadLayout()
 {
     // The monitors as they are now: one added, removed or moved since the last drag counts.
     monitors_ = desktop::Monitors(display_);
     area_ = {};
     for (const gdi::Rect& monitor : monitors_)
         area_ = gdi::Union(area_, monitor);
+}
+
+gdi::Surface& X11Desktop::GetScreenDC()
+{
+    ReadLayout();
     return screen_.Acquire(area_);
 }
 
@@ -44,10 +72,40 @@ void X11Desktop::Present(const gdi::Region& shape)
     screen_.Present(shape);
 }
 
+void X11Desktop::PrepareForCompositorCapture()
+{
+    perma_.Hide();
+    screen_.HideWindow();
+}
+
+bool X11Desktop::TakeCompositorPicture(const QImage& picture)
+{
+    ReadLayout();
+    const QSize size(area_.Width(), area_.Height());
+    // At a scale other than 1 the compositor's picture has more pixels than Xwayland's screen;
+    // brought to the screen's size, everything stays in its place.
+    gdi::Bitmap snapshot = desktop::FromQImage(
+        picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    BlackenOutsideMonitors(snapshot);
+    const bool clean = !ShowsPermaPicture(snapshot);
+    compositorPicture_ = std::move(snapshot);
+    return clean;
+}
+
 gdi::Bitmap X11Desktop::CaptureScreen()
 {
     if (!screen_.Held())
         GetScreenDC();
+    if (capture_ == Capture::Compositor && compositorPicture_) {
+        gdi::Bitmap snapshot = std::move(*compositorPicture_);
+        compositorPicture_.reset();
+        if (snapshot.Width() != area_.Width() || snapshot.Height() != area_.Height())
+            throw std::runtime_error("The monitors changed while the screen was being captured. Press again.");
+        screen_.Load(snapshot);
+        permaPicture_ = gdi::Bitmap {};
+        lastSnapshot_ = snapshot.Clone();
+        return snapshot;
+    }
     if (perma_.Visible())
         perma_.Hide();
     gdi::Bitmap snapshot = screen_.Capture();
@@ -113,7 +171,11 @@ void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& pict
 {
     const gdi::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
         place.bottom + area_.top };
-    perma_.ShowPicture(onRoot, picture);
+    if (capture_ == Capture::Compositor) {
+        perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, lastSnapshot_));
+    } else {
+        perma_.ShowPicture(onRoot, picture);
+    }
     permaPlace_ = place;
     permaPicture_ = picture.Clone();
 }

@@ -6,6 +6,9 @@
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/ScreenSurface.h"
 
+#include <QImage>
+
+#include <optional>
 #include <vector>
 
 namespace lupix::shell {
@@ -14,9 +17,17 @@ namespace lupix::shell {
 // pointer grab and the see-through look, and the perma window. Screen coordinates put (0, 0)
 // at the top-left corner of the box around all monitors, which is the X screen's corner on
 // every usual layout.
+//
+// In a Wayland session the X screen holds only X windows, so the snapshot comes from the
+// compositor instead (TakeCompositorPicture before the press), and the lens window and the perma
+// window show the snapshot's pixels wherever an X shape would have let the screen show through,
+// since such compositors ignore shapes.
 class X11Desktop : public Desktop {
 public:
-    X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma);
+    enum class Capture { XScreen, Compositor };
+
+    X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma,
+        Capture capture = Capture::XScreen);
 
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
@@ -33,7 +44,16 @@ public:
 
     const desktop::ScreenSurface& Screen() const { return screen_; }
 
+    // Takes nothing of Lupix's off the screen before the compositor takes its picture.
+    void PrepareForCompositorCapture();
+    // Takes the compositor's picture of the whole screen as the next press's snapshot, brought
+    // to the X screen's size. False when the picture still shows the perma window, which a
+    // compositor may take a frame or two to take away: worth asking again then.
+    bool TakeCompositorPicture(const QImage& picture);
+
 private:
+    // The monitors and the box around them, as they are now.
+    void ReadLayout();
     // Parts of the screen that no monitor shows hold nothing a user has seen: black, so that a
     // lens reaching there shows black rather than whatever the X screen keeps out of sight.
     void BlackenOutsideMonitors(gdi::Bitmap& snapshot) const;
@@ -52,6 +72,10 @@ private:
     // has shown that it is gone.
     gdi::Rect permaPlace_ {};
     gdi::Bitmap permaPicture_;
+    Capture capture_;
+    // The compositor's picture for the next press, and the snapshot of the last one.
+    std::optional<gdi::Bitmap> compositorPicture_;
+    gdi::Bitmap lastSnapshot_;
     TestFaults testFaults_;
 };
 

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Commands.h"
+#include "CompositorPress.h"
 #include "MainWindow.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
@@ -13,11 +14,25 @@
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
+#include "platform/wayland/CaptureChain.h"
+#include "platform/wayland/KWinScreenshot.h"
+#include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/Session.h"
 #include "version/VersionDigits.h"
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
+
+namespace {
+
+// How long a press waits for the compositor's picture before it gives up; KWin, asked first,
+// answers at once or not at all.
+constexpr std::chrono::seconds kCompositorPatience { 3 };
+constexpr std::chrono::seconds kKWinPatience { 1 };
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -63,8 +78,22 @@ int main(int argc, char** argv)
     form.ApplicationTerminate = [] { QCoreApplication::quit(); };
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
-    shell::X11Desktop screen(display, mainWindow, permaWindow);
+    // In a Wayland session the X screen holds X windows only: the compositor takes the pictures.
+    const bool inWayland = wayland::IsWaylandSession();
+    shell::X11Desktop screen(display, mainWindow, permaWindow,
+        inWayland ? shell::X11Desktop::Capture::Compositor : shell::X11Desktop::Capture::XScreen);
     form.SetDesktop(&screen);
+    // KWin's own interface first where KWin offers it (silent, no file), then the portal.
+    wayland::KWinScreenshot kwin(kKWinPatience);
+    wayland::PortalScreenshot portal(kCompositorPatience);
+    std::vector<wayland::ScreenCapture*> ways;
+    if (inWayland && wayland::KWinScreenshot::Available())
+        ways.push_back(&kwin);
+    ways.push_back(&portal);
+    wayland::CaptureChain capture(ways);
+    shell::CompositorPress compositorPress(capture, screen);
+    if (inWayland)
+        mainWindow.SetCompositorPress(&compositorPress);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };

@@ -20,9 +20,10 @@ void SetAtomProperty(Display* display, Window window, const char* property, cons
 
 } // namespace
 
-LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area)
+LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     : display_(display)
     , area_(area)
+    , look_(look)
 {
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes {};
@@ -40,9 +41,13 @@ LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area)
     XSetClassHint(display, window_, &classHint);
     // Compositors leave drag-and-drop icons without shadows or fades.
     SetAtomProperty(display, window_, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DND");
-    // Clicks go through to whatever is below; the drag holds the pointer anyway.
-    XShapeCombineRectangles(display, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
-    XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    if (look_ == Look::Shaped) {
+        // Clicks go through to whatever is below; the drag holds the pointer anyway.
+        XShapeCombineRectangles(display, window_, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+        XShapeCombineRectangles(display, window_, ShapeBounding, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    }
+    // A whole window keeps its input too: under Xwayland the pointer reaches X only over X
+    // windows, and the drag's pointer grab needs it everywhere on the screen.
     gc_ = XCreateGC(display, window_, 0, nullptr);
 }
 
@@ -67,6 +72,17 @@ void LensWindow::SetShape(const gdi::Region& shape)
 
 void LensWindow::Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed)
 {
+    if (look_ == Look::Whole) {
+        if (!mapped_) {
+            // Filled whole as soon as it is mapped: an unmapped window keeps no pixels.
+            XMapRaised(display_, window_);
+            mapped_ = true;
+            image.PutTo(window_, gc_, image.Pixels().Bounds());
+        } else {
+            image.PutTo(window_, gc_, changed);
+        }
+        return;
+    }
     // The shape first: pixels copied outside the visible part of a window are lost.
     if (!mapped_ || !(shape == shape_)) {
         SetShape(shape);

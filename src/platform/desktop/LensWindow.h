@@ -11,10 +11,17 @@ namespace desktop {
 // transparent to the mouse. It covers the whole area of the drag, every monitor, but is visible only inside
 // its shape, which is the lens; elsewhere the screen shows through untouched. Because the X
 // server destroys it with the connection, a lens can never outlive the program.
+//
+// Where the compositor ignores window shapes (wlroots under Xwayland shows an override-redirect
+// window's whole rectangle), the window is whole instead: it shows the entire image, which is
+// the snapshot with the lens drawn into it, so that the screen looks as at the press except for
+// the lens.
 class LensWindow {
 public:
+    enum class Look { Shaped, Whole };
+
     // `area` is the screen's area in root coordinates.
-    LensWindow(XDisplay* display, const gdi::Rect& area);
+    LensWindow(XDisplay* display, const gdi::Rect& area, Look look = Look::Shaped);
     ~LensWindow();
     LensWindow(const LensWindow&) = delete;
     LensWindow& operator=(const LensWindow&) = delete;
@@ -32,6 +39,7 @@ private:
 
     XDisplay* display_;
     gdi::Rect area_;
+    Look look_;
     XId window_ = 0;
     XGc gc_ = nullptr;
     bool mapped_ = false;

@@ -1,5 +1,7 @@
 #include "QtBitmap.h"
 
+#include <cstring>
+
 namespace desktop {
 
 QImage ToQImage(const gdi::Bitmap& bitmap)
@@ -13,6 +15,18 @@ QImage ToQImage(const gdi::Bitmap& bitmap)
         }
     }
     return image;
+}
+
+gdi::Bitmap FromQImage(const QImage& image)
+{
+    // 0xffRRGGBB words: blue, green, red, unused in memory on a little-endian machine, as the
+    // screen's pixels.
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN);
+    const QImage pixels = image.convertToFormat(QImage::Format_RGB32);
+    gdi::Bitmap bitmap(pixels.width(), pixels.height(), gdi::PixelFormat::Bgrx32);
+    for (int y = 0; y < pixels.height(); ++y)
+        std::memcpy(bitmap.ScanLine(y), pixels.constScanLine(y), static_cast<std::size_t>(pixels.width()) * 4);
+    return bitmap;
 }
 
 } // namespace desktop

@@ -10,4 +10,7 @@ namespace desktop {
 // through its colour table).
 QImage ToQImage(const gdi::Bitmap& bitmap);
 
+// A copy of the image as a bitmap of screen pixels (Bgrx32); any alpha is dropped.
+gdi::Bitmap FromQImage(const QImage& image);
+
 } // namespace desktop

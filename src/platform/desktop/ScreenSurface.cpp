@@ -1,11 +1,14 @@
 #include "ScreenSurface.h"
 
+#include "platform/gdi/Transfer.h"
+
 #include <X11/Xlib.h>
 
 namespace desktop {
 
-ScreenSurface::ScreenSurface(XDisplay* display)
+ScreenSurface::ScreenSurface(XDisplay* display, LensWindow::Look look)
     : display_(display)
+    , look_(look)
 {
 }
 
@@ -25,7 +28,7 @@ void ScreenSurface::Prepare(const gdi::Rect& area)
     window_.reset();
     image_.reset();
     image_ = std::make_unique<SharedImage>(display_, static_cast<int>(area.Width()), static_cast<int>(area.Height()));
-    window_ = std::make_unique<LensWindow>(display_, area);
+    window_ = std::make_unique<LensWindow>(display_, area, look_);
     area_ = area;
 }
 
@@ -63,6 +66,21 @@ gdi::Bitmap ScreenSurface::Capture()
     XSync(display_, False);
     image_->GetFrom(DefaultRootWindow(display_), area_.left, area_.top);
     return image_->Pixels().Clone();
+}
+
+void ScreenSurface::Load(const gdi::Bitmap& picture)
+{
+    if (!surface_)
+        return;
+    gdi::Surface target(image_->Pixels());
+    gdi::BitBlt(target, 0, 0, picture.Width(), picture.Height(), picture, 0, 0, gdi::SRCCOPY);
+}
+
+void ScreenSurface::HideWindow()
+{
+    if (window_)
+        window_->Hide();
+    XSync(display_, False);
 }
 
 } // namespace desktop

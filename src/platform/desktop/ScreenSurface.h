@@ -15,7 +15,7 @@ namespace desktop {
 // area's: (0, 0) is its top-left corner.
 class ScreenSurface {
 public:
-    explicit ScreenSurface(XDisplay* display);
+    explicit ScreenSurface(XDisplay* display, LensWindow::Look look = LensWindow::Look::Shaped);
     ~ScreenSurface();
     ScreenSurface(const ScreenSurface&) = delete;
     ScreenSurface& operator=(const ScreenSurface&) = delete;
@@ -34,6 +34,10 @@ public:
     // Hides the lens window, waits until the server has done so, and reads the area into the
     // held surface's pixels; returns a copy of them.
     gdi::Bitmap Capture();
+    // Takes `picture`, of the area's size, as the capture: the held surface's pixels become it.
+    void Load(const gdi::Bitmap& picture);
+    // Hides the lens window, if any, without giving up the surface.
+    void HideWindow();
 
     // The lens window, while one exists.
     const LensWindow* Window() const { return window_.get(); }
@@ -42,6 +46,7 @@ private:
     void Prepare(const gdi::Rect& area);
 
     XDisplay* display_;
+    LensWindow::Look look_;
     gdi::Rect area_ {};
     std::unique_ptr<SharedImage> image_;
     std::unique_ptr<LensWindow> window_;

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QImage>
+
+#include <functional>
+#include <string>
+
+namespace wayland {
+
+// The answer to one request for a picture of the whole screen: the picture, or why there is
+// none, as the end of a sentence ("the screenshot service did not answer within 3 seconds").
+struct CaptureResult {
+    QImage picture;
+    std::string failure;
+
+    bool Succeeded() const { return !picture.isNull(); }
+};
+
+using CaptureDone = std::function<void(CaptureResult)>;
+
+// A way of asking the compositor for a picture of the whole screen. The answer comes later,
+// from the event loop, exactly once per request; one request at a time.
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    virtual void Request(CaptureDone done) = 0;
+};
+
+} // namespace wayland

@@ -1,0 +1,131 @@
+#include "PortalScreenshot.h"
+
+#include "PictureFile.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QUrl>
+
+#include <unistd.h>
+
+namespace wayland {
+
+namespace {
+
+const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
+const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+
+// Tokens are never used twice in a process: a portal may keep a request's object after its
+// answer, and a second request at the same path would fail.
+int NextToken()
+{
+    static int tokens = 0;
+    return ++tokens;
+}
+
+std::string SecondsText(std::chrono::milliseconds patience)
+{
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
+    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+}
+
+} // namespace
+
+PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
+    : patience_(patience)
+{
+    timeout_.setSingleShot(true);
+    connect(&timeout_, &QTimer::timeout, this, [this] {
+        Finish({ {}, "the screenshot service did not answer within " + SecondsText(patience_) });
+    });
+}
+
+PortalScreenshot::~PortalScreenshot() { Unwatch(); }
+
+void PortalScreenshot::Request(CaptureDone done)
+{
+    done_ = std::move(done);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        Finish({ {}, "there is no session bus to reach the screenshot service on" });
+        return;
+    }
+    // The request object's path is made of our bus name and a token of ours.
+    const QString token = QStringLiteral("lupix%1_%2").arg(getpid()).arg(NextToken());
+    const int request = ++requests_;
+    QString sender = bus.baseService().mid(1);
+    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
+    Watch(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
+
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
+    call << QString() << QVariantMap { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false } };
+    requested_ = std::chrono::system_clock::now();
+    timeout_.start(patience_);
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (request != requests_ || !done_)
+            return;
+        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
+        if (reply.isError()) {
+            Finish({ {}, "no screenshot service answered (" + reply.error().message().toStdString() + ")" });
+            return;
+        }
+        // Portals older than the token scheme name another path: the answer comes there.
+        if (reply.value().path() != watched_)
+            Watch(reply.value().path());
+    });
+}
+
+void PortalScreenshot::Watch(const QString& path)
+{
+    Unwatch();
+    watched_ = path;
+    QDBusConnection::sessionBus().connect(kPortalService, path, QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
+}
+
+void PortalScreenshot::Unwatch()
+{
+    if (watched_.isEmpty())
+        return;
+    QDBusConnection::sessionBus().disconnect(kPortalService, watched_, QStringLiteral("org.freedesktop.portal.Request"),
+        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
+    watched_.clear();
+}
+
+void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
+{
+    if (!done_)
+        return;
+    if (code != 0) {
+        Finish({ {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
+        return;
+    }
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (!uri.isLocalFile()) {
+        Finish({ {}, "the screenshot service gave no file (\"" + uri.toString().toStdString() + "\")" });
+        return;
+    }
+    CaptureResult result;
+    result.picture = TakePictureFile(uri.toLocalFile(), requested_, result.failure);
+    Finish(std::move(result));
+}
+
+void PortalScreenshot::Finish(CaptureResult result)
+{
+    timeout_.stop();
+    Unwatch();
+    // Any later answer to this request finds nobody waiting.
+    ++requests_;
+    CaptureDone done = std::move(done_);
+    done_ = nullptr;
+    if (done)
+        done(std::move(result));
+}
+
+} // namespace wayland

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace wayland {
+
+// Whether the desktop is a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE says so). Lupix
+// still runs on X there, through Xwayland, but the X root window shows only X windows: the
+// screen must be captured through the compositor.
+bool IsWaylandSession();
+
+} // namespace wayland

@@ -1,0 +1,70 @@
+// The portal client against a stand-in portal on a private session bus (the test runs under
+// dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
+// all, and an answer from somebody else than the portal.
+#include "StandInServices.h"
+#include "platform/wayland/PortalScreenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDBusConnection>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+wayland::CaptureResult Capture(std::chrono::milliseconds patience)
+{
+    wayland::PortalScreenshot portal(patience);
+    return standin::AnswerTo(portal);
+}
+
+class PortalScreenshot : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus"; }
+    QTemporaryDir folder;
+};
+
+TEST_F(PortalScreenshot, TakesThePortalsPictureWithoutAskingAndDeletesItsFile)
+{
+    standin::Portal portal(standin::Answer::Picture, folder.path());
+    const wayland::CaptureResult result = Capture(3s);
+    ASSERT_TRUE(result.Succeeded()) << result.failure;
+    EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(portal.options.value(QStringLiteral("interactive")), QVariant(false));
+    EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("blue.png"))));
+
+    // A portal may keep a request's object after answering: no later request of this process,
+    // from this client or another, asks at the same path.
+    ASSERT_TRUE(Capture(3s).Succeeded());
+    ASSERT_EQ(portal.requestPaths.size(), 2u);
+    EXPECT_NE(portal.requestPaths[0], portal.requestPaths[1]);
+}
+
+TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)
+{
+    standin::Portal portal(standin::Answer::Picture, folder.path());
+    portal.impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
+    const wayland::CaptureResult result = Capture(3s);
+    ASSERT_TRUE(result.Succeeded()) << result.failure;
+    EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255)) << "took the impostor's picture";
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("red.png")))) << "deleted the impostor's file";
+    QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+}
+
+TEST_F(PortalScreenshot, SaysWhyThereIsNoPicture)
+{
+    {
+        standin::Portal portal(standin::Answer::Refusal, folder.path());
+        EXPECT_EQ(Capture(3s).failure, "the screenshot was refused");
+    }
+    {
+        standin::Portal portal(standin::Answer::Silence, folder.path());
+        EXPECT_EQ(Capture(1s).failure, "the screenshot service did not answer within 1 second");
+    }
+    const std::string none = Capture(3s).failure;
+    EXPECT_EQ(none.rfind("no screenshot service answered (", 0), 0u) << none;
+}
+
+} // namespace

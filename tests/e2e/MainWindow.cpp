@@ -37,11 +37,18 @@ gdi::Point DragHandleOf(const gdi::Rect& client)
         client.top + static_cast<int>(client.Height() * 80 / 100) };
 }
 
-PopupMenus::PopupMenus(Display* display, Input& input, std::function<std::string()> describe)
+PopupMenus::PopupMenus(Display* display, Input& input, std::function<std::string()> describe,
+    std::function<void(gdi::Point)> rightClick)
     : display_(display)
     , input_(input)
     , describe_(std::move(describe))
+    , rightClick_(std::move(rightClick))
 {
+    if (!rightClick_)
+        rightClick_ = [this](gdi::Point at) {
+            input_.MoveTo(at);
+            input_.Click(3);
+        };
 }
 
 void PopupMenus::WaitForMenus(int pid, std::size_t count)
@@ -58,9 +65,8 @@ void PopupMenus::WaitForMenus(int pid, std::size_t count)
 void PopupMenus::Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem)
 {
     const int across = (opened_++ % 2 == 0) ? 35 : 60; // per cent of the width
-    input_.MoveTo({ client.left + static_cast<int>(client.Width() * across / 100),
+    rightClick_({ client.left + static_cast<int>(client.Width() * across / 100),
         client.top + static_cast<int>(client.Height() * 80 / 100) });
-    input_.Click(3);
     ASSERT_NO_FATAL_FAILURE(WaitForMenus(pid, 1)) << "a right click on the main window should open its pop-up menu";
     // The menu opens with nothing selected: the first Down selects the first item.
     input_.Keys(std::vector<std::string>(static_cast<std::size_t>(item) + 1, "Down"));

@@ -49,8 +49,10 @@ gdi::Point DragHandleOf(const gdi::Rect& client);
 // The program's pop-up menus on one X display, opened and picked from with the keyboard.
 class PopupMenus {
 public:
-    // `describe` tells how the program stands, for failure messages.
-    PopupMenus(Display* display, Input& input, std::function<std::string()> describe);
+    // `describe` tells how the program stands, for failure messages. `rightClick` clicks the
+    // right button at a point (nothing given: a move there and a click).
+    PopupMenus(Display* display, Input& input, std::function<std::string()> describe,
+        std::function<void(gdi::Point)> rightClick = nullptr);
 
     // Opens the menu with a right click on the main window (its client area `client`) of
     // process `pid` and picks an item (and an item of its submenu) with the arrow keys and
@@ -65,6 +67,7 @@ private:
     Display* display_;
     Input& input_;
     std::function<std::string()> describe_;
+    std::function<void(gdi::Point)> rightClick_;
     int opened_ = 0;
 };
 

@@ -16,7 +16,7 @@ TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     const gdi::Bitmap before = idle.Clone();
 
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     // Away from the main window, then a corner where most of the lens lies off the output,
     // then partly off the output's bottom edge.
     for (const gdi::Point spot : { gdi::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
@@ -27,9 +27,9 @@ TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
     EXPECT_TRUE(WholeScreenShows(before, "the screen after the release, which should be as before the press"));
 
     // The next drag asks for a picture of its own.
-    PressOnMainWindow();
-    input->MoveTo({ 200, 560 });
-    EXPECT_TRUE(LensShown(before, { 200, 560 })) << "in the second drag";
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->MoveTo({ 640, 420 });
+    EXPECT_TRUE(LensShown(before, { 640, 420 })) << "in the second drag";
     input->Release(1);
     EXPECT_TRUE(WholeScreenShows(before, "the screen after the second release"));
 }
@@ -39,7 +39,7 @@ using WaylandKill = WaylandTest;
 TEST_F(WaylandKill, KillDuringADragLeavesTheBackground)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 300, 200 });
     ASSERT_TRUE(LensShown(idle, { 300, 200 }));
 

@@ -23,7 +23,7 @@ TEST_F(WaylandPermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithout
     ASSERT_TRUE(WholeScreenShows(before, "the screen once the menu closed"));
 
     const gdi::Point first { 300, 220 };
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo(first);
     EXPECT_TRUE(LensShown(before, first));
     input->Release(1);
@@ -37,7 +37,7 @@ TEST_F(WaylandPermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithout
     // The new lens overlaps the old one: had the portal's picture kept the perma window, the
     // new lens would magnify it.
     const gdi::Point second { 250, 180 };
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo(second);
     EXPECT_TRUE(LensShown(before, second)) << "in the drag after a perma lens";
     input->Release(1);

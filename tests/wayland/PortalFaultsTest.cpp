@@ -17,14 +17,21 @@ class PortalFaultTest : public WaylandTest {
 protected:
     using WaylandTest::WaylandTest;
 
-    // With the left button held since a press on the main window: the box comes and says
-    // that the screen could not be captured, and nothing else changes.
-    void ExpectTheMessageAndNoLens()
+    // With the left button held since a press on the main window: a message box comes, no
+    // lens, and the pointer shows.
+    void ExpectAMessageAndNoLens()
     {
         ASSERT_TRUE(WaitForWindowsTitledLupix(2))
             << "a message box titled Lupix should say that the screen could not be captured; " << DescribeLupix();
         EXPECT_FALSE(WindowShown("Lupix lens")) << "no lens window should be up; " << DescribeLupix();
         EXPECT_FALSE(PointerHidden()) << "the pointer should show";
+    }
+
+    // Lets go of the button: the box says that the screen could not be captured, and nothing
+    // else on the screen has changed; Return closes it, and the screen is as before.
+    void ReadAndCloseTheMessage()
+    {
+        input->Release(1);
         const std::string text = MessageBoxText();
         EXPECT_EQ(text.rfind(kCaptureFailed, 0), 0U)
             << "the box's text should start with \"" << kCaptureFailed << "\"; it reads:\n"
@@ -36,12 +43,6 @@ protected:
         EXPECT_TRUE(ScreenShowsOutside(idle,
             { Grown(box->rectOnRoot, 40, session->Output()), Grown(mainWindow.rectOnRoot, 40, session->Output()) },
             "the screen with the message box up"));
-    }
-
-    // Lets go of the button and closes the box: the screen is as before.
-    void CloseTheMessage()
-    {
-        input->Release(1);
         input->Keys({ "Return" });
         EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box; " << DescribeLupix();
         EXPECT_TRUE(WholeScreenShows(idle, "the screen after the box closed"));
@@ -61,10 +62,10 @@ TEST_P(PortalFails, EveryPressSaysSoAndLeavesTheScreenAsItWas)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE("press " + std::to_string(press));
-        PressOnMainWindow();
+        ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
         input->MoveTo({ 300, 200 });
-        ASSERT_NO_FATAL_FAILURE(ExpectTheMessageAndNoLens());
-        ASSERT_NO_FATAL_FAILURE(CloseTheMessage());
+        ASSERT_NO_FATAL_FAILURE(ExpectAMessageAndNoLens());
+        ASSERT_NO_FATAL_FAILURE(ReadAndCloseTheMessage());
     }
 }
 
@@ -89,18 +90,18 @@ TEST_F(PortalHangs, PressGivesUpAndTheLateAnswerShowsNoLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     session->SignalPortalBackend(SIGSTOP);
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 300, 200 });
-    ASSERT_NO_FATAL_FAILURE(ExpectTheMessageAndNoLens());
+    ASSERT_NO_FATAL_FAILURE(ExpectAMessageAndNoLens());
 
     // The backend answers now, with the button still held.
     session->SignalPortalBackend(SIGCONT);
     EXPECT_TRUE(StaysTrueFor(1500ms, [&] { return !WindowShown("Lupix lens"); }))
         << "the answer that came after the program gave up should show no lens; " << DescribeLupix();
-    ASSERT_NO_FATAL_FAILURE(CloseTheMessage());
+    ASSERT_NO_FATAL_FAILURE(ReadAndCloseTheMessage());
 
     // And the next drag works.
-    PressOnMainWindow();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 300, 200 });
     EXPECT_TRUE(LensShown(idle, { 300, 200 }));
     input->Release(1);

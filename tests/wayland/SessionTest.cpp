@@ -45,14 +45,20 @@ TEST_F(SessionItself, XwaylandCoversTheOutputAndItsWindowsAndPointerMeetGrimAndX
     EXPECT_TRUE(WholeScreenShows(session->Background(), "the background after the window went"));
 }
 
-TEST_F(SessionItself, LupixShowsItsMainWindowFloating)
+TEST_F(SessionItself, LupixShowsItsMainWindowFloatingWhereSwayPutsIt)
 {
+    // StartLupix asks sway whether it floats the main window, which no rule of the rig's
+    // configuration names, and moves it.
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    // Tiled, the main window would fill the whole output.
-    EXPECT_TRUE(MainWindowFloats()) << "sway should float the main window by itself; " << DescribeLupix();
-    EXPECT_LT(mainWindow.rectOnRoot.Width(), session->Output().Width() / 2) << DescribeLupix();
-    EXPECT_TRUE(Intersect(mainWindow.rectOnRoot, session->Output()) == mainWindow.rectOnRoot)
-        << "the main window should lie on the output; " << DescribeLupix();
+    const gdi::Rect& client = mainWindow.rectOnRoot;
+    EXPECT_LT(client.Width(), session->Output().Width() / 2) << DescribeLupix();
+    EXPECT_TRUE(Intersect(client, session->Output()) == client) << "the main window should lie on the output; "
+                                                              << DescribeLupix();
+    // Inside the frame that sway put at the place asked for, below its title bar.
+    EXPECT_TRUE(client.left >= kMainWindowPlace.x && client.left <= kMainWindowPlace.x + 8
+        && client.top > kMainWindowPlace.y && client.top <= kMainWindowPlace.y + 40)
+        << "the main window's frame should stand at (" << kMainWindowPlace.x << ", " << kMainWindowPlace.y << "); "
+        << DescribeLupix();
 }
 
 } // namespace

@@ -459,6 +459,9 @@ void WaylandSession::ConnectionLost()
     // Closing the broken connection would come back here.
     static_cast<void>(xwayland_.release());
     Shutdown();
+    // No destructor runs after this.
+    std::error_code ignored;
+    fs::remove_all(directory_.Path(), ignored);
 }
 
 void WaylandSession::Shutdown()

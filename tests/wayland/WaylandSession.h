@@ -83,7 +83,8 @@ public:
 
     // What the session's processes have printed so far, for failure messages.
     std::string Log() const;
-    // The tests' connection to Xwayland broke: prints the log and stops the session.
+    // The tests' connection to Xwayland broke, and the process is about to end: prints the
+    // log, stops the session and removes its files.
     void ConnectionLost();
 
 private:

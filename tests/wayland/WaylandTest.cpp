@@ -87,7 +87,11 @@ void WaylandTest::SetUp()
     }
     display = session->Connection();
     input.emplace(session->InputEnvironment());
-    menus_.emplace(display, *input, [this] { return DescribeLupix(); });
+    menus_.emplace(display, *input, [this] { return DescribeLupix(); },
+        [this](gdi::Point at) {
+            PressOnWindow(at, 3);
+            input->Release(3);
+        });
     input->MoveTo(kRestingPointer);
     ASSERT_TRUE(WholeScreenShows(session->Background(), "the bare background before the test"));
 }
@@ -113,6 +117,18 @@ void WaylandTest::StartLupix(const LupixOptions& options)
     const std::optional<WindowInfo> found = WaitForMainWindowMapped(display, *lupix);
     ASSERT_TRUE(found) << "the main window (a window named \"Lupix\") was not mapped on Xwayland "
                                  << session->XwaylandDisplayName() << "; " << DescribeLupix();
+    mainWindow = *found;
+    // The rig's sway configuration has no rule for Lupix: the program's own hints float it.
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); })) << "sway should float the main window; "
+                                                                  << DescribeLupix();
+    const gdi::Point placedAt { found->rectOnRoot.left, found->rectOnRoot.top };
+    session->Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
+        + std::to_string(kMainWindowPlace.y) });
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::optional<WindowInfo> moved = DescribeWindow(display, found->window);
+        return moved && (moved->rectOnRoot.left != placedAt.x || moved->rectOnRoot.top != placedAt.y);
+    })) << "the main window did not move to the place asked for; "
+        << DescribeLupix();
 
     // Painted (the cream background shows), placed by sway and no longer changing.
     gdi::Bitmap previous;
@@ -136,7 +152,30 @@ void WaylandTest::StartLupix(const LupixOptions& options)
     idle = std::move(shot);
 }
 
-void WaylandTest::PressOnMainWindow() { input->PressAt(DragHandleOf(mainWindow.rectOnRoot), 1); }
+void WaylandTest::PressOnMainWindow()
+{
+    ASSERT_NO_FATAL_FAILURE(PressOnWindow(DragHandleOf(mainWindow.rectOnRoot), 1));
+}
+
+bool WaylandTest::PointerOnWindowAt(gdi::Point at, const gdi::Rect& window)
+{
+    // The last motion comes from halfway to the window's middle.
+    input->MoveTo({ (at.x + (window.left + window.right) / 2) / 2, (at.y + (window.top + window.bottom) / 2) / 2 });
+    input->MoveTo(at);
+    // A window that sway centred stands at half pixels, and Xwayland cuts the pointer's
+    // position within it to the pixel to the left and above.
+    return WaitUntil([&] {
+        const gdi::Point seen = PointerPosition(display);
+        return std::abs(seen.x - at.x) <= 1 && std::abs(seen.y - at.y) <= 1;
+    });
+}
+
+void WaylandTest::PressOnWindow(gdi::Point at, int button)
+{
+    ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot)) << "sent the pointer to (" << at.x << ", " << at.y
+                                       << "), Xwayland has it elsewhere; " << DescribeLupix();
+    input->Press(button);
+}
 
 void WaylandTest::ChooseFromMenu(MenuItem item)
 {
@@ -200,13 +239,37 @@ std::optional<WindowInfo> WaylandTest::MessageBox()
     return std::nullopt;
 }
 
-std::string WaylandTest::MessageBoxText()
+std::optional<WindowInfo> WaylandTest::PlaceMessageBox()
 {
     const std::optional<WindowInfo> box = MessageBox();
     if (!box)
-        return {};
+        return std::nullopt;
+    session->Swaymsg({ "[id=" + std::to_string(box->window) + "] move position " + std::to_string(kMessageBoxPlace.x)
+        + " " + std::to_string(kMessageBoxPlace.y) });
+    std::optional<WindowInfo> placed;
+    WaitUntil([&] {
+        placed = DescribeWindow(display, box->window);
+        return placed && placed->rectOnRoot.left != box->rectOnRoot.left;
+    });
+    return placed;
+}
+
+std::string WaylandTest::MessageBoxText()
+{
+    const std::optional<WindowInfo> box = PlaceMessageBox();
+    if (!box)
+        return "(no message box is up)";
+    // The box once it is painted and steady.
     const gdi::Rect area = Intersect(box->rectOnRoot, session->Output());
-    const gdi::Bitmap picture = session->Capture(area);
+    gdi::Bitmap picture;
+    gdi::Bitmap previous;
+    WaitUntil(
+        [&] {
+            previous = std::move(picture);
+            picture = session->Capture(area);
+            return SamePicture(previous, picture);
+        },
+        kPatience, 100ms);
     auto dark = [&](int x, int y) {
         const gdi::ColorRef c = picture.PixelColor(x, y);
         return c.red < 100 && std::abs(c.red - c.green) < 24 && std::abs(c.green - c.blue) < 24;
@@ -214,6 +277,7 @@ std::string WaylandTest::MessageBoxText()
     // The text's first glyph is the topmost dark grey pixel, unless the icon beside the text
     // has one higher up: then the next try leaves the icon's columns out.
     int fromColumn = 0;
+    std::string tried;
     for (int attempt = 0; attempt < 3; ++attempt) {
         std::optional<gdi::Point> first;
         for (int y = 0; y < picture.Height() && !first; ++y)
@@ -221,11 +285,14 @@ std::string WaylandTest::MessageBoxText()
                 if (dark(x, y))
                     first = gdi::Point { x, y };
         if (!first)
-            return {};
+            break;
+        const gdi::Point at { area.left + first->x + 1, area.top + first->y + 3 };
+        tried += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
         // A click gives the label the keyboard, and Ctrl+A selects all of its text.
         XSetSelectionOwner(display, XA_PRIMARY, None, CurrentTime);
         XSync(display, False);
-        input->MoveTo({ area.left + first->x + 1, area.top + first->y + 3 });
+        if (!PointerOnWindowAt(at, box->rectOnRoot))
+            return "(the pointer did not reach" + tried + ")";
         input->Click(1);
         input->Keys({ "ctrl+a" });
         std::optional<std::string> selected;
@@ -234,7 +301,8 @@ std::string WaylandTest::MessageBoxText()
             return *selected;
         fromColumn = first->x + 48;
     }
-    return {};
+    return "(no text was selected by clicks at" + tried + " and Ctrl+A; the box: " + SavePicture(picture, "message-box")
+        + ")";
 }
 
 bool WaylandTest::WindowShown(const std::string& name) { return !ViewableWindowsNamed(display, name).empty(); }

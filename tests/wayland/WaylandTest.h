@@ -20,6 +20,12 @@ WaylandSession& SharedSession(Portal portal);
 
 // Where the pointer waits between tests: off the main window and the lenses the tests show.
 inline constexpr gdi::Point kRestingPointer { 1100, 150 };
+// Where the main window's frame is moved once sway has floated it: at whole pixels (sway
+// centres a floating window at half pixels, and the pointer's position in Xwayland is then
+// cut to the pixel to its left and above), and in the output's bottom-left corner, away from
+// the lenses the tests show.
+inline constexpr gdi::Point kMainWindowPlace { 20, 600 };
+inline constexpr gdi::Point kMessageBoxPlace { 500, 100 };
 
 // A test that runs Lupix in the shared Wayland session: it starts from the bare background,
 // and ends the program with SIGTERM, expecting it to exit with status 0 and to leave the
@@ -30,12 +36,21 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Starts the program, waits until sway shows its main window painted and steady, and
-    // keeps that screen as `idle`. Use with ASSERT_NO_FATAL_FAILURE.
+    // Starts the program, waits until sway floats its main window, moves it to
+    // kMainWindowPlace, waits until it shows there painted and steady, and keeps that screen
+    // as `idle`. Use with ASSERT_NO_FATAL_FAILURE.
     void StartLupix(const LupixOptions& options = {});
 
-    // Left press on the main window, held.
+    // Left press on the main window, held. Use with ASSERT_NO_FATAL_FAILURE.
     void PressOnMainWindow();
+    // Brings the pointer to a point of a window of Lupix (at `window` on the screen), with a
+    // last motion inside the window, and waits until Xwayland has it there; whether it came. Xwayland (22.1 under
+    // sway 1.7, measured) loses about every other press that comes with the motion that
+    // brings the pointer onto an X window from a Wayland surface: it goes to the root window.
+    // After a motion inside the window, every press arrives.
+    bool PointerOnWindowAt(gdi::Point at, const gdi::Rect& window);
+    // Presses a button there, and holds it. Use with ASSERT_NO_FATAL_FAILURE.
+    void PressOnWindow(gdi::Point at, int button);
     // The pop-up menu's item, chosen with a right click and the keyboard. Use with
     // ASSERT_NO_FATAL_FAILURE.
     void ChooseFromMenu(MenuItem item);
@@ -58,8 +73,11 @@ protected:
     bool WaitForWindowsTitledLupix(std::size_t count);
     // The message box's window, when one is up.
     std::optional<WindowInfo> MessageBox();
+    // Moves the message box's frame to kMessageBoxPlace, as the main window's, and gives the
+    // box there; nothing when no box is up.
+    std::optional<WindowInfo> PlaceMessageBox();
     // The text of the message box that is up, as the box gives it when it is selected with
-    // a click on it and Ctrl+A; empty when nothing comes.
+    // a click on it and Ctrl+A; when nothing comes, why, in brackets.
     std::string MessageBoxText();
     // Whether any window named `name` is viewable.
     bool WindowShown(const std::string& name);

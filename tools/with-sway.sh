@@ -34,8 +34,8 @@ Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 
 server=$!
 session=
 cleanup() {
+    # The session's own process group: other sessions of the same user live on.
     [ -n "$session" ] && kill -- "-$session" 2>/dev/null || true
-    pkill -u "$user" 2>/dev/null || true
     kill "$server" 2>/dev/null || true
     wait 2>/dev/null || true
     [ -n "${LUPIX_SWAY_KEEP:-}" ] || rm -rf "$work"

@@ -1,6 +1,7 @@
 #include "about/window/AboutWindow.h"
 #include "about/Addresses.h"
 #include "localisation/LangSupport.h"
+#include "support/ScopedLanguageModule.h"
 #include "support/UrlRecorder.h"
 
 #include <QApplication>
@@ -145,7 +146,7 @@ TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        lupix::LanguageModule = c.module;
+        const ScopedLanguageModule installed(c.module);
         TAboutInfo info = Info();
         info.TranslateWindow = true;
         ShowAboutAnd(info, [&c](TTMyAbout& window) {
@@ -158,7 +159,6 @@ TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
             EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("Show Authors"));
             QTest::keyClick(&window, Qt::Key_Escape);
         });
-        lupix::LanguageModule = nullptr;
         WaitUntilReleased();
     }
 }

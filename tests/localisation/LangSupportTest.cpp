@@ -1,4 +1,5 @@
 #include "localisation/LangSupport.h"
+#include "support/ScopedLanguageModule.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +8,6 @@
 using namespace lupix;
 
 namespace {
-
-// Installs a language module for as long as it lives and puts the previous one back.
-class ScopedLanguageModule {
-public:
-    explicit ScopedLanguageModule(const StringTable& table)
-        : previous_(LanguageModule)
-    {
-        LanguageModule = &table;
-    }
-    ~ScopedLanguageModule() { LanguageModule = previous_; }
-    ScopedLanguageModule(const ScopedLanguageModule&) = delete;
-    ScopedLanguageModule& operator=(const ScopedLanguageModule&) = delete;
-
-private:
-    const StringTable* previous_;
-};
 
 const std::string kEAcute = "\xC3\xA9"; // two bytes
 const std::string kEuro = "\xE2\x82\xAC"; // three bytes
@@ -92,7 +77,7 @@ TEST(LoadLangString, LanguageModuleStringsAreCutAtACharacter)
         { "the program's strings are not looked at", kStringNoHelpFile, "" },
     };
     {
-        ScopedLanguageModule installed(module);
+        ScopedLanguageModule installed(&module);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
             EXPECT_EQ(LoadLangString(c.id), c.expected);

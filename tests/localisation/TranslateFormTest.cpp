@@ -1,6 +1,8 @@
 #include "localisation/TranslateForm.h"
 #include "localisation/LangSupport.h"
 
+#include "support/ScopedLanguageModule.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -22,21 +24,6 @@ StringTable NumberedStrings()
     table[65535] = "s65535";
     return table;
 }
-
-class ScopedLanguageModule {
-public:
-    explicit ScopedLanguageModule(const StringTable& table)
-        : previous_(LanguageModule)
-    {
-        LanguageModule = &table;
-    }
-    ~ScopedLanguageModule() { LanguageModule = previous_; }
-    ScopedLanguageModule(const ScopedLanguageModule&) = delete;
-    ScopedLanguageModule& operator=(const ScopedLanguageModule&) = delete;
-
-private:
-    const StringTable* previous_;
-};
 
 // Every text a component of type T has, as "Field=value" words in a fixed order.
 template <typename T> std::string Texts(const T& c)
@@ -134,7 +121,7 @@ TEST(TranslateForm, EveryKindOfComponent)
         { "no string past the largest tag", Component<TLabel>(INT32_MAX), "Caption= Hint=" },
     };
     const StringTable strings = NumberedStrings();
-    ScopedLanguageModule installed(strings);
+    ScopedLanguageModule installed(&strings);
     TForm form;
     std::vector<std::function<std::string()>> texts;
     for (const Case& c : cases)
@@ -160,7 +147,7 @@ TEST(TranslateForm, FormCaptionOnlyWithAPositiveTag)
         { "tag without a string", 98, "" },
     };
     const StringTable strings = NumberedStrings();
-    ScopedLanguageModule installed(strings);
+    ScopedLanguageModule installed(&strings);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TForm form;

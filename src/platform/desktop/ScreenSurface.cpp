@@ -60,10 +60,9 @@ gdi::Bitmap ScreenSurface::Capture()
 {
     if (!surface_)
         return {};
-    window_->Hide();
     // A window hidden just now may still be in the picture under a compositor until the
-    // server has answered.
-    XSync(display_, False);
+    // server has answered, which HideWindow waits for.
+    HideWindow();
     image_->GetFrom(DefaultRootWindow(display_), area_.left, area_.top);
     return image_->Pixels().Clone();
 }

@@ -36,7 +36,8 @@ public:
     gdi::Bitmap Capture();
     // Takes `picture`, of the area's size, as the capture: the held surface's pixels become it.
     void Load(const gdi::Bitmap& picture);
-    // Hides the lens window, if any, without giving up the surface.
+    // Hides the lens window, if any, without giving up the surface, and waits until the server
+    // has done so.
     void HideWindow();
 
     // The lens window, while one exists.

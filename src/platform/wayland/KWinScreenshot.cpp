@@ -49,9 +49,11 @@ QImage RawPicture(const QVariantMap& results, const QByteArray& pixels, std::str
 
 KWinScreenshot::KWinScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
+    , answer_([this] {
+        ClosePipe();
+        pixels_.clear();
+    })
 {
-    timeout_.setSingleShot(true);
-    connect(&timeout_, &QTimer::timeout, this, [this] { Finish({ {}, "KWin did not answer in time" }); });
 }
 
 KWinScreenshot::~KWinScreenshot() { ClosePipe(); }
@@ -64,13 +66,13 @@ bool KWinScreenshot::Available()
 
 void KWinScreenshot::Request(CaptureDone done)
 {
-    done_ = std::move(done);
+    const int request = answer_.Start(std::move(done), patience_, "KWin did not answer in time");
     pixels_.clear();
     results_.reset();
     pipeClosed_ = false;
     int ends[2];
     if (pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0) {
-        Finish({ {}, "no pipe for KWin's picture" });
+        answer_.Give({ {}, "no pipe for KWin's picture" });
         return;
     }
     readEnd_ = ends[0];
@@ -83,16 +85,14 @@ void KWinScreenshot::Request(CaptureDone done)
          << QVariant::fromValue(QDBusUnixFileDescriptor(ends[1]));
     // The message holds its own copy of the write end; KWin's end of the pipe closes with it.
     close(ends[1]);
-    timeout_.start(patience_);
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
-    const int request = ++requests_;
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        if (request != requests_ || !done_)
+        if (!answer_.Waiting(request))
             return;
         const QDBusPendingReply<QVariantMap> reply = *finished;
         if (reply.isError()) {
-            Finish({ {}, "KWin refused the screenshot (" + reply.error().message().toStdString() + ")" });
+            answer_.Give({ {}, "KWin refused the screenshot (" + reply.error().message().toStdString() + ")" });
             return;
         }
         results_ = reply.value();
@@ -125,7 +125,7 @@ void KWinScreenshot::FinishIfComplete()
         return;
     CaptureResult result;
     result.picture = RawPicture(*results_, pixels_, result.failure);
-    Finish(std::move(result));
+    answer_.Give(std::move(result));
 }
 
 void KWinScreenshot::ClosePipe()
@@ -134,18 +134,6 @@ void KWinScreenshot::ClosePipe()
     if (readEnd_ >= 0)
         close(readEnd_);
     readEnd_ = -1;
-}
-
-void KWinScreenshot::Finish(CaptureResult result)
-{
-    timeout_.stop();
-    ClosePipe();
-    ++requests_;
-    pixels_.clear();
-    CaptureDone done = std::move(done_);
-    done_ = nullptr;
-    if (done)
-        done(std::move(result));
 }
 
 } // namespace wayland

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Capture.h"
+#include "PendingAnswer.h"
 
 #include <QByteArray>
 #include <QObject>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <chrono>
@@ -32,18 +32,15 @@ public:
 private:
     void ReadPixels();
     void FinishIfComplete();
-    void Finish(CaptureResult result);
     void ClosePipe();
 
     std::chrono::milliseconds patience_;
-    QTimer timeout_;
-    CaptureDone done_;
+    PendingAnswer answer_;
     int readEnd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     QByteArray pixels_;
     bool pipeClosed_ = false;
     std::optional<QVariantMap> results_;
-    int requests_ = 0;
 };
 
 // The raw picture KWin describes in `results` ("type" raw, "width", "height", "stride" and a

@@ -36,26 +36,23 @@ std::string SecondsText(std::chrono::milliseconds patience)
 
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
+    , answer_([this] { Unwatch(); })
 {
-    timeout_.setSingleShot(true);
-    connect(&timeout_, &QTimer::timeout, this, [this] {
-        Finish({ {}, "the screenshot service did not answer within " + SecondsText(patience_) });
-    });
 }
 
 PortalScreenshot::~PortalScreenshot() { Unwatch(); }
 
 void PortalScreenshot::Request(CaptureDone done)
 {
-    done_ = std::move(done);
+    const int request = answer_.Start(
+        std::move(done), patience_, "the screenshot service did not answer within " + SecondsText(patience_));
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        Finish({ {}, "there is no session bus to reach the screenshot service on" });
+        answer_.Give({ {}, "there is no session bus to reach the screenshot service on" });
         return;
     }
     // The request object's path is made of our bus name and a token of ours.
     const QString token = QStringLiteral("lupix%1_%2").arg(getpid()).arg(NextToken());
-    const int request = ++requests_;
     QString sender = bus.baseService().mid(1);
     sender.replace(QLatin1Char('.'), QLatin1Char('_'));
     Watch(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
@@ -64,15 +61,14 @@ void PortalScreenshot::Request(CaptureDone done)
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
     call << QString() << QVariantMap { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false } };
     requested_ = std::chrono::system_clock::now();
-    timeout_.start(patience_);
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
         finished->deleteLater();
-        if (request != requests_ || !done_)
+        if (!answer_.Waiting(request))
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
         if (reply.isError()) {
-            Finish({ {}, "no screenshot service answered (" + reply.error().message().toStdString() + ")" });
+            answer_.Give({ {}, "no screenshot service answered (" + reply.error().message().toStdString() + ")" });
             return;
         }
         // Portals older than the token scheme name another path: the answer comes there.
@@ -100,32 +96,20 @@ void PortalScreenshot::Unwatch()
 
 void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
 {
-    if (!done_)
+    if (!answer_.Waiting())
         return;
     if (code != 0) {
-        Finish({ {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
+        answer_.Give({ {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
         return;
     }
     const QUrl uri(results.value(QStringLiteral("uri")).toString());
     if (!uri.isLocalFile()) {
-        Finish({ {}, "the screenshot service gave no file (\"" + uri.toString().toStdString() + "\")" });
+        answer_.Give({ {}, "the screenshot service gave no file (\"" + uri.toString().toStdString() + "\")" });
         return;
     }
     CaptureResult result;
     result.picture = TakePictureFile(uri.toLocalFile(), requested_, result.failure);
-    Finish(std::move(result));
-}
-
-void PortalScreenshot::Finish(CaptureResult result)
-{
-    timeout_.stop();
-    Unwatch();
-    // Any later answer to this request finds nobody waiting.
-    ++requests_;
-    CaptureDone done = std::move(done_);
-    done_ = nullptr;
-    if (done)
-        done(std::move(result));
+    answer_.Give(std::move(result));
 }
 
 } // namespace wayland

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Capture.h"
+#include "PendingAnswer.h"
 
 #include <QObject>
 #include <QString>
-#include <QTimer>
 #include <QVariantMap>
 
 #include <chrono>
@@ -29,13 +29,10 @@ private slots:
 private:
     void Watch(const QString& path);
     void Unwatch();
-    void Finish(CaptureResult result);
 
     std::chrono::milliseconds patience_;
-    QTimer timeout_;
-    CaptureDone done_;
+    PendingAnswer answer_;
     QString watched_;
-    int requests_ = 0;
     std::chrono::system_clock::time_point requested_ {};
 };
 

@@ -252,15 +252,46 @@ void GnomeSession::StartPortal()
     if (!WaitUntil([&] { return RunInSession(version, "screenshot-version.log"); }, kStartPatience, 200ms))
         throw std::runtime_error(
             "the portal offers no Screenshot interface:\n" + ReadTextFile(Directory().File("screenshot-version.log")));
-    // Without a stored permission, the first request without a dialog of its own asks the user
-    // "Allow Applications to Take Screenshots?"; the answer Allow is stored so.
-    const std::vector<std::string> allow = { "dbus-send", "--session", "--print-reply=literal",
+    AllowScreenshots();
+}
+
+namespace {
+
+// A call of the permission store's, as dbus-send takes it.
+std::vector<std::string> PermissionStoreCall(const std::string& method, std::vector<std::string> arguments)
+{
+    std::vector<std::string> call = { "dbus-send", "--session", "--print-reply=literal",
         "--dest=org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
-        "org.freedesktop.impl.portal.PermissionStore.SetPermission", "string:screenshot", "boolean:true",
-        "string:screenshot", "string:", "array:string:yes" };
-    if (!RunInSession(allow, "permission.log"))
+        "org.freedesktop.impl.portal.PermissionStore." + method, "string:screenshot" };
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    return call;
+}
+
+} // namespace
+
+void GnomeSession::AllowScreenshots()
+{
+    // Without it, the first request without a dialog of its own asks the user "Allow
+    // Applications to Take Screenshots?"; Allow stores this, for programs outside a sandbox
+    // (application "").
+    if (!RunInSession(PermissionStoreCall(
+                          "SetPermission", { "boolean:true", "string:screenshot", "string:", "array:string:yes" }),
+            "permission.log"))
         throw std::runtime_error("the permission store did not take the screenshot permission:\n"
             + ReadTextFile(Directory().File("permission.log")));
+}
+
+void GnomeSession::ForgetScreenshotPermission()
+{
+    if (!RunInSession(PermissionStoreCall("Delete", { "string:screenshot" }), "permission.log"))
+        throw std::runtime_error("the permission store did not forget the screenshot permission:\n"
+            + ReadTextFile(Directory().File("permission.log")));
+}
+
+bool GnomeSession::ScreenshotsAllowed() const
+{
+    return RunInSession(PermissionStoreCall("Lookup", { "string:screenshot" }), "permission.log")
+        && ReadTextFile(Directory().File("permission.log")).find("yes") != std::string::npos;
 }
 
 gdi::Bitmap GnomeSession::Capture(const gdi::Rect& area) const

@@ -47,6 +47,13 @@ public:
     // The files that the portal's screenshots leave in the session user's home, by name.
     std::vector<std::string> ScreenshotFilesInHome() const;
 
+    // The portal's permission to take screenshots without asking: stored as the user's Allow
+    // in the first-use dialog would store it, forgotten (the next request shows the dialog),
+    // and whether it is stored. Throw std::runtime_error when the permission store fails.
+    void AllowScreenshots();
+    void ForgetScreenshotPermission();
+    bool ScreenshotsAllowed() const;
+
 private:
     void Prepare();
     void StartBuses();

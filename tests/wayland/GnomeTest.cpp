@@ -138,6 +138,14 @@ testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Po
     }
 }
 
+std::optional<WindowInfo> GnomeTest::MessageBox()
+{
+    for (const WindowInfo& window : ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude))
+        if (window.window != mainWindow.window)
+            return window;
+    return std::nullopt;
+}
+
 std::string GnomeTest::DescribeLupix()
 {
     if (!lupix)

@@ -41,6 +41,9 @@ protected:
     // lupix-render from `before`, and nothing else: no pointer either.
     testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
 
+    // Lupix's message box, when one is up.
+    std::optional<WindowInfo> MessageBox();
+
     // Whether Lupix runs and how its windows stand, for failure messages.
     std::string DescribeLupix();
 

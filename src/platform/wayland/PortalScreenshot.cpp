@@ -17,6 +17,7 @@ namespace {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
 
 // Tokens are never used twice in a process: a portal may keep a request's object after its
 // answer, and a second request at the same path would fail.
@@ -36,18 +37,30 @@ std::string SecondsText(std::chrono::milliseconds patience)
 
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
-    , answer_([this] { Unwatch(); })
+    , answer_([this] {
+        if (!answered_)
+            GiveUpWatched();
+        Unwatch();
+    })
 {
 }
 
-PortalScreenshot::~PortalScreenshot() { Unwatch(); }
+PortalScreenshot::~PortalScreenshot()
+{
+    Unwatch();
+    for (const auto& [path, requested] : givenUp_)
+        QDBusConnection::sessionBus().disconnect(kPortalService, path, kRequestInterface, QStringLiteral("Response"),
+            this, SLOT(OnLateResponse(uint, QVariantMap, QDBusMessage)));
+}
 
 void PortalScreenshot::Request(CaptureDone done)
 {
     const int request = answer_.Start(
         std::move(done), patience_, "the screenshot service did not answer within " + SecondsText(patience_));
+    answered_ = false;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
+        answered_ = true;
         answer_.Give({ {}, "there is no session bus to reach the screenshot service on" });
         return;
     }
@@ -59,7 +72,8 @@ void PortalScreenshot::Request(CaptureDone done)
 
     QDBusMessage call = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
-    call << QString() << QVariantMap { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false } };
+    call << QString()
+         << QVariantMap { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false } };
     requested_ = std::chrono::system_clock::now();
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
@@ -68,6 +82,7 @@ void PortalScreenshot::Request(CaptureDone done)
             return;
         const QDBusPendingReply<QDBusObjectPath> reply = *finished;
         if (reply.isError()) {
+            answered_ = true;
             answer_.Give({ {}, "no screenshot service answered (" + reply.error().message().toStdString() + ")" });
             return;
         }
@@ -81,25 +96,50 @@ void PortalScreenshot::Watch(const QString& path)
 {
     Unwatch();
     watched_ = path;
-    QDBusConnection::sessionBus().connect(kPortalService, path, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
+    QDBusConnection::sessionBus().connect(
+        kPortalService, path, kRequestInterface, QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
 }
 
 void PortalScreenshot::Unwatch()
 {
     if (watched_.isEmpty())
         return;
-    QDBusConnection::sessionBus().disconnect(kPortalService, watched_, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
+    QDBusConnection::sessionBus().disconnect(kPortalService, watched_, kRequestInterface, QStringLiteral("Response"),
+        this, SLOT(OnResponse(uint, QVariantMap)));
     watched_.clear();
+}
+
+void PortalScreenshot::GiveUpWatched()
+{
+    if (watched_.isEmpty() || givenUp_.count(watched_) != 0)
+        return;
+    givenUp_[watched_] = requested_;
+    QDBusConnection::sessionBus().connect(kPortalService, watched_, kRequestInterface, QStringLiteral("Response"), this,
+        SLOT(OnLateResponse(uint, QVariantMap, QDBusMessage)));
+}
+
+void PortalScreenshot::OnLateResponse(uint code, const QVariantMap& results, const QDBusMessage& message)
+{
+    const auto request = givenUp_.find(message.path());
+    if (request == givenUp_.end())
+        return;
+    const std::chrono::system_clock::time_point requested = request->second;
+    givenUp_.erase(request);
+    QDBusConnection::sessionBus().disconnect(kPortalService, message.path(), kRequestInterface,
+        QStringLiteral("Response"), this, SLOT(OnLateResponse(uint, QVariantMap, QDBusMessage)));
+    const QUrl uri(results.value(QStringLiteral("uri")).toString());
+    if (code == 0 && uri.isLocalFile())
+        DiscardPictureFile(uri.toLocalFile(), requested);
 }
 
 void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
 {
     if (!answer_.Waiting())
         return;
+    answered_ = true;
     if (code != 0) {
-        answer_.Give({ {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
+        answer_.Give(
+            { {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
         return;
     }
     const QUrl uri(results.value(QStringLiteral("uri")).toString());

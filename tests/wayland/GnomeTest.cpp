@@ -42,7 +42,14 @@ GnomeSession& SharedGnomeSession()
     if (sharedSession)
         return *sharedSession;
     const auto start = std::chrono::steady_clock::now();
-    sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+    // Now and then (once in about thirty starts here) the shell stalls before its Xwayland
+    // answers anybody: a start that fails is tried once more, and the failure is shown.
+    try {
+        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+    } catch (const std::exception& e) {
+        std::cout << "The GNOME session did not start; trying once more. " << e.what() << "\n";
+        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+    }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "GNOME session up in " << took.count() << " ms (Xwayland " << sharedSession->XwaylandDisplayName()
               << ")\n";

@@ -159,9 +159,19 @@ gdi::Point X11Desktop::GetCursorPos()
     return { position.x - area_.left, position.y - area_.top };
 }
 
-void X11Desktop::SetCapture() { main_.grabMouse(); }
+// The keyboard too: while the lens is up its keys are the lens's controls, and nothing below
+// the lens gets them.
+void X11Desktop::SetCapture()
+{
+    main_.grabMouse();
+    main_.grabKeyboard();
+}
 
-void X11Desktop::ReleaseCapture() { main_.releaseMouse(); }
+void X11Desktop::ReleaseCapture()
+{
+    main_.releaseKeyboard();
+    main_.releaseMouse();
+}
 
 void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }
 

@@ -4,7 +4,9 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CompositorPress.h"
+#include "Hotkey.h"
 #include "MainWindow.h"
+#include "ShortcutDialog.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
@@ -12,6 +14,7 @@
 #include "modules/CapabilityProbe.h"
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
+#include "platform/desktop/KeyGrab.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
@@ -22,6 +25,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +101,14 @@ int main(int argc, char** argv)
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
+    // The global shortcut: a key grab on X11. Xwayland passes keys to X programs only while one of
+    // them has the keyboard, so a Wayland session has none that way.
+    std::optional<desktop::KeyGrab> keyGrab;
+    if (!inWayland)
+        keyGrab.emplace(display);
+    shell::Hotkey hotkey(keyGrab ? &*keyGrab : nullptr, mainWindow, form);
+    form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    hotkey.Start(shell::kDefaultLensShortcut);
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();

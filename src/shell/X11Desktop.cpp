@@ -163,14 +163,25 @@ gdi::Point X11Desktop::GetCursorPos()
 // the lens gets them.
 void X11Desktop::SetCapture()
 {
-    main_.grabMouse();
-    main_.grabKeyboard();
+    if (main_.isVisible() && !main_.isMinimized()) {
+        captured_ = &main_;
+    } else {
+        inputStandIn_.show();
+        captured_ = &inputStandIn_;
+    }
+    captured_->grabMouse();
+    captured_->grabKeyboard();
 }
 
 void X11Desktop::ReleaseCapture()
 {
-    main_.releaseKeyboard();
-    main_.releaseMouse();
+    if (captured_ == nullptr)
+        return;
+    captured_->releaseKeyboard();
+    captured_->releaseMouse();
+    if (captured_ == &inputStandIn_)
+        inputStandIn_.hide();
+    captured_ = nullptr;
 }
 
 void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }

@@ -7,6 +7,7 @@
 #include "Wait.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace e2e {
@@ -195,6 +196,33 @@ TEST_F(HotkeyLens, InPermaModeTheClickLeavesTheLensOnTheScreen)
         LensArea(centre, 200, ScreenRect(display)), "the perma lens"));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
+TEST_F(HotkeyLens, WorksWithTheMainWindowMinimised)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    XIconifyWindow(display, mainWindow.window, DefaultScreen(display));
+    XSync(display, False);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).empty();
+    })) << "the main window should be minimised";
+    gdi::Bitmap before = SteadyScreen(display);
+    const gdi::Point centre { 900, 500 };
+    input.MoveTo(centre);
+    input.Keys(kShortcut);
+    ASSERT_TRUE(LensShown(before, {}, centre));
+    input.MoveTo({ 400, 300 });
+    input.Click(kWheelAway);
+    LensSettings zoom3;
+    zoom3.zoomNum = 3;
+    EXPECT_TRUE(LensShown(before, zoom3, { 400, 300 }));
+    input.Keys({ "Escape" });
+    EXPECT_TRUE(ScreenIsBack(before, "after Esc"));
+    input.Keys(kShortcut);
+    ASSERT_TRUE(LensShown(before, zoom3, { 400, 300 }));
+    input.Click(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the click"));
+    EXPECT_TRUE(WaitUntil([&] { return !PointerHidden(); })) << "the pointer should show after the click";
 }
 
 // Grabs a combination on the root window for the test's own connection, with every lock state,

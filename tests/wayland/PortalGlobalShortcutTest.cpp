@@ -70,8 +70,11 @@ protected:
 
 TEST_F(PortalGlobalShortcut, AsksForTheLensShortcutWithTheChosenTrigger)
 {
-    standin::ShortcutPortal portal(standin::Binding::Bound);
+    // The bus may start the portal only after the program has started.
     wayland::PortalGlobalShortcut shortcut(3s);
+    int presses = 0;
+    shortcut.onActivated = [&presses] { ++presses; };
+    standin::ShortcutPortal portal(standin::Binding::Bound);
     EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
     ASSERT_EQ(portal.sessions.size(), 1u);
     EXPECT_EQ(portal.boundSession, portal.sessions[0]);
@@ -82,6 +85,8 @@ TEST_F(PortalGlobalShortcut, AsksForTheLensShortcutWithTheChosenTrigger)
     EXPECT_EQ(
         properties.value(QStringLiteral("description")).toString(), QStringLiteral("Show the lens at the pointer"));
     EXPECT_EQ(properties.value(QStringLiteral("preferred_trigger")).toString(), QStringLiteral("CTRL+ALT+z"));
+    portal.Activate(portal.sessions[0], QStringLiteral("lens"));
+    EXPECT_TRUE(Eventually([&] { return presses == 1; }));
 }
 
 TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)

@@ -26,8 +26,10 @@ using PortalShortcuts = QList<QPair<QString, QVariantMap>>;
 void RegisterPortalShortcuts();
 
 // The global shortcut of a Wayland session, through the desktop portal's GlobalShortcuts
-// interface (KDE Plasma offers it; wlroots' and GNOME 43's portals do not). The desktop may show
-// its own dialog to confirm or change the key; the answer comes as the portal's Response.
+// interface (KDE Plasma's portal offers it; wlroots' and GNOME 43's do not). The desktop may show
+// its own dialog to confirm or change the key; the answer comes as the portal's Response. Plasma
+// 5.27 under portal 1.16 answers every Bind with no shortcut bound (a refusal here) and opens
+// System Settings' shortcuts page each time.
 //
 // Under xdg-desktop-portal 1.16 a session binds its shortcuts once, so every Bind opens a new
 // session. The session that holds the shortcut so far is closed only once the new one is bound:

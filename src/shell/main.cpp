@@ -4,7 +4,9 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CompositorPress.h"
+#include "Hotkey.h"
 #include "MainWindow.h"
+#include "ShortcutDialog.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
@@ -12,16 +14,19 @@
 #include "modules/CapabilityProbe.h"
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
+#include "platform/desktop/KeyGrab.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
 #include "platform/wayland/KWinScreenshot.h"
+#include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "version/VersionDigits.h"
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +36,8 @@ namespace {
 // answers at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
+// The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
+constexpr std::chrono::minutes kShortcutPatience { 2 };
 
 } // namespace
 
@@ -97,6 +104,24 @@ int main(int argc, char** argv)
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
+    // The global shortcut: a key grab on X11. Xwayland passes keys to X programs only while one of
+    // them has the keyboard, so a Wayland session asks the portal, where the desktop offers it.
+    std::optional<desktop::KeyGrab> keyGrab;
+    std::optional<wayland::PortalGlobalShortcut> portalShortcut;
+    if (inWayland)
+        portalShortcut.emplace(kShortcutPatience);
+    else
+        keyGrab.emplace(display);
+    desktop::GlobalShortcut* globalShortcut = keyGrab ? static_cast<desktop::GlobalShortcut*>(&*keyGrab)
+        : portalShortcut                              ? &*portalShortcut
+                                                      : nullptr;
+    shell::Hotkey hotkey(globalShortcut, mainWindow, form, portalShortcut.has_value());
+    if (portalShortcut)
+        portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
+    form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    // A portal may open a dialog of its own for every request: in a Wayland session the
+    // shortcut is asked for once a user chooses it.
+    hotkey.Start(shell::kDefaultLensShortcut, inWayland ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();

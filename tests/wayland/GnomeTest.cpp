@@ -139,7 +139,7 @@ testing::AssertionResult GnomeTest::ScreenShowsWithPointerResting(const gdi::Bit
 testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Point centre)
 {
     try {
-        return e2e::LensShown(session->Capturer(), before, centre, [this] { return DescribeLupix(); });
+        return e2e::LensShown(session->Capturer(), before, centre, LensSettings {}, [this] { return DescribeLupix(); });
     } catch (const std::exception& e) {
         return testing::AssertionFailure() << "the lens at (" << centre.x << ", " << centre.y << "): " << e.what();
     }

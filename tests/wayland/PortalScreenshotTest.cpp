@@ -1,8 +1,8 @@
 // The portal client against a stand-in portal on a private session bus (the test runs under
 // dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
 // all, an answer from somebody else than the portal, and a picture that comes too late.
-#include "platform/wayland/PortalScreenshot.h"
 #include "StandInServices.h"
+#include "platform/wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -87,8 +87,6 @@ TEST_F(PortalScreenshot, SaysWhyThereIsNoPicture)
         standin::Portal portal(standin::Answer::Silence, folder.path());
         EXPECT_EQ(Capture(1s).failure, "the screenshot service did not answer within 1 second");
     }
-    // With no stand-in, the bus may start the system's own portal, which keeps the portal's name
-    // for the rest of the run: this comes last.
     const std::string none = Capture(3s).failure;
     EXPECT_EQ(none.rfind("no screenshot service answered (", 0), 0u) << none;
 }

@@ -43,9 +43,8 @@ testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const 
 }
 
 testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
-    const std::function<std::string()>& describe)
+    const LensSettings& settings, const std::function<std::string()>& describe)
 {
-    const LensSettings settings;
     testing::AssertionResult shown = ScreenShows(capture, ExpectedLensScreen(before, settings, centre), before.Bounds(),
         "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
     if (!shown)

@@ -27,11 +27,11 @@ testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const 
 // The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
 gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
 
-// Waits until the whole output is the lens of the default settings at `centre`, drawn by
+// Waits until the whole output is the lens of `settings` at `centre`, drawn by
 // lupix-render from `before`, and nothing else. A failure gives the command line that draws
 // the expected screen again, and what `describe` says.
 testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
-    const std::function<std::string()>& describe);
+    const LensSettings& settings, const std::function<std::string()>& describe);
 
 // Waits until the program's main window `window` shows painted (its cream background shows)
 // and the whole output no longer changes; `placed` follows where the window stands. Gives the

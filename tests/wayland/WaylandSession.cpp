@@ -77,11 +77,11 @@ void WaylandSession::Prepare()
         throw std::runtime_error("the session's directory " + path
             + " has a character that sway's configuration cannot hold; set TMPDIR to a plain path");
     if (options_.portal != Portal::Missing && fs::exists(kPortalPicture)) {
-        struct stat status { };
+        struct stat status {};
         const uid_t user = SessionUser() ? SessionUser()->uid : geteuid();
         if (stat(kPortalPicture, &status) == 0 && status.st_uid != user)
-            throw std::runtime_error(std::string("the portal's wlr backend writes every screenshot to ")
-                + kPortalPicture + ", which belongs to another user (uid " + std::to_string(status.st_uid)
+            throw std::runtime_error(std::string("the portal's wlr backend writes every screenshot to ") + kPortalPicture
+                + ", which belongs to another user (uid " + std::to_string(status.st_uid)
                 + ") and cannot be replaced by the session's: remove it");
     }
     // An empty PATH for a backend that must not find grim.
@@ -179,27 +179,26 @@ void WaylandSession::StartPortal()
     if (options_.portal == Portal::Refusing)
         backendEnvironment = EnvironmentWith(backendEnvironment, { "PATH=" + Directory().File("no-programs") });
     portalBackend_.emplace(SessionProcess({ kPortalBackendProgram }, backendEnvironment, "portal-wlr.log"));
-    if (!WaitUntil(
-            [&] { return BusNameOwned("org.freedesktop.impl.portal.desktop.wlr") || !portalBackend_->Running(); },
+    if (!WaitUntil([&] { return BusNameOwned("org.freedesktop.impl.portal.desktop.wlr") || !portalBackend_->Running(); },
             kStartPatience)
         || !portalBackend_->Running())
         throw std::runtime_error("xdg-desktop-portal-wlr did not take its name on the session bus");
 
     // Asked before it has taken its name, the bus would start a second portal.
     portal_.emplace(SessionProcess({ kPortalProgram }, SessionEnvironment(), "portal.log"));
-    if (!WaitUntil(
-            [&] { return BusNameOwned("org.freedesktop.portal.Desktop") || !portal_->Running(); }, kStartPatience)
+    if (!WaitUntil([&] { return BusNameOwned("org.freedesktop.portal.Desktop") || !portal_->Running(); },
+            kStartPatience)
         || !portal_->Running())
         throw std::runtime_error("xdg-desktop-portal did not take its name on the session bus");
     // The portal offers the Screenshot interface only once it has found an Access backend too.
     const std::vector<std::string> version = { "dbus-send", "--session", "--print-reply=literal",
         "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
         "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.portal.Screenshot", "string:version" };
-    if (!WaitUntil(
-            [&] { return RunInSession(version, "screenshot-version.log") || !portal_->Running(); }, kStartPatience)
+    if (!WaitUntil([&] { return RunInSession(version, "screenshot-version.log") || !portal_->Running(); },
+            kStartPatience)
         || !portal_->Running())
-        throw std::runtime_error(
-            "the portal offers no Screenshot interface:\n" + ReadTextFile(Directory().File("screenshot-version.log")));
+        throw std::runtime_error("the portal offers no Screenshot interface:\n"
+            + ReadTextFile(Directory().File("screenshot-version.log")));
 }
 
 gdi::Bitmap WaylandSession::Capture(const gdi::Rect& area) const
@@ -271,7 +270,7 @@ void WaylandSession::Shutdown()
     }
     StopXvfb();
     // The wlr backend's picture, when the session's own user wrote it.
-    struct stat status { };
+    struct stat status {};
     if (SessionUser() && options_.portal != Portal::Missing && stat(kPortalPicture, &status) == 0
         && status.st_uid == SessionUser()->uid) {
         std::error_code ignored;

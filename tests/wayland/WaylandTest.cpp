@@ -69,8 +69,7 @@ void WaylandTest::SetUp()
     }
     display = session->Connection();
     input.emplace(session->InputEnvironment());
-    menus_.emplace(
-        display, *input, [this] { return DescribeLupix(); },
+    menus_.emplace(display, *input, [this] { return DescribeLupix(); },
         [this](gdi::Point at) {
             PressOnWindow(at, 3);
             input->Release(3);
@@ -99,11 +98,11 @@ void WaylandTest::StartLupix(const LupixOptions& options)
     lupix.emplace(*session, options);
     const std::optional<WindowInfo> found = WaitForMainWindowMapped(display, *lupix);
     ASSERT_TRUE(found) << "the main window (a window named \"Lupix\") was not mapped on Xwayland "
-                       << session->XwaylandDisplayName() << "; " << DescribeLupix();
+                                 << session->XwaylandDisplayName() << "; " << DescribeLupix();
     mainWindow = *found;
     // The rig's sway configuration has no rule for Lupix: the program's own hints float it.
-    ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); }))
-        << "sway should float the main window; " << DescribeLupix();
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); })) << "sway should float the main window; "
+                                                                  << DescribeLupix();
     const gdi::Point placedAt { found->rectOnRoot.left, found->rectOnRoot.top };
     session->Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
         + std::to_string(kMainWindowPlace.y) });
@@ -144,8 +143,8 @@ bool WaylandTest::PointerOnWindowAt(gdi::Point at, const gdi::Rect& window)
 
 void WaylandTest::PressOnWindow(gdi::Point at, int button)
 {
-    ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot))
-        << "sent the pointer to (" << at.x << ", " << at.y << "), Xwayland has it elsewhere; " << DescribeLupix();
+    ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot)) << "sent the pointer to (" << at.x << ", " << at.y
+                                       << "), Xwayland has it elsewhere; " << DescribeLupix();
     input->Press(button);
 }
 
@@ -176,9 +175,10 @@ testing::AssertionResult WaylandTest::ScreenShowsOutside(
     return e2e::ScreenShowsOutside(session->Capturer(), session->Output(), expected, excluded, what);
 }
 
-testing::AssertionResult WaylandTest::LensShown(const gdi::Bitmap& before, gdi::Point centre)
+testing::AssertionResult WaylandTest::LensShown(
+    const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings)
 {
-    return e2e::LensShown(session->Capturer(), before, centre, [this] { return DescribeLupix(); });
+    return e2e::LensShown(session->Capturer(), before, centre, settings, [this] { return DescribeLupix(); });
 }
 
 bool WaylandTest::WaitForWindowsTitledLupix(std::size_t count)

@@ -23,7 +23,7 @@ bool MadeForTheRequest(const struct stat& status, std::chrono::system_clock::tim
 QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_point requested, std::string& failure)
 {
     const QByteArray name = path.toLocal8Bit();
-    struct stat status { };
+    struct stat status {};
     if (path.isEmpty() || lstat(name.constData(), &status) != 0) {
         failure = "the screenshot service named no file that exists (\"" + path.toStdString() + "\")";
         return {};
@@ -31,8 +31,8 @@ QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_poin
     QImageReader reader(path);
     QImage picture = reader.read();
     if (picture.isNull())
-        failure = "the screenshot file \"" + path.toStdString()
-            + "\" could not be read: " + reader.errorString().toStdString();
+        failure = "the screenshot file \"" + path.toStdString() + "\" could not be read: "
+            + reader.errorString().toStdString();
     if (MadeForTheRequest(status, requested))
         unlink(name.constData());
     return picture;
@@ -41,7 +41,7 @@ QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_poin
 void DiscardPictureFile(const QString& path, std::chrono::system_clock::time_point requested)
 {
     const QByteArray name = path.toLocal8Bit();
-    struct stat status { };
+    struct stat status {};
     if (!path.isEmpty() && lstat(name.constData(), &status) == 0 && MadeForTheRequest(status, requested))
         unlink(name.constData());
 }

@@ -2,8 +2,8 @@
 
 #include "about/Addresses.h"
 #include "about/window/AboutWindow.h"
-#include "modules/ExeDir.h"
 #include "localisation/LangSupport.h"
+#include "modules/ExeDir.h"
 #include "platform/desktop/Links.h"
 
 #include <QApplication>

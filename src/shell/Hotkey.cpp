@@ -78,7 +78,8 @@ void Hotkey::BindWanted()
         if (bound_)
             window_.SetLensShortcut(combination);
         else
-            std::fprintf(stderr, "lupix: the shortcut %s is not available (%s); choose another with Shortcut... in the menu.\n",
+            std::fprintf(stderr,
+                "lupix: the shortcut %s is not available (%s); choose another with Shortcut... in the menu.\n",
                 qPrintable(ShortcutText(combination)), refusal.c_str());
     });
 }

@@ -6,7 +6,8 @@
 namespace lupix::shell {
 
 InputStandIn::InputStandIn(QWidget& forwardTo)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
+    : QWidget(
+        nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint | Qt::WindowDoesNotAcceptFocus)
     , forwardTo_(forwardTo)
 {
     setWindowTitle(QStringLiteral("Lupix input"));

@@ -87,8 +87,8 @@ ShortcutDialog::~ShortcutDialog() { hotkey_.catcher = nullptr; }
 
 void ShortcutDialog::ShowState()
 {
-    state_->setText(hotkey_.Bound() ? QStringLiteral("Now: %1").arg(ShortcutText(hotkey_.Wanted()))
-                                    : QStringLiteral("Now: none"));
+    state_->setText(
+        hotkey_.Bound() ? QStringLiteral("Now: %1").arg(ShortcutText(hotkey_.Wanted())) : QStringLiteral("Now: none"));
 }
 
 void ShortcutDialog::accept()
@@ -109,8 +109,9 @@ void ShortcutDialog::accept()
             return;
         }
         self->ShowState();
-        const QString kept = self->hotkey_.Bound() ? QStringLiteral(" The shortcut stays %1.").arg(ShortcutText(self->hotkey_.Wanted()))
-                                                   : QString();
+        const QString kept = self->hotkey_.Bound()
+            ? QStringLiteral(" The shortcut stays %1.").arg(ShortcutText(self->hotkey_.Wanted()))
+            : QString();
         QMessageBox::warning(self, QStringLiteral("Lupix"),
             QStringLiteral("The desktop refused %1: %2.%3")
                 .arg(ShortcutText(chosen), QString::fromStdString(refusal), kept));

@@ -30,9 +30,6 @@ std::optional<std::string> DisplayProblem()
     return std::nullopt;
 }
 
-void PrepareQtEnvironment()
-{
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-}
+void PrepareQtEnvironment() { setenv("QT_QPA_PLATFORM", "xcb", 1); }
 
 } // namespace lupix::shell

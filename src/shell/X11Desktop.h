@@ -27,8 +27,8 @@ class X11Desktop : public Desktop {
 public:
     enum class Capture { XScreen, Compositor };
 
-    X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma,
-        Capture capture = Capture::XScreen);
+    X11Desktop(
+        desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, Capture capture = Capture::XScreen);
 
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;

@@ -121,7 +121,8 @@ int main(int argc, char** argv)
     form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
     // A portal may open a dialog of its own for every request: in a Wayland session the
     // shortcut is asked for once a user chooses it.
-    hotkey.Start(shell::kDefaultLensShortcut, inWayland ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
+    hotkey.Start(
+        shell::kDefaultLensShortcut, inWayland ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();

@@ -186,9 +186,8 @@ TEST_F(HotkeyLens, InPermaModeTheClickLeavesTheLensOnTheScreen)
     input.Keys(kShortcut);
     ASSERT_TRUE(LensShown(before, {}, centre));
     input.Click(1);
-    const bool kept = WaitUntil([&] {
-        return !ViewableWindowsNamed(display, "Lupix PermaMode", OverrideRedirect::Include).empty();
-    });
+    const bool kept = WaitUntil(
+        [&] { return !ViewableWindowsNamed(display, "Lupix PermaMode", OverrideRedirect::Include).empty(); });
     EXPECT_TRUE(kept) << "the perma window should keep the lens";
     // The lens's square only: the window manager may draw the main window's title bar as that
     // of a window without the keyboard, which the perma window now has.
@@ -203,9 +202,8 @@ TEST_F(HotkeyLens, WorksWithTheMainWindowMinimised)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     XIconifyWindow(display, mainWindow.window, DefaultScreen(display));
     XSync(display, False);
-    ASSERT_TRUE(WaitUntil([&] {
-        return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).empty();
-    })) << "the main window should be minimised";
+    ASSERT_TRUE(WaitUntil([&] { return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).empty(); }))
+        << "the main window should be minimised";
     gdi::Bitmap before = SteadyScreen(display);
     const gdi::Point centre { 900, 500 };
     input.MoveTo(centre);

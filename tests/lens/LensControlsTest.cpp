@@ -140,7 +140,8 @@ TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
         { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; } },
         { LensControl::Invert, [](const LensSettings& s) { return s.Inverted(); } },
         { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && s.ShapeIndex == kCircle; } },
-        { LensControl::Preset2, [](const LensSettings& s) { return s.LensSize == 350 && s.ShapeIndex == kRoundSquare; } },
+        { LensControl::Preset2,
+            [](const LensSettings& s) { return s.LensSize == 350 && s.ShapeIndex == kRoundSquare; } },
         { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && s.ShapeIndex == kSquare; } },
     };
     for (const Case& c : cases) {
@@ -178,8 +179,8 @@ TEST_F(LensControls, EndGivesTheScreenBackAtOnceAndPermaModeKeepsNothing)
 TEST_F(LensControls, WithoutALensTheControlsChangeNothing)
 {
     const LensSettings settings = Settings();
-    for (LensControl control : { LensControl::ZoomIn, LensControl::Grow, LensControl::Smooth, LensControl::Preset1,
-             LensControl::End })
+    for (LensControl control :
+        { LensControl::ZoomIn, LensControl::Grow, LensControl::Smooth, LensControl::Preset1, LensControl::End })
         form->LensControlUsed(control);
     EXPECT_EQ(Settings(), settings);
     EXPECT_TRUE(desktop.log.empty());

@@ -1,8 +1,8 @@
 // The portal client against a stand-in portal on a private session bus (the test runs under
 // dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
 // all, an answer from somebody else than the portal, and a picture that comes too late.
-#include "StandInServices.h"
 #include "platform/wayland/PortalScreenshot.h"
+#include "StandInServices.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,9 @@ TEST_F(PortalScreenshot, DeletesThePictureOfAnAnswerThatCameTooLate)
 {
     standin::Portal portal(standin::Answer::Late, folder.path());
     wayland::PortalScreenshot client(1s);
-    EXPECT_EQ(standin::AnswerTo(client).failure, "the screenshot service did not answer within 1 second");
+    EXPECT_EQ(standin::AnswerTo(client).failure,
+        "the screenshot service did not answer within 1 second (if the desktop asks whether Lupix may take "
+        "screenshots, allow it and press again)");
 
     // The portal saves the picture and answers two seconds after the client gave up; the
     // client, still listening, deletes the file the answer names.
@@ -85,7 +87,9 @@ TEST_F(PortalScreenshot, SaysWhyThereIsNoPicture)
     }
     {
         standin::Portal portal(standin::Answer::Silence, folder.path());
-        EXPECT_EQ(Capture(1s).failure, "the screenshot service did not answer within 1 second");
+        EXPECT_EQ(Capture(1s).failure,
+            "the screenshot service did not answer within 1 second (if the desktop asks whether Lupix may take "
+            "screenshots, allow it and press again)");
     }
     const std::string none = Capture(3s).failure;
     EXPECT_EQ(none.rfind("no screenshot service answered (", 0), 0u) << none;

@@ -8,7 +8,7 @@
 namespace wayland {
 
 // The answer to one request for a picture of the whole screen: the picture, or why there is
-// none, as the end of a sentence ("the screenshot service did not answer within 3 seconds").
+// none, as the end of a sentence ("there is no session bus to reach the screenshot service on").
 struct CaptureResult {
     QImage picture;
     std::string failure;

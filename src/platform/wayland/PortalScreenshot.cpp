@@ -30,8 +30,11 @@ void PortalScreenshot::Request(CaptureDone done)
 {
     // An earlier request's answer, should it still come, goes to nobody.
     Dismiss();
-    answer_.Start(
-        std::move(done), patience_, { {}, "the screenshot service did not answer within " + SecondsText(patience_) });
+    // GNOME asks the user the first time, and its answer comes long after the press gave up.
+    answer_.Start(std::move(done), patience_,
+        { {},
+            "the screenshot service did not answer within " + SecondsText(patience_)
+                + " (if the desktop asks whether Lupix may take screenshots, allow it and press again)" });
     if (!QDBusConnection::sessionBus().isConnected()) {
         answer_.Give({ {}, "there is no session bus to reach the screenshot service on" });
         return;

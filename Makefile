@@ -18,8 +18,9 @@ BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth
 # for the pictures.
 WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
-# The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`.
-FUZZ_PACKAGES := clang libclang-rt-14-dev
+# The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
+# settings file's target reads through Qt's settings.
+FUZZ_PACKAGES := clang libclang-rt-14-dev qt6-base-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 

@@ -171,6 +171,8 @@ void MainWindow::Run(const std::function<void()>& handler)
     // reaches the box.
     ReportErrors(handler);
     Sync();
+    if (afterEachEvent_)
+        afterEachEvent_();
 }
 
 void MainWindow::Sync()

@@ -5,6 +5,7 @@
 #include "Commands.h"
 #include "CompositorPress.h"
 #include "MainWindow.h"
+#include "SettingsStore.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
@@ -18,6 +19,7 @@
 #include "platform/wayland/KWinScreenshot.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
+#include "settings/qt/SettingsFile.h"
 #include "version/VersionDigits.h"
 
 #include <chrono>
@@ -98,10 +100,15 @@ int main(int argc, char** argv)
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
 
+    // Before the window shows, so that it shows in its remembered place.
+    shell::SettingsStore settingsStore(form, mainWindow, settings::DefaultSettingsPath());
+    settingsStore.Restore();
+
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();
     const int status = QApplication::exec();
-    // A lens still on the screen is taken off before the windows go.
+    // A lens still on the screen is taken off before the windows go; the remembered
+    // settings get the window's last place.
     mainWindow.Run([&form] { form.FormClose(); });
     about::DestroyAboutWindows();
     return status;

@@ -22,6 +22,7 @@ enum class MenuItem {
     Colors,
     FlipRotate,
     PermaMode,
+    RememberSettings,
     About,
     Help,
     Exit

@@ -32,6 +32,9 @@ void SettingsStore::Restore()
     if (file_.Exists()) {
         const settings::SettingsFile::Contents contents = file_.Read();
         settings::SettingsReading reading = settings::ReadSettingsText(contents.text, settings::ShortcutTextValid);
+        // A file that could not be read at all misses every key: saying why is enough.
+        if (contents.text.empty() && !contents.problems.empty())
+            reading.ignored.clear();
         reading.ignored.insert(reading.ignored.begin(), contents.problems.begin(), contents.problems.end());
         if (!reading.ignored.empty())
             std::fprintf(stderr, "%s\n", settings::IgnoredSettingsLine(file_.Path(), reading.ignored).c_str());

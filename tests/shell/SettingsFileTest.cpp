@@ -254,3 +254,19 @@ TEST_F(SettingsFileTest, WithoutAFileTheStoreReadsAndWritesNothing)
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
     EXPECT_FALSE(QDir(DirectoryOf(path)).exists());
 }
+
+TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy)
+{
+    // A directory where the file should be: Qt can open it, but not read it.
+    const std::string path = NewPath();
+    QDir().mkpath(QString::fromStdString(path));
+    TKORAzoomform form;
+    shell::MainWindow window(form);
+    shell::SettingsStore store(form, window, path);
+    testing::internal::CaptureStderr();
+    store.Restore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "lupix: ignored settings in " + path + ": (the file cannot be read)\n");
+    EXPECT_EQ(form.Settings(), LensSettings {});
+    EXPECT_TRUE(form.RememberSettings1->Checked()) << "the file is there, so Lupix was asked to remember";
+}

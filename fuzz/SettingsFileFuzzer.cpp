@@ -2,6 +2,7 @@
 // rules of each value. Whatever the file holds, every value read is one the menu or the size
 // field could have set, what was ignored fits on one line, the state reads back unchanged from
 // what would be written for it, and the form takes it.
+#include "imaging/DrawingObjects.h"
 #include "lens/KORAzoomform.h"
 #include "settings/SettingsText.h"
 #include "settings/qt/SettingsFile.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <string>
 #include <utility>
 
@@ -59,10 +62,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // Qt keeps what it read of a file by its name and reads it again only when its size or time
-    // changed: every run has a name of its own.
-    static unsigned long run = 0;
+    // changed: every run's file has a time of its own. (A name of its own would grow Qt's cache
+    // of files at every run, and libFuzzer would look for a leak after each.)
+    static long run = 0;
     fuzzing::ScratchFiles files;
-    const std::string path = files.Write("settings-" + std::to_string(++run) + ".conf", data, size);
+    const std::string path = files.Write("Lupix.conf", data, size);
+    const timespec times[2] = { { ++run, 0 }, { run, 0 } };
+    Require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "cannot set the scratch file's time");
 
     const SettingsFile::Contents contents = SettingsFile(path).Read();
     SettingsReading reading = ReadSettingsText(contents.text, ShortcutTextValid);
@@ -76,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(again.ignored.empty(), "what was written for a state was not all read back");
     Require(again.state == reading.state, "a state did not read back as written");
 
+    // With the parallelogram transfer or without, as start-up finds it.
+    const ScopedTransfer transfer(size % 2 == 0);
     TKORAzoomform form;
     form.ApplySettings(reading.state.lens);
     LensSettings expected = reading.state.lens;

@@ -15,8 +15,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {

@@ -5,7 +5,7 @@ namespace lupix::settings {
 void SettingsKeeper::Resume(const std::optional<RememberedState>& kept)
 {
     remembering_ = true;
-    saved_ = kept;
+    written_ = kept;
 }
 
 void SettingsKeeper::Start(const RememberedState& now)
@@ -17,22 +17,21 @@ void SettingsKeeper::Start(const RememberedState& now)
 void SettingsKeeper::Stop()
 {
     remembering_ = false;
-    saved_.reset();
+    written_.reset();
     storage_.Remove();
 }
 
 void SettingsKeeper::Update(const RememberedState& now)
 {
-    if (remembering_ && saved_ != now)
+    if (remembering_ && written_ != now)
         Save(now);
 }
 
 void SettingsKeeper::Save(const RememberedState& now)
 {
-    if (storage_.Save(WriteSettingsText(now)))
-        saved_ = now;
-    else
-        saved_.reset();
+    // A failure has been said by the storage; the state is tried again once it changes.
+    storage_.Save(WriteSettingsText(now));
+    written_ = now;
 }
 
 } // namespace lupix::settings

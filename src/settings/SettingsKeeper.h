@@ -18,8 +18,8 @@ public:
 };
 
 // Decides when remembered settings are written: while remembering, whenever the state differs
-// from what was last saved, and never otherwise. A save that fails is tried again at the next
-// update.
+// from what was last written, and never otherwise. A save that fails is tried again at the next
+// change, not at every event (a drag updates at every move).
 class SettingsKeeper {
 public:
     explicit SettingsKeeper(SettingsStorage& storage)
@@ -30,7 +30,7 @@ public:
     bool Remembering() const { return remembering_; }
 
     // Remembering since an earlier run. `kept` is the state the storage holds, when it holds
-    // exactly that; nothing when it holds something else, so that the next update saves.
+    // exactly that; nothing when it holds something else, so that the first update saves.
     void Resume(const std::optional<RememberedState>& kept);
     // The user asked to remember: saves `now` at once.
     void Start(const RememberedState& now);
@@ -44,7 +44,8 @@ private:
 
     SettingsStorage& storage_;
     bool remembering_ = false;
-    std::optional<RememberedState> saved_;
+    // What the last save wrote, or tried to.
+    std::optional<RememberedState> written_;
 };
 
 } // namespace lupix::settings

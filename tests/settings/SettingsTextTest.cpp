@@ -271,11 +271,14 @@ TEST(SettingsKeeper, WritesOnlyWhileRememberingAndOnlyChanges)
     EXPECT_EQ(storage.saves, 2);
     EXPECT_EQ(storage.kept, WriteSettingsText(state));
 
-    // A save that fails is tried again at the next update, even without a change.
+    // A save that fails is tried again at the next change, not at every event.
     storage.failing = true;
     state.shortcut = "Ctrl+K";
     keeper.Update(state);
     storage.failing = false;
+    keeper.Update(state);
+    EXPECT_EQ(storage.saves, 3);
+    state.lens.Frame = false;
     keeper.Update(state);
     EXPECT_EQ(storage.saves, 4);
     EXPECT_EQ(storage.kept, WriteSettingsText(state));

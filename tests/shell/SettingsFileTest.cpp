@@ -265,8 +265,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy)
     shell::SettingsStore store(form, window, path);
     testing::internal::CaptureStderr();
     store.Restore();
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-        "lupix: ignored settings in " + path + ": (the file cannot be read)\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(), "lupix: ignored settings in " + path + ": (the file cannot be read)\n");
     EXPECT_EQ(form.Settings(), LensSettings {});
     EXPECT_TRUE(form.RememberSettings1->Checked()) << "the file is there, so Lupix was asked to remember";
 }

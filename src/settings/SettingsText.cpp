@@ -180,14 +180,18 @@ const std::array kFields = {
         [](const RememberedState& state) { return state.shortcut; } },
     Field { "WindowLeft", Presence::Optional,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            draft.left = ReadCoordinate(text);
-            return draft.left.has_value();
+            const std::optional<int> coordinate = ReadCoordinate(text);
+            if (coordinate)
+                draft.left = coordinate;
+            return coordinate.has_value();
         },
         nullptr },
     Field { "WindowTop", Presence::Optional,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            draft.top = ReadCoordinate(text);
-            return draft.top.has_value();
+            const std::optional<int> coordinate = ReadCoordinate(text);
+            if (coordinate)
+                draft.top = coordinate;
+            return coordinate.has_value();
         },
         nullptr },
 };

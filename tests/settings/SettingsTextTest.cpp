@@ -159,9 +159,13 @@ TEST(SettingsText, MissingAndUnknownKeysAreNamed)
     extra.emplace_back("Colour", "red");
     extra.emplace_back("Other/Zoom", "4");
     extra.emplace_back("Zoom", "16");
+    extra.emplace_back("WindowLeft", "10");
+    extra.emplace_back("WindowTop", "20");
+    extra.emplace_back("WindowTop", "down");
     reading = ReadSettingsText(extra, TakesCtrlLetter);
-    EXPECT_EQ(reading.ignored, (std::vector<std::string> { "Colour=red", "Other/Zoom=4" }));
+    EXPECT_EQ(reading.ignored, (std::vector<std::string> { "Colour=red", "Other/Zoom=4", "WindowTop=down" }));
     EXPECT_EQ(reading.state.lens.ZoomNum, 16);
+    EXPECT_EQ(reading.state.place, (WindowPlace { 10, 20 }));
 
     // Without anyone to judge a shortcut, only the default is taken.
     reading = ReadSettingsText(With(DefaultText(), "Shortcut", "Ctrl+M"), nullptr);

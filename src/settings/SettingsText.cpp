@@ -108,6 +108,18 @@ template <std::int16_t LensSettings::*member> constexpr Field FlipField(const ch
         [](const RememberedState& state) { return std::string(kBooleans[state.lens.*member < 0 ? 1 : 0]); } };
 }
 
+template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const char* key)
+{
+    return { key, Presence::Optional,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<int> coordinate = ReadCoordinate(text);
+            if (coordinate)
+                draft.*half = coordinate;
+            return coordinate.has_value();
+        },
+        nullptr };
+}
+
 const std::array kFields = {
     Field { "Zoom", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
@@ -178,22 +190,9 @@ const std::array kFields = {
             return true;
         },
         [](const RememberedState& state) { return state.shortcut; } },
-    Field { "WindowLeft", Presence::Optional,
-        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<int> coordinate = ReadCoordinate(text);
-            if (coordinate)
-                draft.left = coordinate;
-            return coordinate.has_value();
-        },
-        nullptr },
-    Field { "WindowTop", Presence::Optional,
-        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<int> coordinate = ReadCoordinate(text);
-            if (coordinate)
-                draft.top = coordinate;
-            return coordinate.has_value();
-        },
-        nullptr },
+    // The place is written as a whole, by WriteSettingsText.
+    CoordinateField<&Draft::left>("WindowLeft"),
+    CoordinateField<&Draft::top>("WindowTop"),
 };
 
 const Field* FieldNamed(const std::string& key)

@@ -27,6 +27,12 @@ SettingsStore::SettingsStore(TKORAzoomform& form, MainWindow& window, std::strin
     QObject::connect(&placeSettled_, &QTimer::timeout, this, [this] { Update(); });
 }
 
+SettingsStore::~SettingsStore()
+{
+    window_.SetAfterEachEvent(nullptr);
+    form_.RememberSettings1->onClick = nullptr;
+}
+
 void SettingsStore::Restore()
 {
     if (file_.Exists()) {

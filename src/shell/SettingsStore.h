@@ -22,6 +22,10 @@ class MainWindow;
 class SettingsStore : public QObject {
 public:
     SettingsStore(TKORAzoomform& form, MainWindow& window, std::string path);
+    // The window and the item no longer call on the store.
+    ~SettingsStore() override;
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
 
     // Before the window is shown: a settings file restores what it holds and marks the item;
     // whatever in it is wrong keeps its default and is named in one line on standard error.

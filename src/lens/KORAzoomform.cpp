@@ -115,6 +115,8 @@ void TKORAzoomform::BuildDesign()
     DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
     PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);
+    // Opens the dialog that changes the global shortcut; the desktop shell gives it its handler.
+    Shortcut1 = item(root, "Shortcut1", "Shortcut...", nullptr);
     RememberSettings1 = item(root, "RememberSettings1", "Re&member Settings", nullptr);
     RememberSettings1->autoCheck = true;
     N1 = item(root, "N1", "-", nullptr);

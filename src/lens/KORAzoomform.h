@@ -2,6 +2,7 @@
 
 #include "Controls.h"
 #include "Desktop.h"
+#include "LensControl.h"
 #include "LensDrag.h"
 #include "LensSettings.h"
 #include "MenuItem.h"
@@ -58,8 +59,9 @@ public:
     MenuItem *Frame1, *Grid1, *Colors1, *InvertColors1, *Grayscale1;
     MenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
         *DontRotate;
-    MenuItem *N4, *PermaMode1;
-    // Saves the options and the window's place for the next run; its handler is the shell's.
+    MenuItem *N4, *PermaMode1, *Shortcut1;
+    // Keeps the options, the shortcut and the window's place for the next run; its handler is
+    // the shell's.
     MenuItem* RememberSettings1;
     MenuItem *N1, *About1, *Help1, *N2, *Exit1;
 
@@ -108,6 +110,18 @@ public:
     // and a size field that holds a number.
     bool PressStartsDrag(ShiftState shift) const;
     bool HoldsSnapshot() const { return drag_.HoldsSnapshot(); }
+
+    // While the lens is up: a control from the wheel or the keyboard. Each change goes through
+    // the handler the menu, the size field or a preset label would run, so the marks and every
+    // rule follow, and shows in a frame at once.
+    void LensControlUsed(LensControl control);
+    // The global shortcut. Away from a lens it shows one at the pointer, from a snapshot taken
+    // now, as a press would, and the lens follows the pointer without a button; pressed again,
+    // or at a left press, that lens ends as a release would.
+    void HotkeyPressed();
+    // Between a press, or the shortcut, and the end of that lens.
+    bool LensUp() const { return drag_.Dragging(); }
+    bool HotkeyLensUp() const { return hotkeyLens_ && drag_.Dragging(); }
     const LensDrag& Drag() const { return drag_; }
 
 private:
@@ -115,8 +129,16 @@ private:
     // Draws every lens option's mark from the settings.
     void ShowSettings();
 
+    // The size as the size field would take it, with the field showing it.
+    void SetSizeThroughField(int size);
+
     LensSettings settings_;
     LensDrag drag_ { settings_, Timer1 };
+    // The lens up came from the shortcut, not from a press (while it is up: a drag that fails
+    // ends without clearing it).
+    bool hotkeyLens_ = false;
+    // The left press that ended a hotkey lens: its release belongs to it.
+    bool releaseEndsNothing_ = false;
 };
 
 // The lens size that a size field text stands for: a decimal integer with an optional sign,

@@ -4,8 +4,19 @@
 
 namespace lupix {
 
-void TKORAzoomform::FormMouseDown(MouseButton, ShiftState shift)
+void TKORAzoomform::FormMouseDown(MouseButton button, ShiftState shift)
 {
+    releaseEndsNothing_ = false;
+    if (HotkeyLensUp()) {
+        // A left click ends the shortcut's lens as a release would; nothing else starts.
+        if (button == MouseButton::Left) {
+            hotkeyLens_ = false;
+            releaseEndsNothing_ = true;
+            drag_.Release();
+        }
+        return;
+    }
+    hotkeyLens_ = false;
     // Every press stops the timer that repaints a kept lens, also one that starts nothing.
     Timer1.SetEnabled(false);
     if (!PressStartsDrag(shift))
@@ -23,13 +34,20 @@ bool TKORAzoomform::PressStartsDrag(ShiftState shift) const
 
 void TKORAzoomform::FormMouseMove(ShiftState shift)
 {
-    if (shift.left)
+    // The shortcut's lens follows the pointer with no button held.
+    if (shift.left || HotkeyLensUp())
         drag_.Move();
 }
 
 void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
 {
-    if (button == MouseButton::Left)
+    if (button != MouseButton::Left)
+        return;
+    if (releaseEndsNothing_) {
+        releaseEndsNothing_ = false;
+        return;
+    }
+    if (!HotkeyLensUp())
         drag_.Release();
 }
 

@@ -72,6 +72,16 @@ void LensDrag::Release()
     });
 }
 
+void LensDrag::Cancel()
+{
+    if (desktop_ == nullptr || !dragging_)
+        return;
+    Guarded([this] {
+        LetGo();
+        RestoreScreen();
+    });
+}
+
 void LensDrag::LetGo()
 {
     desktop_->ReleaseCapture();

@@ -35,6 +35,9 @@ public:
     void Move();
     // The left button released: the lens goes, or stays as PermaMode says.
     void Release();
+    // Ends the drag at once, as if the lens had never been shown: the screen comes back and no
+    // PermaMode keeps anything.
+    void Cancel();
     // Erases the lens from the screen and gives back the snapshot and the screen surface;
     // nothing when none is held.
     void RestoreScreen();

@@ -3,6 +3,7 @@
 #include "CompositorPress.h"
 #include "ErrorReport.h"
 #include "KeyCodes.h"
+#include "LensKeys.h"
 #include "platform/desktop/DesignLook.h"
 #include "platform/desktop/Labels.h"
 
@@ -11,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QRegion>
 #include <QScreen>
+#include <QWheelEvent>
 
 namespace lupix::shell {
 
@@ -63,6 +65,9 @@ MainWindow::MainWindow(TKORAzoomform& form)
     palette.setColor(QPalette::Window, kCream);
     setPalette(palette);
     setAutoFillBackground(true);
+    // The shortcut's lens follows the pointer with no button held; moves reach the form only
+    // while a lens is up.
+    setMouseTracking(true);
     BuildWidgets();
 
     timer1_.setInterval(form_.Timer1.interval);
@@ -212,14 +217,15 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
 {
     const MouseButton button = ButtonOf(event->button());
     const ShiftState shift = ShiftOf(event->buttons());
-    if (compositorPress_ != nullptr && button == MouseButton::Left && form_.PressStartsDrag(shift)) {
+    if (compositorPress_ != nullptr && button == MouseButton::Left && !form_.HotkeyLensUp()
+        && form_.PressStartsDrag(shift)) {
         if (compositorPress_->Waiting())
             return;
         // Every press stops the timer that repaints a kept lens; this one before the capture,
         // so that no tick puts the lens back on the screen while the compositor takes it.
         form_.Timer1.SetEnabled(false);
         releasedWhileWaiting_ = false;
-        compositorPress_->Begin([this, shift] {
+        StartLens([this, shift] {
             Run([this, shift] { form_.FormMouseDown(MouseButton::Left, shift); });
             // A click shorter than the capture is a press and a release, as on X11.
             if (releasedWhileWaiting_)
@@ -228,6 +234,27 @@ void MainWindow::mousePressEvent(QMouseEvent* event)
         return;
     }
     Run([this, button, shift] { form_.FormMouseDown(button, shift); });
+}
+
+void MainWindow::StartLens(std::function<void()> start)
+{
+    if (compositorPress_ == nullptr) {
+        start();
+        return;
+    }
+    if (!compositorPress_->Waiting())
+        compositorPress_->Begin(std::move(start));
+}
+
+void MainWindow::ShortcutPressed()
+{
+    if (form_.LensUp()) {
+        Run([this] { form_.HotkeyPressed(); });
+        return;
+    }
+    if (compositorPress_ != nullptr)
+        form_.Timer1.SetEnabled(false);
+    StartLens([this] { Run([this] { form_.HotkeyPressed(); }); });
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
@@ -245,17 +272,68 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event)
     Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
 }
 
-void MainWindow::contextMenuEvent(QContextMenuEvent* event) { menu_->Menu().popup(event->globalPos()); }
+void MainWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The shortcut's lens has the pointer, and the menu would open under it.
+    if (form_.HotkeyLensUp())
+        return;
+    menu_->Menu().popup(event->globalPos());
+}
+
+bool MainWindow::LensKeyPressed(const QKeyEvent& event)
+{
+    if (!form_.LensUp())
+        return false;
+    if (event.isAutoRepeat() && event.key() != Qt::Key_Plus && event.key() != Qt::Key_Minus
+        && event.key() != Qt::Key_Equal)
+        return true;
+    const Qt::KeyboardModifiers modifiers
+        = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (!event.isAutoRepeat() && QKeyCombination(modifiers, Qt::Key(event.key())) == lensShortcut_) {
+        Run([this] { form_.HotkeyPressed(); });
+        return true;
+    }
+    if (const std::optional<LensControl> control = LensControlOfKey(event.key()))
+        Run([this, control] { form_.LensControlUsed(*control); });
+    return true;
+}
 
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
+    if (LensKeyPressed(*event))
+        return;
     Run([this, event] { form_.FormKeyDown(VirtualKeyCode(event->key())); });
+}
+
+void MainWindow::wheelEvent(QWheelEvent* event)
+{
+    if (!form_.LensUp()) {
+        wheelTurn_ = 0;
+        QWidget::wheelEvent(event);
+        return;
+    }
+    // Nothing below the lens scrolls: the window has the pointer, and keeps the wheel.
+    event->accept();
+    const QPoint turn = event->angleDelta();
+    wheelTurn_ += turn.y() != 0 ? turn.y() : turn.x();
+    // Shift with the wheel is the size, and away from the user is larger.
+    const bool size = event->modifiers().testFlag(Qt::ShiftModifier);
+    constexpr int kNotch = 120;
+    while (wheelTurn_ >= kNotch || wheelTurn_ <= -kNotch) {
+        const bool larger = wheelTurn_ > 0;
+        wheelTurn_ += larger ? -kNotch : kNotch;
+        const LensControl control = size ? (larger ? LensControl::Grow : LensControl::Shrink)
+                                         : (larger ? LensControl::ZoomIn : LensControl::ZoomOut);
+        Run([this, control] { form_.LensControlUsed(control); });
+    }
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != edit1_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
+    if (LensKeyPressed(*static_cast<QKeyEvent*>(event)))
+        return true;
     const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
     // The window sees the key before the field does.
     Run([this, key] {

@@ -37,6 +37,11 @@ public:
     void SetCursorHidden(bool hidden);
     // In a Wayland session a press waits for the compositor's picture before the form sees it.
     void SetCompositorPress(CompositorPress* press) { compositorPress_ = press; }
+    // The global shortcut was pressed, wherever the keyboard was.
+    void ShortcutPressed();
+    // The global shortcut's combination: while the lens is up the window has the keyboard, and
+    // the combination reaches it as an ordinary key.
+    void SetLensShortcut(QKeyCombination combination) { lensShortcut_ = combination; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -44,11 +49,17 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildWidgets();
+    // While the lens is up every key is the lens's: a control, the shortcut, or nothing. False
+    // when the lens is not up.
+    bool LensKeyPressed(const QKeyEvent& event);
+    // Runs `start` now, or in a Wayland session once the compositor's picture has come.
+    void StartLens(std::function<void()> start);
 
     TKORAzoomform& form_;
     QLabel* label1_;
@@ -65,6 +76,9 @@ private:
     std::function<void()> afterEachEvent_;
     // The left button went up while the press waited for the compositor's picture.
     bool releasedWhileWaiting_ = false;
+    QKeyCombination lensShortcut_ {};
+    // The wheel's turn not yet used: a notch is 120, and touchpads send parts of one.
+    int wheelTurn_ = 0;
 };
 
 } // namespace lupix::shell

@@ -58,8 +58,28 @@ void MenuView::Build(MenuItem& level, QMenu& menu)
     }
 }
 
+void MenuView::SyncCaptions(const MenuItem& level)
+{
+    std::vector<std::string> captions;
+    for (const auto& item : level.Items())
+        captions.push_back(item->Caption());
+    const std::vector<std::string> shown = WithAutomaticAccelerators(captions);
+    for (std::size_t i = 0; i < level.Items().size(); ++i) {
+        const MenuItem& item = *level.Items()[i];
+        if (item.IsSeparator())
+            continue;
+        QAction* action = actions_.at(&item);
+        const QString text = QString::fromStdString(shown[i]);
+        if (action->text() != text)
+            action->setText(text);
+        if (!item.Items().empty())
+            SyncCaptions(item);
+    }
+}
+
 void MenuView::Sync()
 {
+    SyncCaptions(model_);
     for (auto [item, action] : actions_) {
         action->setVisible(item->visible);
         action->setEnabled(item->enabled);

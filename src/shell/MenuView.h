@@ -24,6 +24,8 @@ public:
 
 private:
     void Build(MenuItem& level, QMenu& menu);
+    // Captions may change while the program runs: each level's are shown again.
+    void SyncCaptions(const MenuItem& level);
 
     MenuItem& model_;
     Runner run_;

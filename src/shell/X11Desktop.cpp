@@ -159,9 +159,30 @@ gdi::Point X11Desktop::GetCursorPos()
     return { position.x - area_.left, position.y - area_.top };
 }
 
-void X11Desktop::SetCapture() { main_.grabMouse(); }
+// The keyboard too: while the lens is up its keys are the lens's controls, and nothing below
+// the lens gets them.
+void X11Desktop::SetCapture()
+{
+    if (main_.isVisible() && !main_.isMinimized()) {
+        captured_ = &main_;
+    } else {
+        inputStandIn_.show();
+        captured_ = &inputStandIn_;
+    }
+    captured_->grabMouse();
+    captured_->grabKeyboard();
+}
 
-void X11Desktop::ReleaseCapture() { main_.releaseMouse(); }
+void X11Desktop::ReleaseCapture()
+{
+    if (captured_ == nullptr)
+        return;
+    captured_->releaseKeyboard();
+    captured_->releaseMouse();
+    if (captured_ == &inputStandIn_)
+        inputStandIn_.hide();
+    captured_ = nullptr;
+}
 
 void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InputStandIn.h"
 #include "MainWindow.h"
 #include "TestFaults.h"
 #include "lens/Desktop.h"
@@ -63,6 +64,10 @@ private:
 
     desktop::XDisplay* display_;
     MainWindow& main_;
+    // Takes the pointer and the keyboard when the main window cannot (the shortcut's lens with
+    // the main window minimised), and the window that has them during the lens.
+    InputStandIn inputStandIn_ { main_ };
+    QWidget* captured_ = nullptr;
     desktop::PermaWindow& perma_;
     desktop::ScreenSurface screen_;
     std::vector<gdi::Rect> monitors_;

@@ -4,8 +4,10 @@
 #include "CommandLine.h"
 #include "Commands.h"
 #include "CompositorPress.h"
+#include "Hotkey.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
+#include "ShortcutDialog.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
 #include "X11Desktop.h"
@@ -13,6 +15,7 @@
 #include "modules/CapabilityProbe.h"
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
+#include "platform/desktop/KeyGrab.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
@@ -20,10 +23,12 @@
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "settings/qt/SettingsFile.h"
+#include "settings/qt/ShortcutText.h"
 #include "version/VersionDigits.h"
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -99,10 +104,24 @@ int main(int argc, char** argv)
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
-
     // Before the window shows, so that it shows in its remembered place.
     shell::SettingsStore settingsStore(form, mainWindow, settings::DefaultSettingsPath());
     settingsStore.Restore();
+
+    // The global shortcut: a key grab on X11. Xwayland passes keys to X programs only while one of
+    // them has the keyboard, so a Wayland session has none that way.
+    std::optional<desktop::KeyGrab> keyGrab;
+    if (!inWayland)
+        keyGrab.emplace(display);
+    shell::Hotkey hotkey(keyGrab ? &*keyGrab : nullptr, mainWindow, form);
+    form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    // The default is remembered as no text, so that it stays the default.
+    hotkey.onChanged = [&settingsStore](QKeyCombination combination) {
+        settingsStore.SetShortcut(
+            combination == shell::kDefaultLensShortcut ? std::string() : settings::PortableShortcutText(combination));
+    };
+    hotkey.Start(settingsStore.Shortcut().empty() ? shell::kDefaultLensShortcut
+                                                  : settings::ShortcutCombination(settingsStore.Shortcut()));
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();

@@ -76,6 +76,11 @@ void Input::Release(int button)
 
 void Input::Click(int button) { Run({ "click", std::to_string(button) }); }
 
+void Input::ClickHolding(const std::string& key, int button)
+{
+    Run({ "keydown", key, "click", std::to_string(button), "keyup", key });
+}
+
 void Input::Keys(const std::vector<std::string>& names)
 {
     std::vector<std::string> arguments = { "key" };

@@ -28,6 +28,8 @@ public:
     void PressAt(gdi::Point at, int button);
     void Release(int button);
     void Click(int button);
+    // A click with a key held through it ("shift" and the wheel, say).
+    void ClickHolding(const std::string& key, int button);
     // Key names as X knows them ("Return", "Down", "ctrl+a"), pressed and released in order.
     void Keys(const std::vector<std::string>& names);
     void Type(const std::string& text);

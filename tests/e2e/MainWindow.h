@@ -22,6 +22,7 @@ enum class MenuItem {
     Colors,
     FlipRotate,
     PermaMode,
+    Shortcut,
     RememberSettings,
     About,
     Help,

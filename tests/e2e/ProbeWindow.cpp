@@ -10,7 +10,7 @@ ProbeWindow::ProbeWindow(Display* display, const gdi::Rect& place)
     XSetWindowAttributes attributes {};
     attributes.override_redirect = True;
     attributes.background_pixmap = ParentRelative;
-    attributes.event_mask = ButtonPressMask;
+    attributes.event_mask = ButtonPressMask | KeyPressMask;
     window_ = XCreateWindow(display, DefaultRootWindow(display), place.left, place.top,
         static_cast<unsigned>(place.Width()), static_cast<unsigned>(place.Height()), 0, CopyFromParent, InputOutput,
         CopyFromParent, CWOverrideRedirect | CWBackPixmap | CWEventMask, &attributes);
@@ -26,13 +26,23 @@ ProbeWindow::~ProbeWindow()
     XSync(display_, False);
 }
 
-bool ProbeWindow::Pressed()
+bool ProbeWindow::Arrived(long mask)
 {
     XEvent event;
-    bool pressed = false;
-    while (XCheckWindowEvent(display_, window_, ButtonPressMask, &event))
-        pressed = true;
-    return pressed;
+    bool arrived = false;
+    while (XCheckWindowEvent(display_, window_, mask, &event))
+        arrived = true;
+    return arrived;
+}
+
+bool ProbeWindow::Pressed() { return Arrived(ButtonPressMask); }
+
+bool ProbeWindow::KeyPressed() { return Arrived(KeyPressMask); }
+
+void ProbeWindow::Focus()
+{
+    XSetInputFocus(display_, window_, RevertToPointerRoot, CurrentTime);
+    XSync(display_, False);
 }
 
 } // namespace e2e

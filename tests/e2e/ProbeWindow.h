@@ -7,7 +7,8 @@ namespace e2e {
 
 // A small window of the test's own at the bottom of the stack that looks like the desktop
 // (it shows the root's background) and notes the mouse buttons pressed on it: it tells
-// whether a click reached the desktop below a window of the program.
+// whether a click reached the desktop below a window of the program. Given the keyboard, it
+// notes key presses too.
 class ProbeWindow {
 public:
     ProbeWindow(Display* display, const gdi::Rect& place);
@@ -18,8 +19,15 @@ public:
     WindowId Id() const { return window_; }
     // Whether a button press has arrived since the last call (reads pending events).
     bool Pressed();
+    // Whether a key press has arrived since the last call.
+    bool KeyPressed();
+    // Takes the keyboard, as the window a user types in.
+    void Focus();
 
 private:
+    // Whether an event of `mask` has arrived since the last call (reads pending events).
+    bool Arrived(long mask);
+
     Display* display_;
     WindowId window_;
 };

@@ -164,5 +164,28 @@ TEST_F(RememberSettings, WrongValuesGiveTheirDefaultsAndOneLine)
         << FileText(settingsPath);
 }
 
+TEST_F(RememberSettings, TheShortcutChosenComesBack)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix(options));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::RememberSettings));
+    auto dialogShown
+        = [&] { return !ViewableWindowsNamed(display, "Lupix Shortcut", OverrideRedirect::Exclude).empty(); };
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Shortcut));
+    ASSERT_TRUE(WaitUntil(dialogShown)) << "the shortcut dialog should open";
+    input.Keys({ "ctrl+alt+y" });
+    input.Keys({ "Return" });
+    ASSERT_TRUE(WaitUntil([&] { return !dialogShown(); })) << "OK should close the dialog";
+    EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Shortcut=Ctrl+Alt+Y"); })) << FileText(settingsPath);
+
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    input.MoveTo({ 1200, 300 });
+    input.Keys({ "ctrl+alt+y" });
+    EXPECT_TRUE(LensShown(before, {}, { 1200, 300 })) << "the remembered shortcut should show the lens";
+    input.Keys({ "Escape" });
+    EXPECT_TRUE(ScreenIsBack(before, "after Esc"));
+}
+
 } // namespace
 } // namespace e2e

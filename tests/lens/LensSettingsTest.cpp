@@ -329,10 +329,10 @@ TEST_F(LensOptions, ARotateItemClickedOffLeavesNoTurnAndNoMark)
     EXPECT_TRUE(form->DontRotate->Checked());
 }
 
-TEST_F(LensOptions, RememberSettingsFollowsPermaModeAndIsAPlainCheckItem)
+TEST_F(LensOptions, RememberSettingsFollowsTheShortcutAndIsAPlainCheckItem)
 {
     const auto items = form->PopupMenu1.Items();
-    EXPECT_EQ(form->RememberSettings1->MenuIndex(), form->PermaMode1->MenuIndex() + 1);
+    EXPECT_EQ(form->RememberSettings1->MenuIndex(), form->Shortcut1->MenuIndex() + 1);
     EXPECT_EQ(items[static_cast<std::size_t>(form->RememberSettings1->MenuIndex()) + 1].get(), form->N1);
     EXPECT_EQ(form->RememberSettings1->Caption(), "Re&member Settings");
     EXPECT_FALSE(form->RememberSettings1->Checked());

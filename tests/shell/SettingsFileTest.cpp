@@ -178,7 +178,7 @@ TEST(SettingsPath, InTheUsersConfigurationDirectory)
         qputenv("XDG_CONFIG_HOME", before);
 }
 
-TEST(ShortcutText, OneCombinationWithAKeyThatIsNoModifier)
+TEST(ShortcutText, OneCombinationOfAKeyWithCtrlAltOrSuper)
 {
     struct Case {
         const char* text;
@@ -188,13 +188,15 @@ TEST(ShortcutText, OneCombinationWithAKeyThatIsNoModifier)
         { "Ctrl+Alt+M", true },
         { "ctrl+alt+m", true },
         { "Meta+Shift+Z", true },
-        { "F12", true },
+        { "Alt+F12", true },
         { "Ctrl+,", true },
         { "Ctrl+Alt+Del", true },
         { "", false },
+        { "F12", false },
+        { "Shift+A", false },
+        { "A", false },
         { "Ctrl", false },
         { "Ctrl+Alt", false },
-        { "Shift", false },
         { "Ctrl+", false },
         { "Ctrl+A, Ctrl+B", false },
         { "Foo+A", false },
@@ -202,6 +204,13 @@ TEST(ShortcutText, OneCombinationWithAKeyThatIsNoModifier)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ShortcutTextValid(c.text), c.valid) << c.text;
+
+    // The hotkey's combinations, and back.
+    const QKeyCombination superAltZ { Qt::MetaModifier | Qt::AltModifier, Qt::Key_Z };
+    EXPECT_EQ(PortableShortcutText(superAltZ), "Meta+Alt+Z");
+    EXPECT_EQ(ShortcutCombination("Meta+Alt+Z"), superAltZ);
+    EXPECT_EQ(
+        ShortcutCombination("ctrl+shift+,"), QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Comma));
 }
 
 TEST_F(SettingsFileTest, TheStoreRestoresFollowsTheItemAndForgets)

@@ -34,6 +34,31 @@ TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
     EXPECT_TRUE(WholeScreenShows(before, "the screen after the second release"));
 }
 
+// The wheel and the keys change the lens during the drag, and Esc gives the screen back at once.
+TEST_F(WaylandDrag, WheelAndKeysChangeTheLensAndEscRestores)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = idle.Clone();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    const gdi::Point centre { 500, 300 };
+    input->MoveTo(centre);
+    ASSERT_TRUE(LensShown(before, centre));
+    LensSettings settings;
+    input->Click(4);
+    settings.zoomNum = 3;
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "after a wheel notch away";
+    input->ClickHolding("shift", 5);
+    settings.size = "180";
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "after Shift and a wheel notch towards";
+    input->Keys({ "i" });
+    settings.invert = true;
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "after I";
+    input->Keys({ "Escape" });
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after Esc"));
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after the release that followed Esc"));
+}
+
 using WaylandKill = WaylandTest;
 
 TEST_F(WaylandKill, KillDuringADragLeavesTheBackground)

@@ -216,9 +216,9 @@ testing::AssertionResult WaylandTest::ScreenShowsOutside(
                shot, session->Output(), difference);
 }
 
-testing::AssertionResult WaylandTest::LensShown(const gdi::Bitmap& before, gdi::Point centre)
+testing::AssertionResult WaylandTest::LensShown(
+    const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings)
 {
-    const LensSettings settings;
     testing::AssertionResult shown = WholeScreenShows(ExpectedLensScreen(before, settings, centre),
         "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
     if (!shown)

@@ -66,7 +66,7 @@ protected:
         const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what);
     // Waits until the whole screen is the lens of the default settings at `centre`, drawn by
     // lupix-render from `before`, and nothing else.
-    testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
+    testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings = {});
 
     // Waits until exactly `count` viewable, managed windows are titled "Lupix": the main
     // window, and a message box when there are two.

@@ -2,14 +2,18 @@
 
 #include <QKeySequence>
 
+#include <cassert>
+
 namespace lupix::settings {
 
-bool ShortcutTextValid(const std::string& text)
+namespace {
+
+// A global shortcut without one of these would take the key from typing.
+constexpr Qt::KeyboardModifiers kCombiningModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
+bool IsModifierKey(Qt::Key key)
 {
-    const QKeySequence sequence = QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText);
-    if (sequence.count() != 1)
-        return false;
-    switch (sequence[0].key()) {
+    switch (key) {
     case Qt::Key_unknown:
     case Qt::Key_Shift:
     case Qt::Key_Control:
@@ -23,10 +27,35 @@ bool ShortcutTextValid(const std::string& text)
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
     case Qt::Key_ScrollLock:
-        return false;
-    default:
         return true;
+    default:
+        return false;
     }
+}
+
+QKeySequence SequenceOf(const std::string& text)
+{
+    return QKeySequence::fromString(QString::fromStdString(text), QKeySequence::PortableText);
+}
+
+} // namespace
+
+bool ShortcutTextValid(const std::string& text)
+{
+    const QKeySequence sequence = SequenceOf(text);
+    return sequence.count() == 1 && !IsModifierKey(sequence[0].key())
+        && (sequence[0].keyboardModifiers() & kCombiningModifiers);
+}
+
+std::string PortableShortcutText(QKeyCombination combination)
+{
+    return QKeySequence(combination).toString(QKeySequence::PortableText).toStdString();
+}
+
+QKeyCombination ShortcutCombination(const std::string& text)
+{
+    assert(ShortcutTextValid(text));
+    return SequenceOf(text)[0];
 }
 
 } // namespace lupix::settings

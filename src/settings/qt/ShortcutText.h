@@ -1,11 +1,20 @@
 #pragma once
 
+#include <QKeyCombination>
+
 #include <string>
 
 namespace lupix::settings {
 
-// Whether `text`, read as Qt's portable key text, is exactly one key combination whose key is
-// not a modifier: "Ctrl+Alt+M" and "F12" are, "Ctrl", "Ctrl+A, Ctrl+B" and "Foo+A" are not.
+// Whether `text`, read as Qt's portable key text, is exactly one key combination that a global
+// shortcut may be: a key that is not a modifier, with Ctrl, Alt or Super (Qt's Meta), as the
+// shortcut dialog takes them. "Ctrl+Alt+M" and "Meta+Shift+Z" are; "F12", "Shift+A", "Ctrl",
+// "Ctrl+A, Ctrl+B" and "Foo+A" are not.
 bool ShortcutTextValid(const std::string& text);
+
+// The combination as Qt's portable text, e.g. "Meta+Alt+Z", and back; a text to read back must
+// be valid.
+std::string PortableShortcutText(QKeyCombination combination);
+QKeyCombination ShortcutCombination(const std::string& text);
 
 } // namespace lupix::settings

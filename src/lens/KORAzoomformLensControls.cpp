@@ -1,0 +1,106 @@
+// What the main window does while the lens is up besides following the pointer: the wheel's and
+// the keyboard's controls, and the lens the global shortcut shows.
+#include "KORAzoomform.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace lupix {
+
+namespace {
+
+// The largest size the size field takes: three digits.
+constexpr int kLargestFieldSize = 999;
+
+// One notch of the wheel: about a tenth of the size, and never nothing.
+int SizeStep(int size) { return std::max(1, static_cast<int>(std::lround(size * 0.1))); }
+
+} // namespace
+
+void TKORAzoomform::LensControlUsed(LensControl control)
+{
+    if (!drag_.Dragging())
+        return;
+    switch (control) {
+    case LensControl::ZoomIn:
+    case LensControl::ZoomOut: {
+        // The zoom items stand in the menu from the smallest zoom to the largest.
+        const auto zooms = Zoomfactor1->Items();
+        const auto marked = std::find_if(zooms.begin(), zooms.end(), [](const auto& item) { return item->Checked(); });
+        if (marked == zooms.end())
+            return;
+        const auto next = control == LensControl::ZoomIn ? std::next(marked) : marked;
+        if (next == zooms.end() || (control == LensControl::ZoomOut && marked == zooms.begin()))
+            return;
+        (control == LensControl::ZoomIn ? *next : *std::prev(marked))->Click();
+        break;
+    }
+    case LensControl::Grow:
+    case LensControl::Shrink: {
+        const int size = settings_.LensSize;
+        const int step = SizeStep(size);
+        SetSizeThroughField(std::clamp(control == LensControl::Grow ? size + step : size - step, 1, kLargestFieldSize));
+        break;
+    }
+    case LensControl::Smooth:
+        Smooth1->Click();
+        break;
+    case LensControl::Grid:
+        Grid1->Click();
+        break;
+    case LensControl::Frame:
+        Frame1->Click();
+        break;
+    case LensControl::Invert:
+        InvertColors1->Click();
+        break;
+    case LensControl::Preset1:
+        Label2.Click();
+        break;
+    case LensControl::Preset2:
+        Label3.Click();
+        break;
+    case LensControl::Preset3:
+        Label4.Click();
+        break;
+    case LensControl::End:
+        hotkeyLens_ = false;
+        drag_.Cancel();
+        return;
+    }
+    // The change shows now, not at the next move of the pointer.
+    drag_.Move();
+}
+
+void TKORAzoomform::SetSizeThroughField(int size)
+{
+    const std::string text = std::to_string(size);
+    if (text != Edit1.Text())
+        Edit1.SetText(text);
+    else
+        // The field showed this size already while the lens had another (a preset's, say).
+        Edit1Change(Edit1);
+}
+
+void TKORAzoomform::HotkeyPressed()
+{
+    if (HotkeyLensUp()) {
+        hotkeyLens_ = false;
+        drag_.Release();
+        return;
+    }
+    // A lens held by the button belongs to the button.
+    if (drag_.Dragging())
+        return;
+    // The shortcut stands for a press: what stops a press stops it too.
+    Timer1.SetEnabled(false);
+    if (!PressStartsDrag(ssLeft))
+        return;
+    if (Edit1.visible)
+        ChangeSize1->Click();
+    drag_.Press();
+    hotkeyLens_ = drag_.Dragging();
+}
+
+} // namespace lupix

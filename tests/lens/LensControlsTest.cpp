@@ -1,0 +1,266 @@
+#include "support/FakeDesktop.h"
+#include "support/LensFixture.h"
+#include "support/Pictures.h"
+
+#include "lens/LensRenderer.h"
+
+#include <string>
+#include <vector>
+
+using namespace lupix;
+using testing_support::FakeDesktop;
+using testing_support::SamePixels;
+
+namespace {
+
+// The wheel's and the keyboard's controls while a lens is up, and the lens the global shortcut
+// shows, on a desktop whose screen is a bitmap.
+class LensControls : public testing_support::LensTest {
+protected:
+    void SetUp() override
+    {
+        LensTest::SetUp();
+        form->SetDesktop(&desktop);
+        form->Edit1.SetText("21");
+        before = desktop.Visible();
+    }
+    void Press(gdi::Point at)
+    {
+        desktop.cursor = at;
+        form->FormMouseDown(MouseButton::Left, ssLeft);
+    }
+    void Move(gdi::Point to, ShiftState held = ssLeft)
+    {
+        desktop.cursor = to;
+        if (form->MovesConnected())
+            form->FormMouseMove(held);
+    }
+    // What the screen must show: the snapshot with one lens at `centre`, as the settings are now.
+    bool ShowsLensAt(gdi::Point centre)
+    {
+        gdi::Bitmap screen = before.Clone();
+        gdi::Surface surface(screen);
+        LensRenderer().DrawLens(Settings(), before, centre, surface);
+        return SamePixels(desktop.Visible(), screen);
+    }
+    bool ScreenIsBack() const
+    {
+        return SamePixels(desktop.Visible(), before) && !desktop.captured && !desktop.cursorHidden
+            && !desktop.alphaBlend && !form->HoldsSnapshot() && !desktop.Holding();
+    }
+    std::string MarkedZoom() const
+    {
+        for (const auto& item : form->Zoomfactor1->Items())
+            if (item->Checked())
+                return item->Caption();
+        return "none";
+    }
+
+    FakeDesktop desktop;
+    gdi::Bitmap before;
+};
+
+} // namespace
+
+TEST_F(LensControls, TheWheelStepsThroughTheMenusZoomsAndStopsAtEitherEnd)
+{
+    Press({ 30, 20 });
+    const std::vector<std::string> upwards { "3", "4", "8", "16", "32", "64", "64" };
+    for (const std::string& zoom : upwards) {
+        form->LensControlUsed(LensControl::ZoomIn);
+        EXPECT_EQ(MarkedZoom(), zoom);
+        EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
+    }
+    EXPECT_EQ(Settings().ZoomNum, 64);
+    const std::vector<std::string> downwards { "32", "16", "8", "4", "3", "2", "1.5", "1", "0.5", "0.25", "0.25" };
+    for (const std::string& zoom : downwards) {
+        form->LensControlUsed(LensControl::ZoomOut);
+        EXPECT_EQ(MarkedZoom(), zoom);
+        EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
+    }
+    EXPECT_EQ(Settings().ZoomNum, 1);
+    EXPECT_EQ(Settings().ZoomDen, 4);
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(ScreenIsBack());
+}
+
+TEST_F(LensControls, TheGridAppearsOnceTheWheelReachesAZoomThatDrawsIt)
+{
+    SetMark(*form->Grid1, true);
+    Press({ 30, 20 });
+    const gdi::Bitmap atTwo = desktop.Visible();
+    form->LensControlUsed(LensControl::ZoomIn);
+    form->LensControlUsed(LensControl::ZoomIn);
+    EXPECT_EQ(MarkedZoom(), "4");
+    EXPECT_TRUE(form->Grid1->Checked());
+    EXPECT_TRUE(ShowsLensAt({ 30, 20 }));
+    form->LensControlUsed(LensControl::ZoomOut);
+    form->LensControlUsed(LensControl::ZoomOut);
+    EXPECT_TRUE(SamePixels(desktop.Visible(), atTwo)) << "back at 2 the lens has no grid again";
+}
+
+TEST_F(LensControls, ShiftWheelChangesTheSizeThroughTheSizeField)
+{
+    struct Case {
+        const char* field;
+        LensControl control;
+        int expected;
+    };
+    const Case cases[] = {
+        { "21", LensControl::Grow, 23 },
+        { "21", LensControl::Shrink, 19 },
+        { "200", LensControl::Grow, 220 },
+        { "5", LensControl::Grow, 6 },
+        { "4", LensControl::Shrink, 3 },
+        { "1", LensControl::Shrink, 1 },
+        { "995", LensControl::Grow, 999 },
+        { "999", LensControl::Grow, 999 },
+    };
+    for (const Case& c : cases) {
+        form->Edit1.SetText(c.field);
+        Press({ 30, 20 });
+        form->LensControlUsed(c.control);
+        EXPECT_EQ(Settings().LensSize, c.expected) << "from " << c.field;
+        EXPECT_EQ(form->Edit1.Text(), std::to_string(c.expected));
+        EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "from " << c.field;
+        form->FormMouseUp(MouseButton::Left, {});
+        EXPECT_TRUE(ScreenIsBack()) << "from " << c.field;
+    }
+}
+
+TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
+{
+    struct Case {
+        LensControl control;
+        bool (*holds)(const LensSettings&);
+    };
+    const Case cases[] = {
+        { LensControl::Smooth, [](const LensSettings& s) { return s.Smooth; } },
+        { LensControl::Grid, [](const LensSettings& s) { return s.Grid; } },
+        { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; } },
+        { LensControl::Invert, [](const LensSettings& s) { return s.Inverted(); } },
+        { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && s.ShapeIndex == kCircle; } },
+        { LensControl::Preset2, [](const LensSettings& s) { return s.LensSize == 350 && s.ShapeIndex == kRoundSquare; } },
+        { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && s.ShapeIndex == kSquare; } },
+    };
+    for (const Case& c : cases) {
+        Start(true);
+        SetUp();
+        Press({ 20, 30 });
+        Move({ 24, 26 });
+        form->LensControlUsed(c.control);
+        EXPECT_TRUE(c.holds(Settings())) << static_cast<int>(c.control);
+        EXPECT_TRUE(ShowsLensAt({ 24, 26 })) << static_cast<int>(c.control);
+        EXPECT_EQ(form->Smooth1->Checked(), Settings().Smooth);
+        EXPECT_EQ(form->Frame1->Checked(), Settings().Frame);
+        EXPECT_EQ(form->InvertColors1->Checked(), Settings().Inverted());
+        form->FormMouseUp(MouseButton::Left, {});
+        EXPECT_TRUE(ScreenIsBack()) << static_cast<int>(c.control);
+    }
+}
+
+TEST_F(LensControls, EndGivesTheScreenBackAtOnceAndPermaModeKeepsNothing)
+{
+    form->PermaMode1->Click();
+    Press({ 30, 20 });
+    Move({ 33, 25 });
+    form->LensControlUsed(LensControl::End);
+    EXPECT_TRUE(ScreenIsBack());
+    EXPECT_FALSE(desktop.permaVisible);
+    EXPECT_FALSE(form->Timer1.Enabled());
+    // The button is still down: its moves and release do nothing more.
+    Move({ 40, 30 });
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(ScreenIsBack());
+    EXPECT_FALSE(desktop.permaVisible);
+}
+
+TEST_F(LensControls, WithoutALensTheControlsChangeNothing)
+{
+    const LensSettings settings = Settings();
+    for (LensControl control : { LensControl::ZoomIn, LensControl::Grow, LensControl::Smooth, LensControl::Preset1,
+             LensControl::End })
+        form->LensControlUsed(control);
+    EXPECT_EQ(Settings(), settings);
+    EXPECT_TRUE(desktop.log.empty());
+}
+
+TEST_F(LensControls, TheShortcutsLensFollowsThePointerUntilTheShortcutAgain)
+{
+    desktop.cursor = { 30, 20 };
+    form->HotkeyPressed();
+    EXPECT_TRUE(form->HotkeyLensUp());
+    EXPECT_TRUE(desktop.captured);
+    EXPECT_TRUE(ShowsLensAt({ 30, 20 }));
+    Move({ 40, 28 }, ShiftState {});
+    EXPECT_TRUE(ShowsLensAt({ 40, 28 }));
+    form->LensControlUsed(LensControl::ZoomIn);
+    EXPECT_TRUE(ShowsLensAt({ 40, 28 }));
+    form->HotkeyPressed();
+    EXPECT_FALSE(form->HotkeyLensUp());
+    EXPECT_TRUE(ScreenIsBack());
+}
+
+TEST_F(LensControls, ALeftClickEndsTheShortcutsLensAsAReleaseWould)
+{
+    form->PermaMode1->Click();
+    desktop.cursor = { 30, 20 };
+    form->HotkeyPressed();
+    Move({ 35, 24 }, ShiftState {});
+    form->FormMouseDown(MouseButton::Right, { false, true, false });
+    EXPECT_TRUE(form->HotkeyLensUp()) << "only the left button ends it";
+    form->FormMouseDown(MouseButton::Left, ssLeft);
+    EXPECT_FALSE(form->HotkeyLensUp());
+    EXPECT_TRUE(desktop.permaVisible) << "PermaMode keeps the lens as after a release";
+    EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 25, 14, 46, 35 }));
+    EXPECT_FALSE(desktop.captured);
+    // The click's own release ends nothing and starts nothing.
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(desktop.permaVisible);
+    // The next press starts a drag as always.
+    Press({ 10, 10 });
+    EXPECT_TRUE(form->MovesConnected());
+    EXPECT_FALSE(desktop.permaVisible);
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(desktop.permaVisible);
+}
+
+TEST_F(LensControls, TheShortcutDoesWhatAPressWouldNotAndLeavesAButtonDragAlone)
+{
+    form->Edit1.SetText("x");
+    form->HotkeyPressed();
+    EXPECT_FALSE(form->HotkeyLensUp()) << "a size field that is no number blocks it";
+    EXPECT_TRUE(desktop.log.empty());
+
+    form->Edit1.SetText("21");
+    Press({ 30, 20 });
+    form->HotkeyPressed();
+    EXPECT_TRUE(form->MovesConnected());
+    EXPECT_FALSE(form->HotkeyLensUp());
+    Move({ 31, 21 });
+    EXPECT_TRUE(ShowsLensAt({ 31, 21 }));
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(ScreenIsBack());
+
+    // End takes the shortcut's lens away too.
+    form->HotkeyPressed();
+    form->LensControlUsed(LensControl::End);
+    EXPECT_FALSE(form->HotkeyLensUp());
+    EXPECT_TRUE(ScreenIsBack());
+}
+
+TEST_F(LensControls, AShortcutsLensThatFailsLeavesNoStaleState)
+{
+    desktop.fault = FakeDesktop::Fault { "Present", 2 };
+    desktop.cursor = { 30, 20 };
+    form->HotkeyPressed();
+    EXPECT_THROW(Move({ 31, 21 }, ShiftState {}), std::runtime_error);
+    EXPECT_FALSE(form->HotkeyLensUp());
+    EXPECT_TRUE(ScreenIsBack());
+    // A button drag afterwards is a button drag: moves without the button do not move it.
+    Press({ 30, 20 });
+    Move({ 40, 30 }, ShiftState {});
+    EXPECT_TRUE(ShowsLensAt({ 30, 20 }));
+    form->FormMouseUp(MouseButton::Left, {});
+    EXPECT_TRUE(ScreenIsBack());
+}

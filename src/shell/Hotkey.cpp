@@ -23,10 +23,11 @@ QString ShortcutText(QKeyCombination combination)
     return text;
 }
 
-Hotkey::Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form)
+Hotkey::Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form, bool offerPending)
     : shortcut_(shortcut)
     , window_(window)
     , form_(form)
+    , offerPending_(offerPending && shortcut != nullptr)
 {
     if (shortcut_ != nullptr)
         shortcut_->onActivated = [this] {
@@ -40,18 +41,38 @@ Hotkey::Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomf
 
 void Hotkey::ShowOffer()
 {
-    form_.Shortcut1->SetCaption(Offered() ? kShortcutCaption : kNoShortcutsCaption);
-    form_.Shortcut1->enabled = Offered();
+    // Until the desktop has answered, the item reads as usual; chosen meanwhile, it says so.
+    const bool offered = Offered() || offerPending_;
+    form_.Shortcut1->SetCaption(offered ? kShortcutCaption : kNoShortcutsCaption);
+    form_.Shortcut1->enabled = offered;
 }
 
-void Hotkey::Start(QKeyCombination combination)
+void Hotkey::Start(QKeyCombination combination, Binding binding)
 {
     wanted_ = combination;
     ShowOffer();
-    if (!Offered())
+    if (binding != Binding::AtStart)
         return;
+    if (offerPending_)
+        bindWhenOffered_ = true;
+    else if (Offered())
+        BindWanted();
+}
+
+void Hotkey::OfferLearned()
+{
+    offerPending_ = false;
+    ShowOffer();
+    if (bindWhenOffered_ && Offered())
+        BindWanted();
+    bindWhenOffered_ = false;
+}
+
+void Hotkey::BindWanted()
+{
+    const QKeyCombination combination = wanted_;
     shortcut_->Bind(combination, [this, combination](const std::string& refusal) {
-        if (combination != wanted_)
+        if (combination != wanted_ || bound_)
             return;
         bound_ = refusal.empty();
         if (bound_)

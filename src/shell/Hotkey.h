@@ -28,12 +28,24 @@ QString ShortcutText(QKeyCombination combination);
 // menu item says so and cannot be chosen.
 class Hotkey {
 public:
-    // `shortcut` is the desktop's way of giving programs shortcuts, or nullptr for none.
-    Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form);
+    // When the shortcut is asked of the desktop first.
+    enum class Binding {
+        // At the start (X11: a key grab is silent and at once).
+        AtStart,
+        // Once a user chooses one in the dialog, or had chosen one and it was remembered: a
+        // portal may show a dialog of its own at every request.
+        WhenChosen,
+    };
 
-    // Binds the combination the program starts with. A refusal is told in one line on standard
-    // error: at the start there is nobody to ask yet.
-    void Start(QKeyCombination combination);
+    // `shortcut` is the desktop's way of giving programs shortcuts, or nullptr for none. With
+    // `offerPending` the desktop is still being asked whether it has any (OfferLearned follows).
+    Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form, bool offerPending = false);
+
+    // The combination the program starts with, bound now or later as `binding` says. A refusal
+    // is told in one line on standard error: at the start there is nobody to ask yet.
+    void Start(QKeyCombination combination, Binding binding = Binding::AtStart);
+    // The desktop has said whether it gives programs global shortcuts.
+    void OfferLearned();
     // A combination chosen in the dialog: `done` gets the desktop's refusal, or an empty text.
     // After a refusal the shortcut held before stays.
     void Change(QKeyCombination combination, std::function<void(std::string refusal)> done);
@@ -52,12 +64,15 @@ public:
 private:
     // Shows in the menu whether this desktop has global shortcuts.
     void ShowOffer();
+    void BindWanted();
 
     desktop::GlobalShortcut* shortcut_;
     MainWindow& window_;
     TKORAzoomform& form_;
     QKeyCombination wanted_ = kDefaultLensShortcut;
     bool bound_ = false;
+    bool offerPending_;
+    bool bindWhenOffered_ = false;
 };
 
 } // namespace lupix::shell

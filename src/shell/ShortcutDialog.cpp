@@ -87,9 +87,8 @@ ShortcutDialog::~ShortcutDialog() { hotkey_.catcher = nullptr; }
 
 void ShortcutDialog::ShowState()
 {
-    const QString wanted = ShortcutText(hotkey_.Wanted());
-    state_->setText(hotkey_.Bound() ? QStringLiteral("Now: %1").arg(wanted)
-                                    : QStringLiteral("Now: none (%1 is not available)").arg(wanted));
+    state_->setText(hotkey_.Bound() ? QStringLiteral("Now: %1").arg(ShortcutText(hotkey_.Wanted()))
+                                    : QStringLiteral("Now: none"));
 }
 
 void ShortcutDialog::accept()

@@ -20,6 +20,7 @@
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
 #include "platform/wayland/KWinScreenshot.h"
+#include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "settings/qt/SettingsFile.h"
@@ -38,6 +39,8 @@ namespace {
 // answers at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
+// The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
+constexpr std::chrono::minutes kShortcutPatience { 2 };
 
 } // namespace
 
@@ -109,19 +112,30 @@ int main(int argc, char** argv)
     settingsStore.Restore();
 
     // The global shortcut: a key grab on X11. Xwayland passes keys to X programs only while one of
-    // them has the keyboard, so a Wayland session has none that way.
+    // them has the keyboard, so a Wayland session asks the portal, where the desktop offers it.
     std::optional<desktop::KeyGrab> keyGrab;
-    if (!inWayland)
+    std::optional<wayland::PortalGlobalShortcut> portalShortcut;
+    if (inWayland)
+        portalShortcut.emplace(kShortcutPatience);
+    else
         keyGrab.emplace(display);
-    shell::Hotkey hotkey(keyGrab ? &*keyGrab : nullptr, mainWindow, form);
+    desktop::GlobalShortcut* globalShortcut = keyGrab ? static_cast<desktop::GlobalShortcut*>(&*keyGrab)
+        : portalShortcut                              ? &*portalShortcut
+                                                      : nullptr;
+    shell::Hotkey hotkey(globalShortcut, mainWindow, form, portalShortcut.has_value());
+    if (portalShortcut)
+        portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
     form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
-    // The default is remembered as no text, so that it stays the default.
+    // A shortcut chosen in the dialog is remembered, the default too: a chosen one is bound at
+    // the start also where a portal asks the user.
     hotkey.onChanged = [&settingsStore](QKeyCombination combination) {
-        settingsStore.SetShortcut(
-            combination == shell::kDefaultLensShortcut ? std::string() : settings::PortableShortcutText(combination));
+        settingsStore.SetShortcut(settings::PortableShortcutText(combination));
     };
-    hotkey.Start(settingsStore.Shortcut().empty() ? shell::kDefaultLensShortcut
-                                                  : settings::ShortcutCombination(settingsStore.Shortcut()));
+    const std::string remembered = settingsStore.Shortcut();
+    // A portal may open a dialog of its own for every request: in a Wayland session the
+    // shortcut is asked for once a user chooses it, or had chosen it in an earlier run.
+    hotkey.Start(remembered.empty() ? shell::kDefaultLensShortcut : settings::ShortcutCombination(remembered),
+        inWayland && remembered.empty() ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();

@@ -66,7 +66,7 @@ bool KWinScreenshot::Available()
 
 void KWinScreenshot::Request(CaptureDone done)
 {
-    const int request = answer_.Start(std::move(done), patience_, "KWin did not answer in time");
+    const int request = answer_.Start(std::move(done), patience_, { {}, "KWin did not answer in time" });
     pixels_.clear();
     results_.reset();
     pipeClosed_ = false;

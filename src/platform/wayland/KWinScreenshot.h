@@ -35,7 +35,7 @@ private:
     void ClosePipe();
 
     std::chrono::milliseconds patience_;
-    PendingAnswer answer_;
+    PendingAnswer<CaptureResult> answer_;
     int readEnd_ = -1;
     std::unique_ptr<QSocketNotifier> notifier_;
     QByteArray pixels_;

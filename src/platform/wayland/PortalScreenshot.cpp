@@ -1,30 +1,14 @@
 #include "PortalScreenshot.h"
 
 #include "PictureFile.h"
+#include "PortalRequest.h"
 
 #include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QUrl>
-
-#include <unistd.h>
 
 namespace wayland {
 
 namespace {
-
-const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-// Tokens are never used twice in a process: a portal may keep a request's object after its
-// answer, and a second request at the same path would fail.
-int NextToken()
-{
-    static int tokens = 0;
-    return ++tokens;
-}
 
 std::string SecondsText(std::chrono::milliseconds patience)
 {
@@ -36,70 +20,44 @@ std::string SecondsText(std::chrono::milliseconds patience)
 
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
-    , answer_([this] { Unwatch(); })
+    , answer_([this] { Dismiss(); })
 {
 }
 
-PortalScreenshot::~PortalScreenshot() { Unwatch(); }
+PortalScreenshot::~PortalScreenshot() = default;
 
 void PortalScreenshot::Request(CaptureDone done)
 {
-    const int request = answer_.Start(
-        std::move(done), patience_, "the screenshot service did not answer within " + SecondsText(patience_));
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
+    // An earlier request's answer, should it still come, goes to nobody.
+    Dismiss();
+    answer_.Start(
+        std::move(done), patience_, { {}, "the screenshot service did not answer within " + SecondsText(patience_) });
+    if (!QDBusConnection::sessionBus().isConnected()) {
         answer_.Give({ {}, "there is no session bus to reach the screenshot service on" });
         return;
     }
-    // The request object's path is made of our bus name and a token of ours.
-    const QString token = QStringLiteral("lupix%1_%2").arg(getpid()).arg(NextToken());
-    QString sender = bus.baseService().mid(1);
-    sender.replace(QLatin1Char('.'), QLatin1Char('_'));
-    Watch(QStringLiteral("/org/freedesktop/portal/desktop/request/%1/%2").arg(sender, token));
-
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"));
-    call << QString() << QVariantMap { { QStringLiteral("handle_token"), token }, { QStringLiteral("interactive"), false } };
     requested_ = std::chrono::system_clock::now();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, request](QDBusPendingCallWatcher* finished) {
-        finished->deleteLater();
-        if (!answer_.Waiting(request))
-            return;
-        const QDBusPendingReply<QDBusObjectPath> reply = *finished;
-        if (reply.isError()) {
-            answer_.Give({ {}, "no screenshot service answered (" + reply.error().message().toStdString() + ")" });
-            return;
-        }
-        // Portals older than the token scheme name another path: the answer comes there.
-        if (reply.value().path() != watched_)
-            Watch(reply.value().path());
-    });
+    request_ = new PortalRequest(
+        QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"), { QString() },
+        { { QStringLiteral("interactive"), false } },
+        [this](uint code, const QVariantMap& results) { OnResponse(code, results); },
+        [this](const QString& error) {
+            answer_.Give({ {}, "no screenshot service answered (" + error.toStdString() + ")" });
+        },
+        this);
 }
 
-void PortalScreenshot::Watch(const QString& path)
+void PortalScreenshot::Dismiss()
 {
-    Unwatch();
-    watched_ = path;
-    QDBusConnection::sessionBus().connect(kPortalService, path, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
-}
-
-void PortalScreenshot::Unwatch()
-{
-    if (watched_.isEmpty())
-        return;
-    QDBusConnection::sessionBus().disconnect(kPortalService, watched_, QStringLiteral("org.freedesktop.portal.Request"),
-        QStringLiteral("Response"), this, SLOT(OnResponse(uint, QVariantMap)));
-    watched_.clear();
+    if (request_)
+        request_->Dismiss();
 }
 
 void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
 {
-    if (!answer_.Waiting())
-        return;
     if (code != 0) {
-        answer_.Give({ {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
+        answer_.Give(
+            { {}, code == 1 ? "the screenshot was refused" : "the screenshot service could not take the picture" });
         return;
     }
     const QUrl uri(results.value(QStringLiteral("uri")).toString());

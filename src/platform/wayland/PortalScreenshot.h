@@ -4,35 +4,31 @@
 #include "PendingAnswer.h"
 
 #include <QObject>
-#include <QString>
+#include <QPointer>
 #include <QVariantMap>
 
 #include <chrono>
 
 namespace wayland {
 
+class PortalRequest;
+
 // A picture of the whole screen from the desktop portal's Screenshot interface, without asking
-// the user where the desktop allows it (GNOME asks once). The answer comes as the Response
-// signal of a request object whose path the caller can know in advance, so the signal is
-// watched before the call; only the portal's own bus name is listened to.
+// the user where the desktop allows it (GNOME asks once).
 class PortalScreenshot : public QObject, public ScreenCapture {
-    Q_OBJECT
 public:
     explicit PortalScreenshot(std::chrono::milliseconds patience);
     ~PortalScreenshot() override;
 
     void Request(CaptureDone done) override;
 
-private slots:
+private:
+    void Dismiss();
     void OnResponse(uint code, const QVariantMap& results);
 
-private:
-    void Watch(const QString& path);
-    void Unwatch();
-
     std::chrono::milliseconds patience_;
-    PendingAnswer answer_;
-    QString watched_;
+    PendingAnswer<CaptureResult> answer_;
+    QPointer<PortalRequest> request_;
     std::chrono::system_clock::time_point requested_ {};
 };
 

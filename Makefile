@@ -17,6 +17,9 @@ BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth
 # gtk backend brings the Access interface that the portal needs besides the wlr one), and grim
 # for the pictures.
 WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
+# The same drag in a GNOME session: gnome-shell nested in Xvfb (it brings Xwayland and the
+# portal's Access interface) and the portal's gnome backend; about 150 packages.
+GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
 # settings file's target reads through Qt's settings.
@@ -55,7 +58,7 @@ deps:
 
 # After deps, so that two installs never run at once.
 wayland-deps: deps
-	@tools/install-packages.sh $(WAYLAND_PACKAGES)
+	@tools/install-packages.sh $(WAYLAND_PACKAGES) $(GNOME_PACKAGES)
 
 run-deps:
 	@tools/install-packages.sh $(PROGRAM_PACKAGES)

@@ -1,14 +1,16 @@
 // The portal client against a stand-in portal on a private session bus (the test runs under
 // dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
-// all, and an answer from somebody else than the portal.
+// all, an answer from somebody else than the portal, and a picture that comes too late.
 #include "StandInServices.h"
 #include "platform/wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QDBusConnection>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -51,6 +53,28 @@ TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)
     EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255)) << "took the impostor's picture";
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("red.png")))) << "deleted the impostor's file";
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
+}
+
+TEST_F(PortalScreenshot, DeletesThePictureOfAnAnswerThatCameTooLate)
+{
+    standin::Portal portal(standin::Answer::Late, folder.path());
+    wayland::PortalScreenshot client(1s);
+    EXPECT_EQ(standin::AnswerTo(client).failure, "the screenshot service did not answer within 1 second");
+
+    // The portal saves the picture and answers two seconds after the client gave up; the
+    // client, still listening, deletes the file the answer names.
+    const QString late = folder.filePath(QStringLiteral("late.png"));
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, &loop, [&] {
+        if (portal.answers > 0 && !QFile::exists(late))
+            loop.quit();
+    });
+    check.start(20ms);
+    QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(portal.answers, 1) << "the portal did not answer at all";
+    EXPECT_FALSE(QFile::exists(late)) << "the late answer's picture was left behind";
 }
 
 TEST_F(PortalScreenshot, SaysWhyThereIsNoPicture)

@@ -24,7 +24,9 @@ namespace standin {
 
 using namespace std::chrono_literals;
 
-enum class Answer { Picture, Refusal, Silence };
+// Late: a picture three seconds after the request, as GNOME's portal answers once the user
+// has allowed screenshots in its first-use dialog.
+enum class Answer { Picture, Refusal, Silence, Late };
 
 inline QDBusMessage ResponseSignal(const QString& path, uint code, const QVariantMap& results)
 {
@@ -67,6 +69,8 @@ public:
     QString requestPath;
     // Every request's path, in order.
     std::vector<QString> requestPaths;
+    // How many answers it has sent.
+    int answers = 0;
 
 public slots:
     QDBusObjectPath Screenshot(const QString&, const QVariantMap& given, const QDBusMessage& message)
@@ -79,11 +83,15 @@ public slots:
         requestPaths.push_back(requestPath);
         if (impostor)
             impostor->send(ResponseSignal(requestPath, 0, PictureAnswer(folder_ + "/red.png", qRgb(255, 0, 0))));
-        QTimer::singleShot(100ms, this, [this] {
+        QTimer::singleShot(answer_ == Answer::Late ? 3s : 100ms, this, [this, path = requestPath] {
             if (answer_ == Answer::Picture)
-                bus_.send(ResponseSignal(requestPath, 0, PictureAnswer(folder_ + "/blue.png", qRgb(0, 0, 255))));
+                bus_.send(ResponseSignal(path, 0, PictureAnswer(folder_ + "/blue.png", qRgb(0, 0, 255))));
+            else if (answer_ == Answer::Late)
+                bus_.send(ResponseSignal(path, 0, PictureAnswer(folder_ + "/late.png", qRgb(0, 255, 0))));
             else if (answer_ == Answer::Refusal)
-                bus_.send(ResponseSignal(requestPath, 1, {}));
+                bus_.send(ResponseSignal(path, 1, {}));
+            if (answer_ != Answer::Silence)
+                ++answers;
         });
         return QDBusObjectPath(requestPath);
     }

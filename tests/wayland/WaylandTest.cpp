@@ -1,12 +1,12 @@
 #include "WaylandTest.h"
 
+#include "ScreenChecks.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
 #include "XDisplay.h"
 
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <thread>
 
@@ -18,19 +18,6 @@ namespace e2e {
 namespace {
 
 using namespace std::chrono_literals;
-
-// `picture` with the areas `areas` taken from `other`.
-gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, const std::vector<gdi::Rect>& areas)
-{
-    gdi::Bitmap result = picture.Clone();
-    for (const gdi::Rect& area : areas) {
-        const gdi::Rect r = Intersect(area, Intersect(result.Bounds(), other.Bounds()));
-        for (int y = r.top; y < r.bottom; ++y)
-            std::memcpy(result.ScanLine(y) + std::size_t(r.left) * 4, other.ScanLine(y) + std::size_t(r.left) * 4,
-                std::size_t(r.Width()) * 4);
-    }
-    return result;
-}
 
 // The text of the PRIMARY selection (what is selected on the screen) as its owner converts it
 // for us, or nothing when no owner answers within the timeout.
@@ -67,11 +54,6 @@ std::optional<std::string> SelectedText(Display* display, std::chrono::milliseco
 }
 
 } // namespace
-
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds)
-{
-    return Intersect({ r.left - by, r.top - by, r.right + by, r.bottom + by }, bounds);
-}
 
 WaylandTest::WaylandTest(Portal portal)
     : portal_(portal)
@@ -131,25 +113,14 @@ void WaylandTest::StartLupix(const LupixOptions& options)
         << DescribeLupix();
 
     // Painted (the cream background shows), placed by sway and no longer changing.
-    gdi::Bitmap previous;
-    gdi::Bitmap shot;
-    const bool steady = WaitUntil(
-        [&] {
-            const std::optional<WindowInfo> client = DescribeWindow(display, found->window);
-            if (!client)
-                return false;
-            mainWindow = *client;
-            shot = session->CaptureWhole();
-            const bool same = SamePicture(previous, shot);
-            previous = shot.Clone();
-            return same && MainWindowPainted(shot, Intersect(mainWindow.rectOnRoot, session->Output()));
-        },
-        kPatience, 150ms);
-    ASSERT_TRUE(steady) << "the main window was mapped but the screen did not show it painted and steady with its "
-                           "cream background RGB(255, 251, 240); last picture: "
-                        << SavePicture(shot, "main-window") << "\n"
-                        << DescribeLupix();
-    idle = std::move(shot);
+    SettledScreen shown
+        = WaitForPaintedMainWindow(display, found->window, session->Capturer(), session->Output(), mainWindow);
+    ASSERT_TRUE(shown.settled)
+        << "the main window was mapped but the screen did not show it painted and steady with its "
+           "cream background RGB(255, 251, 240); last picture: "
+        << SavePicture(shown.picture, "main-window") << "\n"
+        << DescribeLupix();
+    idle = std::move(shown.picture);
 }
 
 void WaylandTest::PressOnMainWindow()
@@ -201,29 +172,13 @@ testing::AssertionResult WaylandTest::WholeScreenShows(
 testing::AssertionResult WaylandTest::ScreenShowsOutside(
     const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what)
 {
-    gdi::Bitmap shot;
-    gdi::Bitmap wanted;
-    Difference difference;
-    const bool shown = WaitUntil([&] {
-        shot = session->CaptureWhole();
-        wanted = WithAreasFrom(expected, shot, excluded);
-        difference = Compare(wanted, shot, session->Output());
-        return difference.count == 0;
-    });
-    if (shown)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << DescribeDifference(what + " (outside the windows that may change)", wanted,
-               shot, session->Output(), difference);
+    return e2e::ScreenShowsOutside(session->Capturer(), session->Output(), expected, excluded, what);
 }
 
 testing::AssertionResult WaylandTest::LensShown(
     const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings)
 {
-    testing::AssertionResult shown = WholeScreenShows(ExpectedLensScreen(before, settings, centre),
-        "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
-    if (!shown)
-        shown << RenderRecipe(before, settings, centre) << "\n" << DescribeLupix();
-    return shown;
+    return e2e::LensShown(session->Capturer(), before, centre, settings, [this] { return DescribeLupix(); });
 }
 
 bool WaylandTest::WaitForWindowsTitledLupix(std::size_t count)

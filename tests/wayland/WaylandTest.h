@@ -4,6 +4,7 @@
 #include "LensExpectation.h"
 #include "LupixProcess.h"
 #include "MainWindow.h"
+#include "ScreenChecks.h"
 #include "WaylandSession.h"
 
 #include <gtest/gtest.h>
@@ -99,8 +100,5 @@ private:
     Portal portal_;
     std::optional<PopupMenus> menus_;
 };
-
-// The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
 
 } // namespace e2e

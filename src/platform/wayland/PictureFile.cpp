@@ -38,4 +38,12 @@ QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_poin
     return picture;
 }
 
+void DiscardPictureFile(const QString& path, std::chrono::system_clock::time_point requested)
+{
+    const QByteArray name = path.toLocal8Bit();
+    struct stat status {};
+    if (!path.isEmpty() && lstat(name.constData(), &status) == 0 && MadeForTheRequest(status, requested))
+        unlink(name.constData());
+}
+
 } // namespace wayland

@@ -14,4 +14,8 @@ namespace wayland {
 // alone. On failure `failure` says why, and the picture is null.
 QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_point requested, std::string& failure);
 
+// Deletes, unread, the picture that a screenshot service saved for a request whose answer came
+// too late to be used, under the same conditions as TakePictureFile.
+void DiscardPictureFile(const QString& path, std::chrono::system_clock::time_point requested);
+
 } // namespace wayland

@@ -66,6 +66,12 @@ void PortalRequest::Dismiss()
     deleteLater();
 }
 
+void PortalRequest::Redirect(Answered late)
+{
+    answered_ = std::move(late);
+    failed_ = nullptr;
+}
+
 void PortalRequest::OnResponse(uint code, const QVariantMap& results)
 {
     Answered answered = std::move(answered_);

@@ -31,7 +31,8 @@ QString PortalObjectPath(const QDBusConnection& bus, const QString& kind, const 
 //
 // The request belongs to `parent`. It answers once, through `answered` (the portal's code and
 // results) or `failed` (the call itself failed), and then deletes itself from the event loop.
-// Dismiss() drops a request whose answer nobody wants any more.
+// Dismiss() drops a request whose answer nobody wants any more; Redirect() keeps listening for an
+// answer that is no longer awaited but must still be seen to.
 class PortalRequest : public QObject {
     Q_OBJECT
 public:
@@ -45,6 +46,8 @@ public:
     ~PortalRequest() override;
 
     void Dismiss();
+    // The answer, should it come, goes to `late` alone, and a failed call to nobody.
+    void Redirect(Answered late);
 
 private slots:
     void OnResponse(uint code, const QVariantMap& results);

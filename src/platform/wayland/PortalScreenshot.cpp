@@ -20,7 +20,7 @@ std::string SecondsText(std::chrono::milliseconds patience)
 
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
-    , answer_([this] { Dismiss(); })
+    , answer_([this] { GiveUpWaiting(); })
 {
 }
 
@@ -40,8 +40,12 @@ void PortalScreenshot::Request(CaptureDone done)
     request_ = new PortalRequest(
         QStringLiteral("org.freedesktop.portal.Screenshot"), QStringLiteral("Screenshot"), { QString() },
         { { QStringLiteral("interactive"), false } },
-        [this](uint code, const QVariantMap& results) { OnResponse(code, results); },
+        [this](uint code, const QVariantMap& results) {
+            request_ = nullptr;
+            OnResponse(code, results);
+        },
         [this](const QString& error) {
+            request_ = nullptr;
             answer_.Give({ {}, "no screenshot service answered (" + error.toStdString() + ")" });
         },
         this);
@@ -51,6 +55,19 @@ void PortalScreenshot::Dismiss()
 {
     if (request_)
         request_->Dismiss();
+}
+
+void PortalScreenshot::GiveUpWaiting()
+{
+    if (!request_)
+        return;
+    const std::chrono::system_clock::time_point requested = requested_;
+    request_->Redirect([requested](uint code, const QVariantMap& results) {
+        const QUrl uri(results.value(QStringLiteral("uri")).toString());
+        if (code == 0 && uri.isLocalFile())
+            DiscardPictureFile(uri.toLocalFile(), requested);
+    });
+    request_ = nullptr;
 }
 
 void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)

@@ -14,7 +14,9 @@ namespace wayland {
 class PortalRequest;
 
 // A picture of the whole screen from the desktop portal's Screenshot interface, without asking
-// the user where the desktop allows it (GNOME asks once).
+// the user where the desktop allows it (GNOME asks once). A request given up for lateness is
+// still heard: GNOME's portal answers once the user has allowed screenshots in its first-use
+// dialog, long after the press, and the picture it saves for the request is deleted then.
 class PortalScreenshot : public QObject, public ScreenCapture {
 public:
     explicit PortalScreenshot(std::chrono::milliseconds patience);
@@ -24,6 +26,8 @@ public:
 
 private:
     void Dismiss();
+    // The answer was given: a request still unanswered was given up for lateness.
+    void GiveUpWaiting();
     void OnResponse(uint code, const QVariantMap& results);
 
     std::chrono::milliseconds patience_;

@@ -1,0 +1,349 @@
+#include "GnomeSession.h"
+
+#include "Input.h"
+#include "Screen.h"
+#include "ScreenChecks.h"
+#include "SessionSupport.h"
+#include "Wait.h"
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace e2e {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr const char* kPortalProgram = "/usr/libexec/xdg-desktop-portal";
+constexpr const char* kPortalBackendProgram = "/usr/libexec/xdg-desktop-portal-gnome";
+// The top bar of the tests' session mode: empty, black, this many rows at the default scale.
+constexpr int kTopBarHeight = 32;
+// What shows of the pointer when it rests on the output's bottom-right pixel: its tip, a few
+// pixels up and left of it.
+constexpr int kPointerCornerSize = 16;
+
+// The session mode: the user session as it is, but it starts on the desktop instead of the
+// overview, shows no notifications (a banner says at start that the screen cannot be locked
+// here) and keeps its top bar empty (the clock would change the screen every minute).
+constexpr const char* kSessionMode = R"({
+  "parentMode": "user",
+  "hasOverview": false,
+  "hasNotifications": false,
+  "showWelcomeDialog": false,
+  "panel": { "left": [], "center": [], "right": [] }
+}
+)";
+
+// The settings, in GLib's key file backend (no dconf service needed): the background picture
+// drawn 1:1 over the whole output, and no animations, so that the screen settles at once.
+std::string Settings(const std::string& picture)
+{
+    return "[org/gnome/desktop/background]\n"
+           "picture-uri='file://"
+        + picture + "'\npicture-uri-dark='file://" + picture
+        + "'\npicture-options='stretched'\n"
+          "\n[org/gnome/desktop/interface]\n"
+          "enable-animations=false\n"
+          "\n[org/gnome/desktop/session]\n"
+          "idle-delay=uint32 0\n"
+          "\n[org/gnome/desktop/screensaver]\n"
+          "lock-enabled=false\n";
+}
+
+// The first match's first group of `pattern` in `text`; empty when none.
+std::string Found(const std::string& text, const std::regex& pattern)
+{
+    std::smatch match;
+    return std::regex_search(text, match, pattern) ? match[1].str() : std::string();
+}
+
+// Whether the shell must be kept from asking logind: it would find the seats' folder, and
+// with no logind on the system bus it would give up.
+bool SeatsWithoutLogind() { return fs::exists("/run/systemd/seats"); }
+
+} // namespace
+
+GnomeSession::GnomeSession(Options options)
+    : NestedSession(
+        options.width, options.height, "lupix-gnome-session", { "Xvfb.log", "system-bus.log", "bus.log", "shell.log" })
+{
+    StartOrStop([this] {
+        Prepare();
+        StartXvfb();
+        if (!WaitUntil([&] { return (xvfbConnection_ = OpenDisplay(XvfbName())) != nullptr; }, kStartPatience))
+            throw std::runtime_error("the Xvfb on " + XvfbName() + " accepts no connection");
+        StartBuses();
+        ConnectToXwayland(StartShell());
+        AwaitDesktop();
+        StartPortal();
+    });
+}
+
+GnomeSession::~GnomeSession() { Shutdown(); }
+
+gdi::Rect GnomeSession::PointerCorner() const
+{
+    const gdi::Rect output = Output();
+    return { output.right - kPointerCornerSize, output.bottom - kPointerCornerSize, output.right, output.bottom };
+}
+
+void GnomeSession::Prepare()
+{
+    for (const char* program : { "Xvfb", "gnome-shell", "dbus-daemon", "dbus-send",
+             "dbus-update-activation-environment", "xhost", "xdotool", "unshare", "setpriv" })
+        if (!OnPath(program))
+            throw std::runtime_error(std::string(program)
+                + " is missing: the GNOME tests need the packages that `make wayland-deps` installs");
+    for (const char* program : { kPortalProgram, kPortalBackendProgram })
+        if (access(program, X_OK) != 0)
+            throw std::runtime_error(std::string(program)
+                + " is missing: the GNOME tests need the packages that `make wayland-deps` installs");
+    const std::string settings = Directory().File("home/.config/glib-2.0/settings");
+    fs::create_directories(settings);
+    fs::create_directories(Directory().File("data/gnome-shell/modes"));
+    WriteTextFile(Directory().File("data/gnome-shell/modes/lupix-tests.json"), kSessionMode);
+    for (const fs::path& folder : { fs::path(Directory().File("data")), fs::path(Directory().File("data/gnome-shell")),
+             fs::path(Directory().File("data/gnome-shell/modes")) })
+        fs::permissions(folder,
+            fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+                | fs::perms::others_exec);
+
+    gdi::Bitmap background = WriteBackgroundPicture("background.ppm");
+    for (int y = 0; y < kTopBarHeight; ++y)
+        for (int x = 0; x < background.Width(); ++x)
+            std::memset(background.ScanLine(y) + std::size_t(x) * 4, 0, 3); // blue, green, red
+
+    SetBackground(std::move(background));
+    WriteTextFile(settings + "/keyfile", Settings(Directory().File("background.ppm")));
+    for (fs::path folder = settings; folder != fs::path(Directory().File("home")); folder = folder.parent_path())
+        GiveTo(folder.string(), SessionUser());
+    GiveTo(settings + "/keyfile", SessionUser());
+
+    WriteTextFile(Directory().File("bus.conf"), BusConfiguration("unix:path=" + Directory().File("runtime/bus"), true));
+    WriteTextFile(Directory().File("system-bus.conf"),
+        BusConfiguration("unix:path=" + Directory().File("runtime/system-bus"), false));
+}
+
+std::vector<std::string> GnomeSession::SessionEnvironment() const
+{
+    std::vector<std::string> session = { // The session mode lies in the session's own data folder.
+        "XDG_DATA_DIRS=" + Directory().File("data") + ":/usr/local/share:/usr/share", "GSETTINGS_BACKEND=keyfile",
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + Directory().File("runtime/bus"),
+        "DBUS_SYSTEM_BUS_ADDRESS=unix:path=" + Directory().File("runtime/system-bus")
+    };
+    if (!waylandDisplay_.empty())
+        session.push_back("WAYLAND_DISPLAY=" + waylandDisplay_);
+    if (!XwaylandDisplayName().empty())
+        session.insert(session.end(), { "DISPLAY=" + XwaylandDisplayName(), "XAUTHORITY=" + xwaylandKey_ });
+    return BaseEnvironment("GNOME", session);
+}
+
+void GnomeSession::StartBuses()
+{
+    // The shell asks the system bus for logind, accounts and the like, and goes on without
+    // them; a bus of the session's own, with no services, answers that none is there.
+    systemBus_.emplace(SessionProcess(
+        { "dbus-daemon", "--config-file=" + Directory().File("system-bus.conf"), "--nofork", "--nopidfile" },
+        SessionEnvironment(), "system-bus.log"));
+    // The services that the session bus starts (the portal among them) run in its process group.
+    sessionBus_.emplace(
+        SessionProcess({ "dbus-daemon", "--config-file=" + Directory().File("bus.conf"), "--nofork", "--nopidfile" },
+            SessionEnvironment(), "bus.log"));
+    for (auto [bus, socket] : { std::pair { &systemBus_, Directory().File("runtime/system-bus") },
+             std::pair { &sessionBus_, Directory().File("runtime/bus") } })
+        if (!WaitUntil([&] { return fs::exists(socket) || !(*bus)->Running(); }, kStartPatience) || !fs::exists(socket))
+            throw std::runtime_error("dbus-daemon made no socket " + socket);
+}
+
+std::vector<std::string> GnomeSession::ShellCommand() const
+{
+    const std::vector<std::string> shell = { "gnome-shell", "--nested", "--wayland", "--mode=lupix-tests" };
+    if (!SessionUser() || !SeatsWithoutLogind())
+        return shell;
+    // Root makes the namespace and mounts the empty folder, then becomes the session's user.
+    std::vector<std::string> command = { "unshare", "--mount", "--propagation", "private", "--", "sh", "-c",
+        "mount -t tmpfs -o mode=0755 lupix-no-logind /run/systemd && exec setpriv --reuid="
+            + std::to_string(SessionUser()->uid) + " --regid=" + std::to_string(SessionUser()->gid)
+            + " --clear-groups -- \"$@\"",
+        "sh" };
+    command.insert(command.end(), shell.begin(), shell.end());
+    return command;
+}
+
+std::string GnomeSession::StartShell()
+{
+    const gdi::Rect output = Output();
+    ProcessSetup setup = SessionProcess(ShellCommand(),
+        EnvironmentWith(SessionEnvironment(),
+            { "DISPLAY=" + XvfbName(),
+                "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(output.Width()) + "x"
+                    + std::to_string(output.Height()) }),
+        "shell.log");
+    if (setup.arguments.front() == "unshare")
+        setup.account.reset();
+    shell_.emplace(setup);
+
+    const std::regex xwaylandLine(R"(Using public X11 display (:[0-9]+))");
+    const std::regex waylandLine(R"(Using Wayland display name '([^']+)')");
+    std::string log;
+    if (!WaitUntil(
+            [&] {
+                log = ReadTextFile(Directory().File("shell.log"));
+                return (!Found(log, xwaylandLine).empty() && !Found(log, waylandLine).empty()) || !shell_->Running();
+            },
+            kStartPatience, 50ms)
+        || !shell_->Running())
+        throw std::runtime_error(shell_->Running() ? "gnome-shell did not name its Wayland and X11 displays"
+                                                   : "gnome-shell " + DescribeWaitStatus(*shell_->ExitStatus()));
+    const std::string xwayland = Found(log, xwaylandLine);
+    const std::string wayland = Found(log, waylandLine);
+    // X clients need Xwayland's key, which the shell writes into the runtime directory.
+    for (const fs::directory_entry& entry : fs::directory_iterator(Directory().File("runtime")))
+        if (entry.path().filename().string().rfind(".mutter-Xwaylandauth.", 0) == 0)
+            xwaylandKey_ = entry.path().string();
+    if (xwaylandKey_.empty())
+        throw std::runtime_error("gnome-shell wrote no key for Xwayland into " + Directory().File("runtime"));
+    waylandDisplay_ = wayland;
+    return xwayland;
+}
+
+void GnomeSession::AwaitDesktop()
+{
+    // Until the first click, the nested shell passes Xwayland where the pointer enters an X
+    // window but none of its motions inside (measured): a click on the bare desktop, which
+    // does nothing else there.
+    Input input(InputEnvironment());
+    input.MoveTo({ (Output().left + Output().right) / 2, (Output().top + Output().bottom) / 2 });
+    input.Click(1);
+    // The shell's start: the background picture everywhere but under the top bar, and the
+    // pointer's tip in the corner where it rests.
+    input.MoveTo(RestingPointer());
+    gdi::Bitmap shown;
+    const bool painted = WaitUntil(
+        [&] {
+            shown = CaptureWhole();
+            return Compare(WithAreasFrom(Background(), shown, { PointerCorner() }), shown, Output()).count == 0;
+        },
+        kStartPatience, 50ms);
+    if (!painted)
+        throw std::runtime_error("the output never showed the background picture under an empty top bar; the last "
+                                 "picture of the Xvfb: "
+            + SavePicture(shown, "gnome-session-background"));
+    if (!RunInSession(
+            { "dbus-update-activation-environment", "WAYLAND_DISPLAY", "DISPLAY", "XAUTHORITY" }, "activation.log"))
+        throw std::runtime_error(
+            "dbus-update-activation-environment failed:\n" + ReadTextFile(Directory().File("activation.log")));
+}
+
+void GnomeSession::StartPortal()
+{
+    // The bus starts the portal on this first call; it offers the Screenshot interface once
+    // it has found its backends.
+    const std::vector<std::string> version = { "dbus-send", "--session", "--print-reply=literal",
+        "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
+        "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.portal.Screenshot", "string:version" };
+    if (!WaitUntil([&] { return RunInSession(version, "screenshot-version.log"); }, kStartPatience, 200ms))
+        throw std::runtime_error(
+            "the portal offers no Screenshot interface:\n" + ReadTextFile(Directory().File("screenshot-version.log")));
+    AllowScreenshots();
+}
+
+namespace {
+
+// A call of the permission store's, as dbus-send takes it.
+std::vector<std::string> PermissionStoreCall(const std::string& method, std::vector<std::string> arguments)
+{
+    std::vector<std::string> call = { "dbus-send", "--session", "--print-reply=literal",
+        "--dest=org.freedesktop.impl.portal.PermissionStore", "/org/freedesktop/impl/portal/PermissionStore",
+        "org.freedesktop.impl.portal.PermissionStore." + method, "string:screenshot" };
+    call.insert(call.end(), arguments.begin(), arguments.end());
+    return call;
+}
+
+} // namespace
+
+void GnomeSession::AllowScreenshots()
+{
+    // Without it, the first request without a dialog of its own asks the user "Allow
+    // Applications to Take Screenshots?"; Allow stores this, for programs outside a sandbox
+    // (application "").
+    if (!RunInSession(PermissionStoreCall(
+                          "SetPermission", { "boolean:true", "string:screenshot", "string:", "array:string:yes" }),
+            "permission.log"))
+        throw std::runtime_error("the permission store did not take the screenshot permission:\n"
+            + ReadTextFile(Directory().File("permission.log")));
+}
+
+void GnomeSession::ForgetScreenshotPermission()
+{
+    if (!RunInSession(PermissionStoreCall("Delete", { "string:screenshot" }), "permission.log"))
+        throw std::runtime_error("the permission store did not forget the screenshot permission:\n"
+            + ReadTextFile(Directory().File("permission.log")));
+}
+
+bool GnomeSession::ScreenshotsAllowed() const
+{
+    return RunInSession(PermissionStoreCall("Lookup", { "string:screenshot" }), "permission.log")
+        && ReadTextFile(Directory().File("permission.log")).find("yes") != std::string::npos;
+}
+
+gdi::Bitmap GnomeSession::Capture(const gdi::Rect& area) const
+{
+    if (area.IsEmpty() || Intersect(area, Output()) != area)
+        throw std::runtime_error("a picture must lie on the output");
+    return CaptureScreen(xvfbConnection_.get(), area);
+}
+
+std::vector<std::string> GnomeSession::ScreenshotFilesInHome() const
+{
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Directory().File("home"), error))
+        if (entry.path().filename().string().rfind("Screenshot", 0) == 0)
+            names.push_back(entry.path().filename().string());
+    return names;
+}
+
+void GnomeSession::StopShell()
+{
+    if (!shell_)
+        return;
+    // The shell alone first: it then stops Xwayland and removes the X displays' sockets and
+    // lock files. The group's stragglers go with the group afterwards.
+    const pid_t shell = shell_->Pid();
+    bool clean = false;
+    if (shell_->Running() && kill(shell, SIGTERM) == 0)
+        clean = shell_->WaitForExit(10s).has_value();
+    Stop(shell_);
+    if (clean || XwaylandDisplayName().empty())
+        return;
+    // Killed, it leaves them behind: its public display and the next one, for its own services.
+    const int number = std::atoi(XwaylandDisplayName().c_str() + 1);
+    for (const int display : { number, number + 1 }) {
+        const std::string lock = "/tmp/.X" + std::to_string(display) + "-lock";
+        if (std::atoi(ReadTextFile(lock).c_str()) != shell)
+            continue;
+        std::error_code ignored;
+        fs::remove("/tmp/.X11-unix/X" + std::to_string(display), ignored);
+        fs::remove(lock, ignored);
+    }
+}
+
+void GnomeSession::Shutdown()
+{
+    CloseXwayland();
+    StopShell();
+    Stop(sessionBus_);
+    Stop(systemBus_);
+    xvfbConnection_.reset();
+    StopXvfb();
+}
+
+} // namespace e2e

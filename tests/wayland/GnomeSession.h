@@ -1,0 +1,84 @@
+#pragma once
+
+#include "NestedSession.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A real GNOME session for the tests: gnome-shell as a nested Wayland compositor in a private
+// Xvfb (one output the size of the Xvfb screen, at its top-left corner), with Xwayland, a
+// session bus of its own on which the Screenshot portal (xdg-desktop-portal with its gnome
+// backend, the shell itself giving the Access interface) starts on demand, and a system bus of
+// its own. The shell runs in a session mode
+// of the tests' own: the user session without the overview at start, without notifications and
+// with an empty top bar (no clock, whose minutes would change the screen), over a known
+// background picture that the shell draws itself. The portal's permission to take screenshots
+// without asking is given up front, as a user's "Allow" in its first-use dialog would.
+//
+// The session runs as the system user `lupix-wayland` when the tests run as root (as the
+// tests' own user otherwise). Where /run/systemd/seats exists but no logind answers, the shell
+// would fail asking logind for its seat: run as root, it gets an empty /run/systemd in a mount
+// namespace of its own. Xvfb takes the pointer and the keyboard (xdotool on it reaches the
+// shell as real input), and shows what the user would see: the output 1:1, the pointer
+// included, which the shell draws into its output. Everything it starts it stops again, by
+// process group, also when a start fails halfway.
+class GnomeSession : public NestedSession {
+public:
+    struct Options {
+        int width = 1280;
+        int height = 720;
+    };
+    // Throws std::runtime_error, with the session's logs, when something does not come up.
+    explicit GnomeSession(Options options);
+    ~GnomeSession() override;
+
+    // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
+    // of the pointer shows. `PointerCorner` holds what shows of it there.
+    gdi::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
+    gdi::Rect PointerCorner() const;
+
+    // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
+    // shell draws one. Throws std::runtime_error when the Xvfb refuses.
+    gdi::Bitmap Capture(const gdi::Rect& area) const override;
+
+    // The files that the portal's screenshots leave in the session user's home, by name.
+    std::vector<std::string> ScreenshotFilesInHome() const;
+
+    // The portal's permission to take screenshots without asking: stored as the user's Allow
+    // in the first-use dialog would store it, forgotten (the next request shows the dialog),
+    // and whether it is stored. Throw std::runtime_error when the permission store fails.
+    void AllowScreenshots();
+    void ForgetScreenshotPermission();
+    bool ScreenshotsAllowed() const;
+
+private:
+    void Prepare();
+    void StartBuses();
+    // Starts the shell; returns its Xwayland's display name.
+    std::string StartShell();
+    void AwaitDesktop();
+    void StartPortal();
+    void Shutdown() override;
+    void StopShell();
+
+    // The environment of the session's programs and clients: the runtime directory and home,
+    // the Wayland and Xwayland displays with Xwayland's key, the buses, the session's data
+    // folder and settings, XDG_SESSION_TYPE=wayland and XDG_CURRENT_DESKTOP=GNOME, and no Qt
+    // platform chosen.
+    std::vector<std::string> SessionEnvironment() const override;
+    // The shell's command line: in a mount namespace with an empty /run/systemd when it must.
+    std::vector<std::string> ShellCommand() const;
+
+    DisplayConnection xvfbConnection_;
+    std::optional<ChildProcess> systemBus_;
+    std::optional<ChildProcess> sessionBus_; // and the services it starts
+    std::optional<ChildProcess> shell_; // and Xwayland
+    // Read from the shell's log once it runs.
+    std::string waylandDisplay_;
+    std::string xwaylandKey_;
+};
+
+} // namespace e2e

@@ -1,0 +1,164 @@
+#include "GnomeTest.h"
+
+#include "ScreenChecks.h"
+#include "Wait.h"
+#include "XDisplay.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
+
+namespace e2e {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One session for all the tests of the process: a start costs more than a test.
+std::unique_ptr<GnomeSession> sharedSession;
+
+class SessionEnvironment : public testing::Environment {
+public:
+    void TearDown() override { sharedSession.reset(); }
+};
+
+// GoogleTest owns and deletes the environment.
+[[maybe_unused]] testing::Environment* const kSessionEnvironment
+    = testing::AddGlobalTestEnvironment(std::make_unique<SessionEnvironment>().release());
+
+std::string Listed(const std::vector<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
+}
+
+} // namespace
+
+GnomeSession& SharedGnomeSession()
+{
+    if (sharedSession)
+        return *sharedSession;
+    const auto start = std::chrono::steady_clock::now();
+    // Now and then (once in about thirty starts here) the shell stalls before its Xwayland
+    // answers anybody: a start that fails is tried once more, and the failure is shown.
+    try {
+        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+    } catch (const std::exception& e) {
+        std::cout << "The GNOME session did not start; trying once more. " << e.what() << "\n";
+        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+    }
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::cout << "GNOME session up in " << took.count() << " ms (Xwayland " << sharedSession->XwaylandDisplayName()
+              << ")\n";
+    return *sharedSession;
+}
+
+void GnomeTest::SetUp()
+{
+    try {
+        session = &SharedGnomeSession();
+    } catch (const std::exception& e) {
+        FAIL() << "the GNOME session did not start: " << e.what();
+    }
+    display = session->Connection();
+    input.emplace(session->InputEnvironment());
+    ASSERT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the bare background before the test"));
+}
+
+void GnomeTest::TearDown()
+{
+    if (!input)
+        return;
+    input->ReleaseHeldButtons();
+    if (lupix) {
+        const std::string ended = lupix->TerminateAsExpected();
+        EXPECT_TRUE(ended.empty()) << ended;
+        EXPECT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the background after Lupix ended"));
+        if (HasFailure())
+            std::cout << "--- Lupix's output ---\n" << lupix->Output() << "--- end of Lupix's output ---\n";
+        lupix.reset();
+    }
+    // Lupix deletes each picture the portal saved for it as soon as it has read it.
+    EXPECT_TRUE(session->ScreenshotFilesInHome().empty())
+        << "screenshot files left in the session user's home: " << Listed(session->ScreenshotFilesInHome());
+}
+
+void GnomeTest::StartLupix(const LupixOptions& options)
+{
+    lupix.emplace(*session, options);
+    const std::optional<WindowInfo> found = WaitForMainWindowMapped(display, *lupix);
+    ASSERT_TRUE(found) << "the main window (a window named \"Lupix\") was not mapped on Xwayland "
+                       << session->XwaylandDisplayName() << "; " << DescribeLupix();
+    mainWindow = *found;
+    // Painted (the cream background shows), placed and no longer changing.
+    SettledScreen shown
+        = WaitForPaintedMainWindow(display, found->window, session->Capturer(), session->Output(), mainWindow);
+    ASSERT_TRUE(shown.settled)
+        << "the main window was mapped but the screen did not show it painted and steady with its "
+           "cream background RGB(255, 251, 240); last picture: "
+        << SavePicture(shown.picture, "gnome-main-window") << "\n"
+        << DescribeLupix();
+    // The window's frame and shadow stay well away from the corner where the pointer rests.
+    ASSERT_TRUE(Intersect(Grown(mainWindow.rectOnRoot, 64, session->Output()), session->PointerCorner()).IsEmpty())
+        << "the main window stands in the pointer's corner; " << DescribeLupix();
+    idle = std::move(shown.picture);
+}
+
+gdi::Bitmap GnomeTest::IdleWithoutPointer() const
+{
+    return WithAreasFrom(idle, session->Background(), { session->PointerCorner() });
+}
+
+void GnomeTest::PressOnMainWindow()
+{
+    const gdi::Point at = DragHandleOf(mainWindow.rectOnRoot);
+    const gdi::Rect& window = mainWindow.rectOnRoot;
+    // The last motion comes from inside the window, as a hand's would.
+    input->MoveTo({ (at.x + (window.left + window.right) / 2) / 2, (at.y + (window.top + window.bottom) / 2) / 2 });
+    input->MoveTo(at);
+    gdi::Point seen;
+    ASSERT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == at; }))
+        << "sent the pointer to (" << at.x << ", " << at.y << "), Xwayland has it at (" << seen.x << ", " << seen.y
+        << "); " << DescribeLupix();
+    input->Press(1);
+}
+
+testing::AssertionResult GnomeTest::ScreenShowsWithPointerResting(const gdi::Bitmap& expected, const std::string& what)
+{
+    try {
+        input->MoveTo(session->RestingPointer());
+        return ScreenShowsOutside(session->Capturer(), session->Output(), expected, { session->PointerCorner() }, what);
+    } catch (const std::exception& e) {
+        return testing::AssertionFailure() << what << ": " << e.what();
+    }
+}
+
+testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Point centre)
+{
+    try {
+        return e2e::LensShown(session->Capturer(), before, centre, LensSettings {}, [this] { return DescribeLupix(); });
+    } catch (const std::exception& e) {
+        return testing::AssertionFailure() << "the lens at (" << centre.x << ", " << centre.y << "): " << e.what();
+    }
+}
+
+std::optional<WindowInfo> GnomeTest::MessageBox()
+{
+    for (const WindowInfo& window : ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude))
+        if (window.window != mainWindow.window)
+            return window;
+    return std::nullopt;
+}
+
+std::string GnomeTest::DescribeLupix()
+{
+    if (!lupix)
+        return "Lupix is not running";
+    const std::string text = lupix->Running() ? "Lupix is running" : "Lupix has ended: it " + lupix->DescribeEnd();
+    return text + "; the windows on Xwayland:\n" + DescribeViewableWindows(display);
+}
+
+} // namespace e2e

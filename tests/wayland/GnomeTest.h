@@ -1,0 +1,58 @@
+#pragma once
+
+#include "GnomeSession.h"
+#include "Input.h"
+#include "LupixProcess.h"
+#include "MainWindow.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+
+namespace e2e {
+
+// The GNOME session that the tests of this run share: started when a test first asks for it,
+// stopped when the tests end. Throws std::runtime_error when it does not start.
+GnomeSession& SharedGnomeSession();
+
+// A test that runs Lupix in the shared GNOME session. It starts from the bare background with
+// the pointer resting in its corner, and ends the program with SIGTERM, expecting it to exit
+// with status 0, to leave the background bare and to have deleted every screenshot file that
+// the portal gave it.
+class GnomeTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program, waits until its main window shows painted and steady where the
+    // shell placed it (away from the pointer's corner), and keeps that screen as `idle`. Use
+    // with ASSERT_NO_FATAL_FAILURE.
+    void StartLupix(const LupixOptions& options = {});
+    // The screen before a press as the portal's picture holds it: `idle` without the pointer's
+    // tip in its corner.
+    gdi::Bitmap IdleWithoutPointer() const;
+
+    // Left press on the main window, held. Use with ASSERT_NO_FATAL_FAILURE.
+    void PressOnMainWindow();
+    // Sends the pointer back to its corner and waits until the whole screen is `expected`
+    // there, but for what shows of the pointer.
+    testing::AssertionResult ScreenShowsWithPointerResting(const gdi::Bitmap& expected, const std::string& what);
+    // Waits until the whole screen is the lens of the default settings at `centre`, drawn by
+    // lupix-render from `before`, and nothing else: no pointer either.
+    testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
+
+    // Lupix's message box, when one is up.
+    std::optional<WindowInfo> MessageBox();
+
+    // Whether Lupix runs and how its windows stand, for failure messages.
+    std::string DescribeLupix();
+
+    GnomeSession* session = nullptr;
+    Display* display = nullptr;
+    std::optional<Input> input;
+    std::optional<LupixProcess> lupix;
+    WindowInfo mainWindow; // the client window, on Xwayland's root (the output's coordinates)
+    gdi::Bitmap idle; // the whole screen with the main window as it stood at start
+};
+
+} // namespace e2e

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "ChildProcess.h"
+#include "ClientDesktop.h"
+#include "ScreenCompare.h"
+#include "TempDir.h"
+#include "XDisplay.h"
+#include "platform/gdi/Bitmap.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// What the tests' Wayland sessions have in common: a compositor nested in a private Xvfb of
+// the output's size, which takes xdotool's pointer and keys; the session's folder (under
+// $TMPDIR or /tmp, 0755) with its user's runtime directory and home (0700), removed with all
+// in it; the session's user; and the tests' own connection to its Xwayland, where the program's
+// windows are. When the tests run as root the session and its clients run as the system user
+// `lupix-wayland`, otherwise as the tests' own user.
+class NestedSession : public ClientDesktop {
+public:
+    NestedSession(const NestedSession&) = delete;
+    NestedSession& operator=(const NestedSession&) = delete;
+
+    std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const override;
+    std::optional<Account> ClientAccount() const override { return account_; }
+
+    gdi::Rect Output() const { return { 0, 0, width_, height_ }; }
+    // What the output shows when no window is on it.
+    const gdi::Bitmap& Background() const { return background_; }
+
+    // The tests' own connection to the session's Xwayland.
+    Display* Connection() const { return xwayland_.get(); }
+    const std::string& XwaylandDisplayName() const { return xwaylandName_; }
+    // The environment of xdotool on the Xvfb that the compositor runs in.
+    std::vector<std::string> InputEnvironment() const;
+
+    // A picture of an area of the output. Throws std::runtime_error when none can be taken.
+    virtual gdi::Bitmap Capture(const gdi::Rect& area) const = 0;
+    gdi::Bitmap CaptureWhole() const { return Capture(Output()); }
+    ScreenCapture Capturer() const
+    {
+        return [this](const gdi::Rect& area) { return Capture(area); };
+    }
+
+    // What the session's processes have printed so far, for failure messages.
+    std::string Log() const;
+    // The tests' connection to Xwayland broke, and the process is about to end: prints the
+    // log, stops the session and removes its files.
+    void ConnectionLost();
+
+protected:
+    // How long each piece of the session may take to start: well under a second on an idle
+    // machine, many times that on a loaded one with other test suites beside it.
+    static constexpr std::chrono::milliseconds kStartPatience { 30'000 };
+
+    // `logs` name the files in the session's folder that Log gathers. Makes the session's
+    // user if need be, and its folder, runtime directory and home.
+    NestedSession(int width, int height, const std::string& folderPrefix, std::vector<std::string> logs);
+    ~NestedSession() override = default;
+
+    // Runs the steps of the session's start. When one throws, stops what was started (no
+    // destructor runs for a half-made session) and throws std::runtime_error with the reason
+    // and the session's logs.
+    void StartOrStop(const std::function<void()>& steps);
+    // Starts the Xvfb.
+    void StartXvfb();
+    // Lets the tests into Xwayland on `name` (run as root, by name with xhost, since Xwayland
+    // lets in the session's user alone), connects to it, and has a broken connection stop the
+    // session. From here on the session's environment names it as DISPLAY.
+    void ConnectToXwayland(const std::string& name);
+    // Writes the test picture of the output's size to the session's folder as a PPM file,
+    // readable by the session's user; returns it.
+    gdi::Bitmap WriteBackgroundPicture(const std::string& name) const;
+    void SetBackground(gdi::Bitmap background) { background_ = std::move(background); }
+
+    // The environment that every process of the session starts from: PATH, the user's home
+    // and runtime directory, a UTF-8 locale, XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP set
+    // to `desktop`, no accessibility bus and the sanitizers' options, plus `more`.
+    std::vector<std::string> BaseEnvironment(const std::string& desktop, const std::vector<std::string>& more) const;
+    // The environment of the session's processes and clients.
+    virtual std::vector<std::string> SessionEnvironment() const = 0;
+    // A process of the session, as its user, in a process group of its own, its output in
+    // `log` in the session's folder.
+    ProcessSetup SessionProcess(
+        std::vector<std::string> arguments, std::vector<std::string> environment, const std::string& log) const;
+    // Runs a short program of the session with the session's environment to its end; its
+    // output goes to `log`. Whether it exited with status 0.
+    bool RunInSession(const std::vector<std::string>& arguments, const std::string& log) const;
+
+    // Stops everything the session started: CloseXwayland, the compositor's own part, then
+    // StopXvfb.
+    virtual void Shutdown() = 0;
+    // Forgets the connection to Xwayland (before the compositor goes).
+    void CloseXwayland();
+    // Stops the Xvfb (after the compositor).
+    void StopXvfb();
+
+    const TempDir& Directory() const { return directory_; }
+    const std::optional<Account>& SessionUser() const { return account_; }
+    const std::string& XvfbName() const { return xvfbName_; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::string> logs_;
+    TempDir directory_;
+    std::optional<Account> account_;
+    gdi::Bitmap background_;
+    std::optional<ChildProcess> xvfb_;
+    std::string xvfbName_;
+    std::string xwaylandName_;
+    DisplayConnection xwayland_;
+};
+
+} // namespace e2e

@@ -1,0 +1,75 @@
+#include "ScreenChecks.h"
+
+#include "MainWindow.h"
+#include "Wait.h"
+
+#include <cstring>
+
+namespace e2e {
+
+gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, const std::vector<gdi::Rect>& areas)
+{
+    gdi::Bitmap result = picture.Clone();
+    for (const gdi::Rect& area : areas) {
+        const gdi::Rect r = Intersect(area, Intersect(result.Bounds(), other.Bounds()));
+        for (int y = r.top; y < r.bottom; ++y)
+            std::memcpy(result.ScanLine(y) + std::size_t(r.left) * 4, other.ScanLine(y) + std::size_t(r.left) * 4,
+                std::size_t(r.Width()) * 4);
+    }
+    return result;
+}
+
+gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds)
+{
+    return Intersect({ r.left - by, r.top - by, r.right + by, r.bottom + by }, bounds);
+}
+
+testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const gdi::Rect& output,
+    const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what)
+{
+    gdi::Bitmap shot;
+    gdi::Bitmap wanted;
+    Difference difference;
+    const bool shown = WaitUntil([&] {
+        shot = capture(output);
+        wanted = WithAreasFrom(expected, shot, excluded);
+        difference = Compare(wanted, shot, output);
+        return difference.count == 0;
+    });
+    if (shown)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << DescribeDifference(
+               what + " (outside the areas that may change)", wanted, shot, output, difference);
+}
+
+testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
+    const LensSettings& settings, const std::function<std::string()>& describe)
+{
+    testing::AssertionResult shown = ScreenShows(capture, ExpectedLensScreen(before, settings, centre), before.Bounds(),
+        "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
+    if (!shown)
+        shown << RenderRecipe(before, settings, centre) << "\n" << describe();
+    return shown;
+}
+
+SettledScreen WaitForPaintedMainWindow(
+    Display* display, WindowId window, const ScreenCapture& capture, const gdi::Rect& output, WindowInfo& placed)
+{
+    SettledScreen screen;
+    gdi::Bitmap previous;
+    screen.settled = WaitUntil(
+        [&] {
+            const std::optional<WindowInfo> client = DescribeWindow(display, window);
+            if (!client)
+                return false;
+            placed = *client;
+            screen.picture = capture(output);
+            const bool same = SamePicture(previous, screen.picture);
+            previous = screen.picture.Clone();
+            return same && MainWindowPainted(screen.picture, Intersect(placed.rectOnRoot, output));
+        },
+        kPatience, std::chrono::milliseconds(150));
+    return screen;
+}
+
+} // namespace e2e

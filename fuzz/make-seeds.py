@@ -119,6 +119,18 @@ def main():
         "elf64-extended-numbering": elf(64, "<", extended_numbering=True),
         "not-elf": b"#!/bin/sh\necho\n",
     })
+    settings = ("[General]\nZoom=1.5\nSize=250\nShape=circle\nSmooth=true\nFrame=false\nGrid=true\n"
+                "InvertColors=false\nGrayscale=true\nFlipHorizontally=true\nFlipVertically=false\n"
+                "Rotation=clockwise\nPermaMode=true\nShortcut=\"Ctrl+Alt+,\"\nWindowLeft=-40\nWindowTop=700\n")
+    write("settings-file", {
+        "complete": settings,
+        "cut-short": settings[:90],
+        "wrong-values": "[General]\nZoom=7\nShape=hexagon, big\nSize=1000\nGrid=yes\nRotation=180\n"
+                        "Shortcut=Ctrl\nWindowLeft=99999\nWindowTop=abc\nColour=red\n",
+        "groups-and-escapes": "[General]\nSize=\"0\\x31\\x32\"\nShape=@String(diamond)\nZoom=@Variant(\\0\\0\\0\\x7f)\n"
+                              "[Other]\nZoom=4\n[broken\nGrid\n",
+        "not-ini": b"\xff\xfe\x00Zoom=4\r\n;comment\r\n=\r\n",
+    })
 
 
 if __name__ == "__main__":

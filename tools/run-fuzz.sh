@@ -36,6 +36,7 @@ targets=(
     "RenderArgumentsFuzzer render-arguments 3000"
     "PpmFuzzer ppm 30000"
     "VersionDigitsFuzzer version-digits 15000"
+    "SettingsFileFuzzer settings-file 30000"
 )
 
 findings="$root/fuzz/findings"

@@ -2,6 +2,7 @@
 
 #include "imaging/DrawingObjects.h"
 
+#include <cassert>
 #include <charconv>
 #include <string>
 
@@ -116,6 +117,8 @@ void TKORAzoomform::BuildDesign()
     PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);
     // Opens the dialog that changes the global shortcut; the desktop shell gives it its handler.
     Shortcut1 = item(root, "Shortcut1", "Shortcut...", nullptr);
+    RememberSettings1 = item(root, "RememberSettings1", "Re&member Settings", nullptr);
+    RememberSettings1->autoCheck = true;
     N1 = item(root, "N1", "-", nullptr);
     About1 = item(root, "About1", "About", nullptr);
     Help1 = item(root, "Help1", "Help", nullptr);
@@ -240,6 +243,22 @@ void TKORAzoomform::Label2Click(TLabel& sender)
         Square1->Click();
     }
     ShowSettings();
+}
+
+void TKORAzoomform::ApplySettings(const LensSettings& settings)
+{
+    assert(settings.LensSize >= 1 && settings.LensSize <= 999);
+    const bool permaModeBefore = settings_.PermaMode;
+    settings_ = settings;
+    if (!PlgBltAvailable)
+        settings_.Turn = QuarterTurn::None;
+    Edit1.SetText(std::to_string(settings_.LensSize));
+    // No turn shows as "Don't Rotate", as at the start.
+    if (settings_.Turn == QuarterTurn::None)
+        DontRotate->SetChecked(true);
+    ShowSettings();
+    if (settings_.PermaMode != permaModeBefore)
+        drag_.PermaModeChanged();
 }
 
 void TKORAzoomform::ShowSettings()

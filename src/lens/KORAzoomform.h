@@ -42,6 +42,10 @@ public:
     TKORAzoomform& operator=(const TKORAzoomform&) = delete;
 
     const LensSettings& Settings() const { return settings_; }
+    // Puts settings remembered from an earlier run in force, as choosing them one by one
+    // would: the marks and the size field follow, and without the parallelogram transfer there
+    // is no quarter turn. The size must be one the size field takes.
+    void ApplySettings(const LensSettings& settings);
 
     // Controls.
     TLabel Label1, Label2, Label3, Label4, Label5, Label6;
@@ -55,7 +59,11 @@ public:
     MenuItem *Frame1, *Grid1, *Colors1, *InvertColors1, *Grayscale1;
     MenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
         *DontRotate;
-    MenuItem *N4, *PermaMode1, *Shortcut1, *N1, *About1, *Help1, *N2, *Exit1;
+    MenuItem *N4, *PermaMode1, *Shortcut1;
+    // Keeps the options, the shortcut and the window's place for the next run; its handler is
+    // the shell's.
+    MenuItem* RememberSettings1;
+    MenuItem *N1, *About1, *Help1, *N2, *Exit1;
 
     // Handlers.
     void FormCreate();

@@ -176,6 +176,8 @@ void MainWindow::Run(const std::function<void()>& handler)
     // reaches the box.
     ReportErrors(handler);
     Sync();
+    if (afterEachEvent_)
+        afterEachEvent_();
 }
 
 void MainWindow::Sync()

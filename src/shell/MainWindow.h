@@ -22,8 +22,9 @@ public:
     explicit MainWindow(TKORAzoomform& form);
 
     // Runs a handler of the form, reporting an escaping exception in a message box, then
-    // shows the model's state.
+    // shows the model's state and runs what is to follow every event.
     void Run(const std::function<void()>& handler);
+    void SetAfterEachEvent(std::function<void()> afterEachEvent) { afterEachEvent_ = std::move(afterEachEvent); }
     // Mirrors the model's labels, size field and timer into the widgets.
     void Sync();
     // Brings the window to the front and gives it the keyboard.
@@ -72,6 +73,7 @@ private:
     std::unique_ptr<MenuView> menu_;
     bool cursorHidden_ = false;
     CompositorPress* compositorPress_ = nullptr;
+    std::function<void()> afterEachEvent_;
     // The left button went up while the press waited for the compositor's picture.
     bool releasedWhileWaiting_ = false;
     QKeyCombination lensShortcut_ {};

@@ -1,6 +1,7 @@
 #include "ShortcutDialog.h"
 
 #include "Hotkey.h"
+#include "settings/qt/ShortcutText.h"
 
 #include <QDialogButtonBox>
 #include <QKeyEvent>
@@ -13,15 +14,6 @@
 namespace lupix::shell {
 
 namespace {
-
-constexpr Qt::KeyboardModifiers kCombiningModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
-
-bool IsModifierKey(int key)
-{
-    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta
-        || key == Qt::Key_Super_L || key == Qt::Key_Super_R || key == Qt::Key_AltGr || key == Qt::Key_CapsLock
-        || key == Qt::Key_NumLock || key == Qt::Key_unknown;
-}
 
 QPointer<ShortcutDialog>& OpenDialog()
 {
@@ -48,14 +40,15 @@ void ShortcutField::keyPressEvent(QKeyEvent* event)
 {
     const Qt::KeyboardModifiers modifiers
         = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (IsModifierKey(event->key()))
+    const QKeyCombination pressed(modifiers, Qt::Key(event->key()));
+    if (settings::IsModifierKey(pressed.key()))
         return;
-    // A key without Ctrl, Alt or Super is no shortcut: a global one would take it from typing.
-    if (!(modifiers & kCombiningModifiers)) {
+    // Enter, Esc and Tab alone, and any key without Ctrl, Alt or Super, keep their meaning.
+    if (!settings::CanBeGlobalShortcut(pressed)) {
         event->ignore();
         return;
     }
-    SetCombination(QKeyCombination(modifiers, Qt::Key(event->key())));
+    SetCombination(pressed);
 }
 
 ShortcutDialog::ShortcutDialog(Hotkey& hotkey, QWidget* parent)

@@ -6,6 +6,7 @@
 #include "CompositorPress.h"
 #include "Hotkey.h"
 #include "MainWindow.h"
+#include "SettingsStore.h"
 #include "ShortcutDialog.h"
 #include "Startup.h"
 #include "TerminationSignals.h"
@@ -22,6 +23,8 @@
 #include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
+#include "settings/qt/SettingsFile.h"
+#include "settings/qt/ShortcutText.h"
 #include "version/VersionDigits.h"
 
 #include <chrono>
@@ -104,6 +107,10 @@ int main(int argc, char** argv)
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
+    // Before the window shows, so that it shows in its remembered place.
+    shell::SettingsStore settingsStore(form, mainWindow, settings::DefaultSettingsPath());
+    settingsStore.Restore();
+
     // The global shortcut: a key grab on X11. Xwayland passes keys to X programs only while one of
     // them has the keyboard, so a Wayland session asks the portal, where the desktop offers it.
     std::optional<desktop::KeyGrab> keyGrab;
@@ -119,15 +126,22 @@ int main(int argc, char** argv)
     if (portalShortcut)
         portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
     form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    // A shortcut chosen in the dialog is remembered, the default too: a chosen one is bound at
+    // the start also where a portal asks the user.
+    hotkey.onChanged = [&settingsStore](QKeyCombination combination) {
+        settingsStore.SetShortcut(settings::PortableShortcutText(combination));
+    };
+    const std::string remembered = settingsStore.Shortcut();
     // A portal may open a dialog of its own for every request: in a Wayland session the
-    // shortcut is asked for once a user chooses it.
-    hotkey.Start(
-        shell::kDefaultLensShortcut, inWayland ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
+    // shortcut is asked for once a user chooses it, or had chosen it in an earlier run.
+    hotkey.Start(remembered.empty() ? shell::kDefaultLensShortcut : settings::ShortcutCombination(remembered),
+        inWayland && remembered.empty() ? shell::Hotkey::Binding::WhenChosen : shell::Hotkey::Binding::AtStart);
 
     const shell::TerminationSignals terminationSignals;
     mainWindow.show();
     const int status = QApplication::exec();
-    // A lens still on the screen is taken off before the windows go.
+    // A lens still on the screen is taken off before the windows go; the remembered
+    // settings get the window's last place.
     mainWindow.Run([&form] { form.FormClose(); });
     about::DestroyAboutWindows();
     return status;

@@ -2,6 +2,7 @@
 
 #include "Wait.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -84,9 +85,13 @@ std::vector<std::string> EnvironmentWith(const std::vector<std::string>& base, c
         if (!changed)
             result.push_back(text);
     }
-    for (const std::string& change : changes)
-        if (change.find('=') != std::string::npos)
-            result.push_back(change);
+    // A later change of a name overrides an earlier one: a program sees one value per name.
+    for (auto change = changes.begin(); change != changes.end(); ++change) {
+        const bool overridden = std::any_of(
+            change + 1, changes.end(), [&](const std::string& later) { return NameOf(later) == NameOf(*change); });
+        if (!overridden && change->find('=') != std::string::npos)
+            result.push_back(*change);
+    }
     return result;
 }
 

@@ -31,7 +31,7 @@ struct ProcessSetup {
 };
 
 // The environment of this test process, or `base`, with some variables set (NAME=value) or
-// removed (NAME alone).
+// removed (NAME alone); of several changes to one name, the last counts.
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& changes);
 std::vector<std::string> EnvironmentWith(const std::vector<std::string>& base, const std::vector<std::string>& changes);
 

@@ -185,6 +185,18 @@ std::string LupixTest::DescribeLupix()
         + "; the windows on the screen:\n" + DescribeViewableWindows(display);
 }
 
+void LupixTest::DragExpecting(const LensSettings& settings, gdi::Point centre)
+{
+    input.MoveTo(DragHandle());
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    PressOnMainWindow();
+    input.MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, settings, centre));
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release"));
+}
+
 bool LupixTest::PointerHidden() const { return PointerInvisible(display); }
 
 bool LupixTest::MainWindowFaint() const

@@ -63,6 +63,9 @@ protected:
     testing::AssertionResult DragDefaultLensTo(const gdi::Bitmap& before, gdi::Point centre);
     // Waits until the whole screen is `expected` again.
     testing::AssertionResult ScreenIsBack(const gdi::Bitmap& expected, const std::string& when);
+    // From the idle screen, drags to `centre` and back, expecting the lens of `settings` on the
+    // way and the screen as it was after the release. Use with ASSERT_NO_FATAL_FAILURE.
+    void DragExpecting(const LensSettings& settings, gdi::Point centre);
 
     bool PointerHidden() const;
     // Whether Lupix runs and how its main window stands, for failure messages.

@@ -23,6 +23,7 @@ enum class MenuItem {
     FlipRotate,
     PermaMode,
     Shortcut,
+    RememberSettings,
     About,
     Help,
     Exit

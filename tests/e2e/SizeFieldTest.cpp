@@ -38,18 +38,6 @@ protected:
                     return true;
         return false;
     }
-    // Drags to `centre` and back, expecting the lens of `settings` on the way.
-    void DragExpecting(const LensSettings& settings, gdi::Point centre)
-    {
-        input.MoveTo(DragHandle());
-        gdi::Bitmap before;
-        ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-        PressOnMainWindow();
-        input.MoveTo(centre);
-        EXPECT_TRUE(LensShown(before, settings, centre));
-        input.Release(1);
-        EXPECT_TRUE(ScreenIsBack(before, "after the release"));
-    }
     // Holds the left button down at `at`, moves to `to` if given, and lets go: where a lens
     // would show nothing may change, and the pointer and the window's opacity must stay.
     // The press comes with the move to `at`, before a tooltip of a label there could show.

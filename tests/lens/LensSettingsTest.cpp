@@ -328,3 +328,57 @@ TEST_F(LensOptions, ARotateItemClickedOffLeavesNoTurnAndNoMark)
     EXPECT_EQ(Settings().Turn, QuarterTurn::None);
     EXPECT_TRUE(form->DontRotate->Checked());
 }
+
+TEST_F(LensOptions, RememberSettingsFollowsTheShortcutAndIsAPlainCheckItem)
+{
+    const auto items = form->PopupMenu1.Items();
+    EXPECT_EQ(form->RememberSettings1->MenuIndex(), form->Shortcut1->MenuIndex() + 1);
+    EXPECT_EQ(items[static_cast<std::size_t>(form->RememberSettings1->MenuIndex()) + 1].get(), form->N1);
+    EXPECT_EQ(form->RememberSettings1->Caption(), "Re&member Settings");
+    EXPECT_FALSE(form->RememberSettings1->Checked());
+    form->PermaMode1->Click();
+    form->RememberSettings1->Click();
+    EXPECT_TRUE(form->RememberSettings1->Checked());
+    EXPECT_TRUE(form->PermaMode1->Checked()) << "it belongs to no radio group";
+    EXPECT_EQ(Settings().PermaMode, true);
+    form->RememberSettings1->Click();
+    EXPECT_FALSE(form->RememberSettings1->Checked());
+}
+
+TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
+{
+    LensSettings remembered { .LensSize = 120,
+        .ZoomNum = 8,
+        .ShapeIndex = kRoundSquare,
+        .RasterOp = gdi::NOTSRCCOPY,
+        .FlipX = -1,
+        .Turn = QuarterTurn::Clockwise,
+        .Smooth = true,
+        .Frame = false,
+        .Grid = true,
+        .Grayscale = true,
+        .PermaMode = true };
+    form->ApplySettings(remembered);
+    EXPECT_EQ(Settings(), remembered);
+    EXPECT_EQ(form->Edit1.Text(), "120");
+    EXPECT_EQ(form->Edit1.fontColor, clBlack);
+    for (MenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
+             form->RotateClockwise1, form->Smooth1, form->Grid1, form->Grayscale1, form->PermaMode1 })
+        EXPECT_TRUE(marked->Checked()) << marked->Name();
+    for (MenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
+        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+    // Choosing goes on from there as from any other state.
+    form->N21->Click();
+    form->DontRotate->Click();
+    EXPECT_EQ(Settings().ZoomNum, 2);
+    EXPECT_EQ(Settings().Turn, QuarterTurn::None);
+    EXPECT_TRUE(form->DontRotate->Checked());
+
+    // Without the parallelogram transfer the menu has no turn to show, so there is none.
+    Start(false);
+    form->ApplySettings(remembered);
+    remembered.Turn = QuarterTurn::None;
+    EXPECT_EQ(Settings(), remembered);
+    EXPECT_TRUE(form->DontRotate->Checked());
+    EXPECT_FALSE(form->RotateClockwise1->Checked());
+}

@@ -1,0 +1,95 @@
+// The settings file: any bytes as the file's contents, read through Qt's settings and the
+// rules of each value. Whatever the file holds, every value read is one the menu or the size
+// field could have set, what was ignored fits on one line, the state reads back unchanged from
+// what would be written for it, and the form takes it.
+#include "imaging/DrawingObjects.h"
+#include "lens/KORAzoomform.h"
+#include "settings/SettingsText.h"
+#include "settings/qt/SettingsFile.h"
+#include "settings/qt/ShortcutText.h"
+#include "support/Require.h"
+#include "support/ScratchDirectory.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+#include <cstdint>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+using fuzzing::Require;
+using namespace lupix;
+using namespace lupix::settings;
+
+void RequireValid(const RememberedState& state)
+{
+    const LensSettings& lens = state.lens;
+    static constexpr std::pair<int, int> kZooms[] = { { 1, 4 }, { 1, 2 }, { 1, 1 }, { 3, 2 }, { 2, 1 }, { 3, 1 },
+        { 4, 1 }, { 8, 1 }, { 16, 1 }, { 32, 1 }, { 64, 1 } };
+    Require(std::find(std::begin(kZooms), std::end(kZooms), std::pair<int, int> { lens.ZoomNum, lens.ZoomDen })
+            != std::end(kZooms),
+        "a zoom the menu does not offer");
+    Require(lens.LensSize >= 1 && lens.LensSize <= 999, "a size the size field does not take");
+    Require(lens.ShapeIndex <= kDiamond, "a shape that does not exist");
+    Require(lens.RasterOp == gdi::SRCCOPY || lens.RasterOp == gdi::NOTSRCCOPY, "a raster operation of no item");
+    Require((lens.FlipX == 1 || lens.FlipX == -1) && (lens.FlipY == 1 || lens.FlipY == -1), "a flip that is no mirror");
+    Require(static_cast<int>(lens.Turn) <= static_cast<int>(QuarterTurn::Counterclockwise), "a turn of no item");
+    Require(state.shortcut.empty() || ShortcutTextValid(state.shortcut), "a shortcut Qt does not take");
+    Require(!state.place
+            || (state.place->x >= INT16_MIN && state.place->x <= INT16_MAX && state.place->y >= INT16_MIN
+                && state.place->y <= INT16_MAX),
+        "a place outside X's coordinates");
+}
+
+} // namespace
+
+// Qt turns a value written "@Variant(...)" into whatever type it names, pictures among them,
+// which need a GUI application as the program has one.
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "SettingsFileFuzzer";
+    static char* argv[] = { name, nullptr };
+    static QGuiApplication application(argc, argv);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // Qt keeps what it read of a file by its name and reads it again only when its size or time
+    // changed: every run's file has a time of its own. (A name of its own would grow Qt's cache
+    // of files at every run, and libFuzzer would look for a leak after each.)
+    static long run = 0;
+    fuzzing::ScratchFiles files;
+    const std::string path = files.Write("Lupix.conf", data, size);
+    const timespec times[2] = { { ++run, 0 }, { run, 0 } };
+    Require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "cannot set the scratch file's time");
+
+    const SettingsFile::Contents contents = SettingsFile(path).Read();
+    SettingsReading reading = ReadSettingsText(contents.text, ShortcutTextValid);
+    RequireValid(reading.state);
+    reading.ignored.insert(reading.ignored.begin(), contents.problems.begin(), contents.problems.end());
+    const std::string line = IgnoredSettingsLine(path, reading.ignored);
+    Require(line.find('\n') == std::string::npos && line.find('\r') == std::string::npos, "the line broke in two");
+    Require(line.size() <= 1000, "the line is too long to read");
+
+    const SettingsReading again = ReadSettingsText(WriteSettingsText(reading.state), ShortcutTextValid);
+    Require(again.ignored.empty(), "what was written for a state was not all read back");
+    Require(again.state == reading.state, "a state did not read back as written");
+
+    // With the parallelogram transfer or without, as start-up finds it.
+    const ScopedTransfer transfer(size % 2 == 0);
+    TKORAzoomform form;
+    form.ApplySettings(reading.state.lens);
+    LensSettings expected = reading.state.lens;
+    if (!PlgBltAvailable)
+        expected.Turn = QuarterTurn::None;
+    Require(form.Settings() == expected, "the form did not take the settings read");
+    Require(form.Edit1.fontColor == clBlack, "the size field refused the size read");
+    return 0;
+}

@@ -1,0 +1,284 @@
+#include "SettingsText.h"
+
+#include "lens/KORAzoomform.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace lupix::settings {
+
+namespace {
+
+struct ZoomText {
+    const char* text;
+    std::uint8_t num;
+    std::uint8_t den;
+};
+
+// The zoom menu's items, as their captions read.
+constexpr ZoomText kZooms[] = {
+    { "0.25", 1, 4 },
+    { "0.5", 1, 2 },
+    { "1", 1, 1 },
+    { "1.5", 3, 2 },
+    { "2", 2, 1 },
+    { "3", 3, 1 },
+    { "4", 4, 1 },
+    { "8", 8, 1 },
+    { "16", 16, 1 },
+    { "32", 32, 1 },
+    { "64", 64, 1 },
+};
+// In the order of ShapeIndex and of QuarterTurn.
+constexpr const char* kShapes[] = { "square", "circle", "roundsquare", "diamond" };
+constexpr const char* kRotations[] = { "none", "clockwise", "counterclockwise" };
+constexpr const char* kBooleans[] = { "false", "true" };
+
+// The size field holds three characters.
+constexpr std::size_t kSizeFieldLength = 3;
+
+bool SameWord(const std::string& text, const char* word)
+{
+    return std::equal(text.begin(), text.end(), word, word + std::char_traits<char>::length(word),
+        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+// Which of `words` the text is, in any letter case.
+std::optional<std::size_t> WordIndex(const std::string& text, std::span<const char* const> words)
+{
+    for (std::size_t i = 0; i < words.size(); ++i)
+        if (SameWord(text, words[i]))
+            return i;
+    return std::nullopt;
+}
+
+// A decimal integer with an optional minus sign and nothing else, within X's coordinates.
+std::optional<int> ReadCoordinate(const std::string& text)
+{
+    std::int32_t value = 0;
+    auto [last, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc {} || last != text.data() + text.size() || value < INT16_MIN || value > INT16_MAX)
+        return std::nullopt;
+    return value;
+}
+
+// A state being read: the place's two halves come in separately.
+struct Draft {
+    RememberedState state;
+    std::optional<int> left;
+    std::optional<int> top;
+};
+
+enum class Presence { Required, Optional };
+
+// One key of the file: how its text is read into a draft (false: not a value of this key) and
+// written from a state.
+struct Field {
+    const char* key;
+    Presence presence;
+    bool (*read)(const std::string& text, Draft& draft, const ShortcutCheck& shortcutValid);
+    std::string (*write)(const RememberedState& state);
+};
+
+template <bool LensSettings::*member> constexpr Field BooleanField(const char* key)
+{
+    return { key, Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
+            if (value)
+                draft.state.lens.*member = *value == 1;
+            return value.has_value();
+        },
+        [](const RememberedState& state) { return std::string(kBooleans[state.lens.*member ? 1 : 0]); } };
+}
+
+template <std::int16_t LensSettings::*member> constexpr Field FlipField(const char* key)
+{
+    return { key, Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
+            if (value)
+                draft.state.lens.*member = *value == 1 ? -1 : 1;
+            return value.has_value();
+        },
+        [](const RememberedState& state) { return std::string(kBooleans[state.lens.*member < 0 ? 1 : 0]); } };
+}
+
+template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const char* key)
+{
+    return { key, Presence::Optional,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<int> coordinate = ReadCoordinate(text);
+            if (coordinate)
+                draft.*half = coordinate;
+            return coordinate.has_value();
+        },
+        nullptr };
+}
+
+const std::array kFields = {
+    Field { "Zoom", Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            for (const ZoomText& zoom : kZooms)
+                if (text == zoom.text) {
+                    draft.state.lens.ZoomNum = zoom.num;
+                    draft.state.lens.ZoomDen = zoom.den;
+                    return true;
+                }
+            return false;
+        },
+        [](const RememberedState& state) {
+            for (const ZoomText& zoom : kZooms)
+                if (zoom.num == state.lens.ZoomNum && zoom.den == state.lens.ZoomDen)
+                    return std::string(zoom.text);
+            // The menu offers no other zoom; the file then gets the one a start has.
+            return std::string("2");
+        } },
+    Field { "Size", Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::uint16_t> size
+                = text.size() <= kSizeFieldLength ? LensSizeFromText(text) : std::nullopt;
+            if (size)
+                draft.state.lens.LensSize = *size;
+            return size.has_value();
+        },
+        [](const RememberedState& state) { return std::to_string(state.lens.LensSize); } },
+    Field { "Shape", Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::size_t> shape = WordIndex(text, kShapes);
+            if (shape)
+                draft.state.lens.ShapeIndex = static_cast<std::uint8_t>(*shape);
+            return shape.has_value();
+        },
+        [](const RememberedState& state) {
+            return std::string(kShapes[std::min<std::size_t>(state.lens.ShapeIndex, std::size(kShapes) - 1)]);
+        } },
+    BooleanField<&LensSettings::Smooth>("Smooth"),
+    BooleanField<&LensSettings::Frame>("Frame"),
+    BooleanField<&LensSettings::Grid>("Grid"),
+    Field { "InvertColors", Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
+            if (value)
+                draft.state.lens.RasterOp = *value == 1 ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+            return value.has_value();
+        },
+        [](const RememberedState& state) { return std::string(kBooleans[state.lens.Inverted() ? 1 : 0]); } },
+    BooleanField<&LensSettings::Grayscale>("Grayscale"),
+    FlipField<&LensSettings::FlipX>("FlipHorizontally"),
+    FlipField<&LensSettings::FlipY>("FlipVertically"),
+    Field { "Rotation", Presence::Required,
+        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
+            const std::optional<std::size_t> turn = WordIndex(text, kRotations);
+            if (turn)
+                draft.state.lens.Turn = static_cast<QuarterTurn>(*turn);
+            return turn.has_value();
+        },
+        [](const RememberedState& state) {
+            return std::string(kRotations[static_cast<std::size_t>(state.lens.Turn)]);
+        } },
+    BooleanField<&LensSettings::PermaMode>("PermaMode"),
+    Field { "Shortcut", Presence::Optional,
+        [](const std::string& text, Draft& draft, const ShortcutCheck& shortcutValid) {
+            if (!text.empty() && !(shortcutValid && shortcutValid(text)))
+                return false;
+            draft.state.shortcut = text;
+            return true;
+        },
+        [](const RememberedState& state) { return state.shortcut; } },
+    // The place is written as a whole, by WriteSettingsText.
+    CoordinateField<&Draft::left>("WindowLeft"),
+    CoordinateField<&Draft::top>("WindowTop"),
+};
+
+const Field* FieldNamed(const std::string& key)
+{
+    for (const Field& field : kFields)
+        if (key == field.key)
+            return &field;
+    return nullptr;
+}
+
+// At most this many things are named in the line, each cut to this many bytes.
+constexpr std::size_t kMostNamed = 10;
+constexpr std::size_t kLongestNamed = 60;
+
+// Control characters as '?', so that the text cannot break the line.
+std::string Printable(std::string text)
+{
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return text;
+}
+
+std::string Shortened(std::string text)
+{
+    if (text.size() <= kLongestNamed)
+        return text;
+    std::size_t end = kLongestNamed;
+    // Never in the middle of a UTF-8 sequence.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end) + "...";
+}
+
+} // namespace
+
+SettingsReading ReadSettingsText(const SettingsText& text, const ShortcutCheck& shortcutValid)
+{
+    Draft draft;
+    SettingsReading reading;
+    std::vector<const Field*> found;
+    for (const auto& [key, value] : text) {
+        const Field* field = FieldNamed(key);
+        if (field != nullptr)
+            found.push_back(field);
+        if (field == nullptr || !field->read(value, draft, shortcutValid))
+            reading.ignored.push_back(key + "=" + value);
+    }
+    auto present = [&found](const char* key) {
+        return std::any_of(found.begin(), found.end(), [key](const Field* field) { return field->key == key; });
+    };
+    for (const Field& field : kFields)
+        if (field.presence == Presence::Required && !present(field.key))
+            reading.ignored.push_back(std::string(field.key) + " (missing)");
+    // The place is both halves or none: one alone is a place cut in half.
+    const bool leftGiven = present("WindowLeft");
+    const bool topGiven = present("WindowTop");
+    if (leftGiven != topGiven)
+        reading.ignored.push_back(std::string(leftGiven ? "WindowTop" : "WindowLeft") + " (missing)");
+    if (draft.left && draft.top)
+        draft.state.place = WindowPlace { *draft.left, *draft.top };
+    reading.state = draft.state;
+    return reading;
+}
+
+SettingsText WriteSettingsText(const RememberedState& state)
+{
+    SettingsText text;
+    for (const Field& field : kFields)
+        if (field.write != nullptr)
+            text.emplace_back(field.key, field.write(state));
+    if (state.place) {
+        text.emplace_back("WindowLeft", std::to_string(state.place->x));
+        text.emplace_back("WindowTop", std::to_string(state.place->y));
+    }
+    return text;
+}
+
+std::string IgnoredSettingsLine(const std::string& path, const std::vector<std::string>& ignored)
+{
+    std::string line = "lupix: ignored settings in " + Printable(path) + ":";
+    for (std::size_t i = 0; i < ignored.size() && i < kMostNamed; ++i)
+        line += (i == 0 ? " " : ", ") + Printable(Shortened(ignored[i]));
+    if (ignored.size() > kMostNamed)
+        line += " and " + std::to_string(ignored.size() - kMostNamed) + " more";
+    return line;
+}
+
+} // namespace lupix::settings

@@ -126,8 +126,8 @@ int main(int argc, char** argv)
     if (portalShortcut)
         portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
     form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
-    // A shortcut chosen in the dialog is remembered, the default too: a chosen one is bound at
-    // the start also where a portal asks the user.
+    // A shortcut chosen in the dialog is remembered, even the default chosen again: a shortcut
+    // once chosen is bound at the start also where a portal asks the user.
     hotkey.onChanged = [&settingsStore](QKeyCombination combination) {
         settingsStore.SetShortcut(settings::PortableShortcutText(combination));
     };

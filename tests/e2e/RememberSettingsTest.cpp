@@ -106,13 +106,21 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     input.Keys({ "Return" });
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Size=150"); })) << FileText(settingsPath);
 
-    MoveMainWindowBy({ 400, -150 });
     gdi::Point moved = kDesignPlace;
-    ASSERT_TRUE(WaitUntil([&] {
-        moved = FramePlaceNow().value_or(kDesignPlace);
-        return moved.x > kDesignPlace.x + 300 && moved.y < kDesignPlace.y - 100;
-    })) << "dragging the title bar should move the main window; it is at ("
-        << moved.x << ", " << moved.y << ")";
+    bool movedAway = false;
+    // The window manager now and then takes a quick drag of the title bar for a click (1 run in
+    // 40 here): the user drags again.
+    for (int attempt = 0; attempt < 3 && !movedAway; ++attempt) {
+        MoveMainWindowBy({ 400, -150 });
+        movedAway = WaitUntil(
+            [&] {
+                moved = FramePlaceNow().value_or(kDesignPlace);
+                return moved.x > kDesignPlace.x + 300 && moved.y < kDesignPlace.y - 100;
+            },
+            std::chrono::seconds(3));
+    }
+    ASSERT_TRUE(movedAway) << "dragging the title bar should move the main window; it is at (" << moved.x << ", "
+                           << moved.y << ")";
     EXPECT_TRUE(WaitUntil([&] {
         return SettingsFileHolds("WindowLeft=" + std::to_string(moved.x))
             && SettingsFileHolds("WindowTop=" + std::to_string(moved.y));

@@ -129,6 +129,9 @@ private:
     // Draws every lens option's mark from the settings.
     void ShowSettings();
 
+    // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
+    // size field blocks it the field closes and the lens comes up at the pointer.
+    void StartLens(ShiftState shift);
     // The size as the size field would take it, with the field showing it.
     void SetSizeThroughField(int size);
 

@@ -17,6 +17,11 @@ void TKORAzoomform::FormMouseDown(MouseButton button, ShiftState shift)
         return;
     }
     hotkeyLens_ = false;
+    StartLens(shift);
+}
+
+void TKORAzoomform::StartLens(ShiftState shift)
+{
     // Every press stops the timer that repaints a kept lens, also one that starts nothing.
     Timer1.SetEnabled(false);
     if (!PressStartsDrag(shift))

@@ -94,12 +94,7 @@ void TKORAzoomform::HotkeyPressed()
     if (drag_.Dragging())
         return;
     // The shortcut stands for a press: what stops a press stops it too.
-    Timer1.SetEnabled(false);
-    if (!PressStartsDrag(ssLeft))
-        return;
-    if (Edit1.visible)
-        ChangeSize1->Click();
-    drag_.Press();
+    StartLens(ssLeft);
     hotkeyLens_ = drag_.Dragging();
 }
 

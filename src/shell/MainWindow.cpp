@@ -284,16 +284,20 @@ bool MainWindow::LensKeyPressed(const QKeyEvent& event)
 {
     if (!form_.LensUp())
         return false;
-    if (event.isAutoRepeat() && event.key() != Qt::Key_Plus && event.key() != Qt::Key_Minus
-        && event.key() != Qt::Key_Equal)
+    const std::optional<LensControl> control = LensControlOfKey(event.key());
+    if (event.isAutoRepeat()) {
+        // A held + or - goes on stepping the zoom; a held toggle, preset or shortcut counts once.
+        if (control == LensControl::ZoomIn || control == LensControl::ZoomOut)
+            Run([this, control] { form_.LensControlUsed(*control); });
         return true;
+    }
     const Qt::KeyboardModifiers modifiers
         = event.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (!event.isAutoRepeat() && QKeyCombination(modifiers, Qt::Key(event.key())) == lensShortcut_) {
+    if (QKeyCombination(modifiers, Qt::Key(event.key())) == lensShortcut_) {
         Run([this] { form_.HotkeyPressed(); });
         return true;
     }
-    if (const std::optional<LensControl> control = LensControlOfKey(event.key()))
+    if (control)
         Run([this, control] { form_.LensControlUsed(*control); });
     return true;
 }

@@ -79,7 +79,12 @@ bool SettingsStore::SetShortcut(std::string text)
     return true;
 }
 
-void SettingsStore::Update() { keeper_.Update(Now()); }
+void SettingsStore::Update()
+{
+    // Runs after every event, each move of a drag included: nothing to gather while forgetting.
+    if (keeper_.Remembering())
+        keeper_.Update(Now());
+}
 
 settings::RememberedState SettingsStore::Now() const
 {

@@ -21,23 +21,6 @@ constexpr int kWheelTowards = 5;
 // notch or a key reached it.
 gdi::Rect ProbePlace(gdi::Point centre) { return { centre.x - 60, centre.y - 60, centre.x + 60, centre.y + 60 }; }
 
-// The whole screen once it has stopped changing: the main window's title bar, say, redrawn after
-// another window took the keyboard.
-gdi::Bitmap SteadyScreen(Display* display)
-{
-    gdi::Bitmap previous;
-    gdi::Bitmap shot;
-    WaitUntil(
-        [&] {
-            shot = CaptureScreen(display, ScreenRect(display));
-            const bool same = SamePicture(previous, shot);
-            previous = shot.Clone();
-            return same;
-        },
-        kPatience, std::chrono::milliseconds(200));
-    return shot;
-}
-
 using PresenterControls = LupixTest;
 
 TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBelow)
@@ -100,12 +83,7 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
     EXPECT_TRUE(WaitUntil([&] { return MainWindowOpaque(); })) << DescribeMainWindowOpacity();
 
     // The next drag has the lens as the controls left it.
-    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    PressOnMainWindow();
-    input.MoveTo(centre);
-    EXPECT_TRUE(LensShown(before, settings, centre));
-    input.Release(1);
-    EXPECT_TRUE(ScreenIsBack(before, "after the last release"));
+    DragExpecting(settings, centre);
 }
 
 TEST_F(PresenterControls, EscKeepsNoPermaModeLens)

@@ -8,7 +8,8 @@ PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-d
 PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
 # The end-to-end tests run the program on their own X server with a window manager, with and
 # without a compositor, and drive it with xdotool. The package's tests check it with lintian,
-# desktop-file-validate and appstreamcli, and install it into a Debian 12 root made by debootstrap.
+# desktop-file-validate and appstreamcli, and install it into a root of this machine's Debian
+# release made by debootstrap.
 # The Wayland capture's tests run a stand-in portal on a private session bus.
 BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
 	lintian desktop-file-utils appstream debootstrap
@@ -22,8 +23,10 @@ WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-de
 GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
-# settings file's target reads through Qt's settings.
-FUZZ_PACKAGES := clang libclang-rt-14-dev qt6-base-dev
+# settings file's target reads through Qt's settings. libFuzzer and the sanitizers' runtime come
+# in the package of the installed clang's own version (libclang-rt-14-dev on Debian 12,
+# libclang-rt-19-dev on Debian 13), which fuzz-deps asks clang for.
+FUZZ_PACKAGES := clang qt6-base-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)
 
@@ -35,13 +38,15 @@ SOAK_ARGS ?=
 SLOW_TEST_LABELS := ^(e2e|wayland|soak|package)$$
 
 .DEFAULT_GOAL := help
-.PHONY: help test check asan-build bench run package soak fuzz fuzz-quick fuzz-build deps wayland-deps bench-deps run-deps package-deps fuzz-deps clean
+.PHONY: help test test-debian13 check asan-build bench run package soak fuzz fuzz-quick fuzz-build deps wayland-deps bench-deps run-deps package-deps fuzz-deps clean
 
 help:
 	@echo 'make run         build Lupix (Release, build-run/) and start it on your X display'
 	@echo 'make test        build with AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/),'
 	@echo '                 run every test, end-to-end suites (on X and in Wayland), short soak and'
 	@echo '                 package tests included, then fuzz-quick'
+	@echo 'make test-debian13  the same `make test` on a fresh Debian 13: a clone of HEAD in a Debian 13'
+	@echo '                 root made once in /var/cache/lupix-lanes, each run on a throwaway overlay (needs root)'
 	@echo 'make check       the same build, then only the unit tests and the golden pictures (no end-to-end'
 	@echo '                 suites, soak, package tests or fuzz pass): the quick check for everyday work'
 	@echo 'make package     build the Debian package build-package/lupix_<version>_<arch>.deb (Release)'
@@ -68,6 +73,7 @@ package-deps:
 
 fuzz-deps:
 	@tools/install-packages.sh $(FUZZ_PACKAGES)
+	@tools/install-packages.sh libclang-rt-$$(clang -dumpversion | cut -d. -f1)-dev
 
 bench-deps:
 	@tools/install-packages.sh $(BENCH_PACKAGES)
@@ -79,6 +85,9 @@ asan-build: deps
 test: asan-build wayland-deps
 	cd build-asan && ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-quick
+
+test-debian13:
+	$$([ "$$(id -u)" -eq 0 ] || echo sudo) tools/test-in-debian.sh trixie
 
 check: asan-build
 	cd build-asan && ctest --output-on-failure -j $(JOBS) --label-exclude '$(SLOW_TEST_LABELS)'

@@ -66,13 +66,24 @@ contents() {
     return $missing
 }
 
-# dpkg-shlibdeps finds the linked libraries; what Qt and fontconfig load at run time is named
-# by hand.
+# The package of every library that the program and its modules link, as this machine names it
+# (Debian 13 renamed some, libqt6core6 to libqt6core6t64 among them), and what Qt and
+# fontconfig load at run time, which dpkg-shlibdeps cannot find and the package names by hand.
 dependencies() {
-    local depends name missing=0
+    local depends named multiarch soname package missing=0
     depends=$(field Depends)
-    for name in libqt6widgets6 libqt6gui6 libqt6core6 libx11-6 libxext6 libc6 qt6-qpa-plugins fonts-liberation; do
-        grep -Eq "(^|, )$name( |,|$)" <<<"$depends" || { echo "Depends lacks $name: $depends"; missing=1; }
+    # The package names alone, one a line, without versions or alternatives.
+    named=$(tr ',|' '\n\n' <<<"$depends" | sed 's/^ *//; s/[ (].*//')
+    multiarch=$(dpkg-architecture --query DEB_HOST_MULTIARCH)
+    for soname in $(for elf in "$tree"/usr/lib/lupix/lupix "$tree"/usr/lib/lupix/*.so; do
+        objdump -p "$elf" | awk '$1 == "NEEDED" { print $2 }'
+    done | sort -u); do
+        package=$(dpkg-query --search "*/$multiarch/$soname" 2>/dev/null | sed -n '1s/[:,].*//p')
+        [ -n "$package" ] || { echo "no installed package holds $soname"; missing=1; continue; }
+        grep -qxF "$package" <<<"$named" || { echo "Depends lacks $package (for $soname): $depends"; missing=1; }
+    done
+    for package in qt6-qpa-plugins fonts-liberation; do
+        grep -qxF "$package" <<<"$named" || { echo "Depends lacks $package: $depends"; missing=1; }
     done
     return $missing
 }

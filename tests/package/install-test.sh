@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the package into a clean Debian 12 root with apt-get, as a user would, and there:
+# Installs the package into a clean root of this machine's own Debian release (the one that built
+# it) with apt-get, as a user would, and there:
 # `lupix --version` answers with the version; Lupix, started on this script's X display, shows
 # its window and ends cleanly on SIGTERM; `apt-get purge` leaves none of the package's files.
 #
@@ -36,8 +37,8 @@ fi
 here=$(cd "$(dirname "$0")" && pwd)
 cache=${LUPIX_TEST_CACHE:-/var/cache/lupix-test}
 started=$SECONDS
-pristine=$("$here/debian-root.sh" "$cache")
-echo "Debian 12 root ready after $((SECONDS - started)) s: $pristine"
+pristine=$("$here/../../tools/debian-root.sh" "$cache")
+echo "Debian $(basename "$pristine") root ready after $((SECONDS - started)) s: $pristine"
 
 mkdir -p "$cache/archives/partial"
 run=$(mktemp -d "$cache/run.XXXXXX")

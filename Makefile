@@ -22,7 +22,7 @@ WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-de
 GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
-# settings file's target reads through Qt's settings.
+# settings file's target reads through Qt's files and key sequences.
 FUZZ_PACKAGES := clang libclang-rt-14-dev qt6-base-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)

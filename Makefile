@@ -23,9 +23,9 @@ WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-de
 GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
-# settings file's target reads through Qt's settings. libFuzzer and the sanitizers' runtime come
-# in the package of the installed clang's own version (libclang-rt-14-dev on Debian 12,
-# libclang-rt-19-dev on Debian 13), which fuzz-deps asks clang for.
+# settings file's target reads through Qt's files and key sequences. libFuzzer and the
+# sanitizers' runtime come in the package of the installed clang's own version
+# (libclang-rt-14-dev on Debian 12, libclang-rt-19-dev on Debian 13), which fuzz-deps asks clang for.
 FUZZ_PACKAGES := clang qt6-base-dev
 FUZZ_SECONDS ?= 600
 JOBS ?= $(shell nproc)

@@ -1,22 +1,21 @@
-// The settings file: any bytes as the file's contents, read through Qt's settings and the
-// rules of each value. Whatever the file holds, every value read is one the menu or the size
-// field could have set, what was ignored fits on one line, the state reads back unchanged from
-// what would be written for it, and the form takes it.
+// The settings file: any bytes as the file's contents, read through SettingsFile (our own INI
+// reader, no more than its cap) and the rules of each value. Whatever the file holds, every value
+// read is one the menu or the size field could have set, what was ignored fits on one line, each
+// text read is written by IniText so that it reads back the same, the state reads back unchanged
+// from what would be written for it, and the form takes it.
 #include "imaging/DrawingObjects.h"
 #include "lens/KORAzoomform.h"
+#include "settings/IniReading.h"
+#include "settings/IniText.h"
 #include "settings/SettingsText.h"
 #include "settings/qt/SettingsFile.h"
 #include "settings/qt/ShortcutText.h"
 #include "support/Require.h"
 #include "support/ScratchDirectory.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <cstdint>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -47,34 +46,24 @@ void RequireValid(const RememberedState& state)
 
 } // namespace
 
-// Qt turns a value written "@Variant(...)" into whatever type it names, pictures among them,
-// which need a GUI application as the program has one.
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "SettingsFileFuzzer";
-    static char* argv[] = { name, nullptr };
-    static QGuiApplication application(argc, argv);
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    // Qt keeps what it read of a file by its name and reads it again only when its size or time
-    // changed: every run's file has a time of its own. (A name of its own would grow Qt's cache
-    // of files at every run, and libFuzzer would look for a leak after each.)
-    static long run = 0;
+    // Nothing is kept between reads, so one name serves every run.
     fuzzing::ScratchFiles files;
-    const std::string path = files.Write("Lupix.conf", data, size);
-    const timespec times[2] = { { ++run, 0 }, { run, 0 } };
-    Require(utimensat(AT_FDCWD, path.c_str(), times, 0) == 0, "cannot set the scratch file's time");
+    const SettingsFile::Contents contents = SettingsFile(files.Write("Lupix.conf", data, size)).Read();
+    Require(contents.text.empty() || size <= SettingsFile::kLargestFile, "a file above the cap was read");
+    for (const auto& [key, text] : contents.text) {
+        const IniReading again = ReadIni(IniText({ { "Shortcut", text } }));
+        Require(!again.linesThatAreNoSettings && again.text == SettingsText { { "Shortcut", text } },
+            "a text read did not read back as IniText wrote it");
+    }
 
-    const SettingsFile::Contents contents = SettingsFile(path).Read();
     SettingsReading reading = ReadSettingsText(contents.text, ShortcutTextValid);
     RequireValid(reading.state);
     reading.ignored.insert(reading.ignored.begin(), contents.problems.begin(), contents.problems.end());
-    const std::string line = IgnoredSettingsLine(path, reading.ignored);
+    // The path the program names, not the scratch file's, whose directory has another name in
+    // every process: the runs of two passes stay alike.
+    const std::string line = IgnoredSettingsLine("/home/ann/.config/Lupix/Lupix.conf", reading.ignored);
     Require(line.find('\n') == std::string::npos && line.find('\r') == std::string::npos, "the line broke in two");
     Require(line.size() <= 1000, "the line is too long to read");
 

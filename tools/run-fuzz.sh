@@ -3,7 +3,8 @@
 # `cmake --build BUILD_DIR --target fuzzers`).
 #
 #   tools/run-fuzz.sh BUILD_DIR            a quick pass: every stored crash input once, then a
-#                                          fixed number of runs per target from its seeds
+#                                          fixed number of runs per target from its seeds, the
+#                                          same runs at every pass
 #   tools/run-fuzz.sh BUILD_DIR SECONDS    SECONDS of fuzzing per target, the corpus kept and
 #                                          grown in BUILD_DIR/fuzz-corpus/ from run to run
 #
@@ -77,7 +78,11 @@ for entry in "${targets[@]}"; do
             # A fresh copy, since libFuzzer adds what it finds to the first corpus directory.
             corpus="$scratch/$name"
             mkdir -p "$corpus"
-            options+=(-runs="$runs" -seed=1)
+            # The same pass every time, so that what one pass finds the next one finds again:
+            # with a fixed seed and runs, only the table of values the code compared (-use_cmp)
+            # still differed from process to process (not through ASLR, the directories' names,
+            # -reload, the RSS thread or uninitialised stack), and it steers the mutations.
+            options+=(-runs="$runs" -seed=1 -use_cmp=0)
         else
             corpus="$build/fuzz-corpus/$name"
             mkdir -p "$corpus"

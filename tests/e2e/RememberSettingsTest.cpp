@@ -158,7 +158,7 @@ TEST_F(RememberSettings, WrongValuesGiveTheirDefaultsAndOneLine)
                                    "FlipVertically=false\nRotation=sideways\nPermaMode=false\n"
                                    "WindowLeft=3000\nWindowTop=300\n";
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));
-    const std::string line = "lupix: ignored settings in " + settingsPath + ": Rotation=sideways, Size=abc, Zoom=7\n";
+    const std::string line = "lupix: ignored settings in " + settingsPath + ": Zoom=7, Size=abc, Rotation=sideways\n";
     EXPECT_NE(lupix->Output().find(line), std::string::npos) << "expected the line\n"
                                                              << line << "in\n"
                                                              << lupix->Output();

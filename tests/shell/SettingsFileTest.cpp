@@ -1,6 +1,7 @@
 // The settings file through Qt's settings, the shortcut's text through Qt's key sequences, and
 // the store that ties them to the main window, on Qt's offscreen platform.
 #include "settings/qt/SettingsFile.h"
+#include "settings/IniReading.h"
 #include "settings/IniText.h"
 #include "settings/qt/ShortcutText.h"
 #include "shell/MainWindow.h"
@@ -9,12 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -41,8 +44,8 @@ void WriteFile(const std::string& path, const std::string& text)
     std::ofstream(path) << text;
 }
 
-// Qt keeps what it read of a file and reads it again only when its size or time changed, so
-// every case has a file of its own.
+// Qt's settings, which one test reads files through to compare, keep what they read of a file
+// and read it again only when its size or time changed, so every case has a file of its own.
 class SettingsFileTest : public testing::Test {
 protected:
     std::string NewPath() { return (directory.path() + QStringLiteral("/%1/Lupix.conf").arg(++files)).toStdString(); }
@@ -113,7 +116,7 @@ TEST_F(SettingsFileTest, QtReadsEveryTextBackAsWritten)
     }
 }
 
-TEST_F(SettingsFileTest, HandEditedFilesGiveTheirTextAndSayWhatQtCouldNotRead)
+TEST_F(SettingsFileTest, HandEditedFilesGiveTheirTextAndSayWhatCouldNotBeRead)
 {
     const std::string path = NewPath();
     WriteFile(path,
@@ -121,8 +124,9 @@ TEST_F(SettingsFileTest, HandEditedFilesGiveTheirTextAndSayWhatQtCouldNotRead)
     const SettingsFile::Contents contents = SettingsFile(path).Read();
     EXPECT_EQ(contents.problems, (std::vector<std::string> { "(lines that are no settings)" }));
     EXPECT_EQ(contents.text,
-        (SettingsText { { "Grid", "@QPoint" }, { "Other/Zoom", "3" }, { "Shape", "hexagon, big" }, { "Size", "12" },
-            { "Zoom", "7" } }));
+        (SettingsText { { "Zoom", "7" }, { "Shape", "hexagon, big" }, { "Size", "12" }, { "Grid", "@Point(1 2)" },
+            { "Other/Zoom", "3" } }))
+        << "in the file's order, and a value of Qt's other types stays its text";
 
     // A directory where the file should be can be neither read nor written.
     const std::string directoryPath = NewPath();
@@ -135,6 +139,62 @@ TEST_F(SettingsFileTest, HandEditedFilesGiveTheirTextAndSayWhatQtCouldNotRead)
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(said.starts_with("lupix: cannot save settings to " + directoryPath + ": ")) << said;
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "said once, not at every change: " << said;
+}
+
+// Files with nothing of Qt's other types in them, as a user may have written them, read as
+// Qt's settings read them (which give their keys sorted). Not a file with a byte order mark:
+// Qt 6.4 reads its keys but takes the mark before a section header for a line that is no
+// setting; later Qt skips it, as ReadIni does.
+TEST_F(SettingsFileTest, HandWrittenFilesReadAsQtsSettingsReadThem)
+{
+    const char* const files[] = {
+        "[General]\nZoom=2\nSize=150\nShape=circle\n",
+        "[General]\r\nZoom = 2 \r\n\r\n  Size=\t150\rShape=circle",
+        "; by hand\n[general]\n;Zoom=7\nZoom=2 ; the zoom\nShortcut=\"Ctrl+;\"\nGrid=\"a=b\", c ,, d,\n",
+        "Zoom=1\n[Other]\nZoom=2\n[%General]\nZoom=3\n[ GENERAL ]\nSize=4\n[a\\b%20c]\nE=5\n[Other]\nZoom=6\n",
+        "a\\b=1\n%41%U00e9=2\n50%=3\n%zz=4\n\"q=r\"=5\nzoom=6\nZoom=7\nZoom=8\n",
+        "V=\"\\a\\b\\f\\n\\r\\t\\v\\\"\\?\\'\\\\\"\nW=\\x41-\\x263a-\\x1F600\\xd83d\\xde00\nX=\\101\\60\\0\n",
+        "V=a\\qb\\xg\nW=a  \\x20  \nX=\"a\" b  \nY=one \\\r\n  two\\\ntoo\nZ=\"a\nb\"\n",
+        "V=\xC3\xA9t\xC3\xA9\nW=\"  x, y  \"\n",
+        "[General]\nZoom=2\nnoequals\nSize=3\n[broken\nGrid=true\n",
+        "Zoom=\"2\nSize=3\n",
+    };
+    for (const char* text : files) {
+        SCOPED_TRACE(text);
+        const std::string path = NewPath();
+        WriteFile(path, text);
+        const QSettings qt(QString::fromStdString(path), QSettings::IniFormat);
+        std::map<std::string, std::string> byQt;
+        for (const QString& key : qt.allKeys()) {
+            const QVariant value = qt.value(key);
+            byQt[key.toStdString()]
+                = (value.userType() == QMetaType::QStringList ? value.toStringList().join(QStringLiteral(", "))
+                                                              : value.toString())
+                      .toStdString();
+        }
+        const IniReading reading = ReadIni(text);
+        const std::map<std::string, std::string> byUs(reading.text.begin(), reading.text.end());
+        EXPECT_EQ(byUs, byQt);
+        EXPECT_EQ(byUs.size(), reading.text.size()) << "each key once";
+        EXPECT_EQ(reading.linesThatAreNoSettings, qt.status() == QSettings::FormatError);
+    }
+}
+
+TEST_F(SettingsFileTest, AFileLargerThanAnySettingsFileIsNotRead)
+{
+    const std::string start = "[General]\nZoom=4\n;";
+    const std::string largest = start + std::string(SettingsFile::kLargestFile - start.size(), 'x');
+    const std::string path = NewPath();
+    WriteFile(path, largest);
+    const SettingsFile::Contents contents = SettingsFile(path).Read();
+    EXPECT_TRUE(contents.problems.empty());
+    EXPECT_EQ(contents.text, (SettingsText { { "Zoom", "4" } }));
+
+    const std::string largerPath = NewPath();
+    WriteFile(largerPath, largest + "x");
+    const SettingsFile::Contents larger = SettingsFile(largerPath).Read();
+    EXPECT_EQ(larger.problems, (std::vector<std::string> { "(larger than 64 KiB: no settings file)" }));
+    EXPECT_TRUE(larger.text.empty());
 }
 
 TEST_F(SettingsFileTest, AWriteCutShortLeavesThePreviousFileWhole)
@@ -278,4 +338,38 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy)
         testing::internal::GetCapturedStderr(), "lupix: ignored settings in " + path + ": (the file cannot be read)\n");
     EXPECT_EQ(form.Settings(), LensSettings {});
     EXPECT_TRUE(form.RememberSettings1->Checked()) << "the file is there, so Lupix was asked to remember";
+}
+
+// Qt's settings decoded "@Variant(...)" while reading, and these counts asked for tens of
+// gigabytes (a string list and a list of 2^31 - 1 items, a byte array that long): here they are
+// wrong values like any other.
+TEST_F(SettingsFileTest, ValuesOfQtsOtherTypesGiveTheDefaultsAndOneLine)
+{
+    const std::string path = NewPath();
+    std::string file = "[General]\n";
+    for (const auto& [key, value] : WriteSettingsText(RememberedState {})) {
+        if (key == "Zoom")
+            file += "Zoom=@Variant(\\0\\0\\0\\v\\x7f\\xff\\xff\\xff)\n";
+        else if (key == "Shape")
+            file += "Shape=@Variant(\\0\\0\\0\\t\\x7f\\xff\\xff\\xff)\n";
+        else if (key == "Grid")
+            file += "Grid=@Variant(\\0\\0\\0\\f\\x7f\\xff\\xff\\xff)\n";
+        else if (key == "Smooth")
+            file += "Smooth=@ByteArray(\\x7f\\xff\\xff\\xff)\n";
+        else
+            file += key + "=" + value + "\n";
+    }
+    WriteFile(path, file);
+    TKORAzoomform form;
+    shell::MainWindow window(form);
+    shell::SettingsStore store(form, window, path);
+    testing::internal::CaptureStderr();
+    store.Restore();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        "lupix: ignored settings in " + path
+            + ": Zoom=@Variant(?????\u00ff\u00ff\u00ff), Shape=@Variant(?????\u00ff\u00ff\u00ff), "
+              "Smooth=@ByteArray(?\u00ff\u00ff\u00ff), Grid=@Variant(?????\u00ff\u00ff\u00ff)\n")
+        << file;
+    EXPECT_EQ(form.Settings(), LensSettings {});
+    EXPECT_TRUE(form.RememberSettings1->Checked());
 }

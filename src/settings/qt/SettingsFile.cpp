@@ -1,36 +1,23 @@
 #include "SettingsFile.h"
 
+#include "settings/IniReading.h"
 #include "settings/IniText.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <string_view>
+#include <utility>
 
 namespace lupix::settings {
 
 namespace {
 
 QString ToQString(const std::string& text) { return QString::fromStdString(text); }
-
-// Qt reads a value as text, as a list where an unquoted comma parts it, or, written as
-// "@Point(...)", "@Variant(...)" and the like, as a value of another type. A list is its items
-// joined again; another type is its name, "@QPoint", which no setting takes.
-QString TextOf(const QVariant& value)
-{
-    switch (value.userType()) {
-    case QMetaType::QString:
-        return value.toString();
-    case QMetaType::QStringList:
-        return value.toStringList().join(QStringLiteral(", "));
-    default:
-        return QStringLiteral("@") + QString::fromLatin1(value.metaType().name());
-    }
-}
 
 } // namespace
 
@@ -39,19 +26,22 @@ bool SettingsFile::Exists() const { return QFileInfo::exists(ToQString(path_)); 
 SettingsFile::Contents SettingsFile::Read() const
 {
     Contents contents;
-    const QSettings file(ToQString(path_), QSettings::IniFormat);
-    switch (file.status()) {
-    case QSettings::NoError:
-        break;
-    case QSettings::AccessError:
+    QFile file(ToQString(path_));
+    // One byte more than a settings file may have tells a larger one, and no more is ever asked
+    // for, whatever the file holds.
+    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.read(kLargestFile + 1) : QByteArray();
+    if (!file.isOpen() || file.error() != QFileDevice::NoError) {
         contents.problems.emplace_back("(the file cannot be read)");
-        break;
-    case QSettings::FormatError:
-        contents.problems.emplace_back("(lines that are no settings)");
-        break;
+        return contents;
     }
-    for (const QString& key : file.allKeys())
-        contents.text.emplace_back(key.toStdString(), TextOf(file.value(key)).toStdString());
+    if (bytes.size() > kLargestFile) {
+        contents.problems.push_back("(larger than " + std::to_string(kLargestFile / 1024) + " KiB: no settings file)");
+        return contents;
+    }
+    IniReading reading = ReadIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    if (reading.linesThatAreNoSettings)
+        contents.problems.emplace_back("(lines that are no settings)");
+    contents.text = std::move(reading.text);
     return contents;
 }
 

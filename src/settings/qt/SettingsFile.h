@@ -2,12 +2,15 @@
 
 #include "settings/SettingsKeeper.h"
 
+#include <QtGlobal>
+
 #include <string>
 #include <vector>
 
 namespace lupix::settings {
 
-// The settings file: read through Qt's settings in INI form, written whole through QSaveFile.
+// The settings file: read as the INI text IniText writes (ReadIni's rules, Qt's for INI files,
+// with no value ever decoded into another type), written whole through QSaveFile.
 //
 // QSaveFile writes a new file in the same directory, syncs it to the disk and renames it over
 // the old one (with Qt 6.4 on Linux: an unnamed O_TMPFILE, fdatasync, linkat to a temporary
@@ -27,13 +30,15 @@ public:
     bool Exists() const;
 
     struct Contents {
-        // Every key with its text; a value Qt reads as a list is its items joined by ", ", and
-        // one it reads as another type is that type's name after an "@".
+        // Every key with its text in the file's order, as ReadIni gives them.
         SettingsText text;
-        // What kept Qt from reading all of it: "(the file cannot be read)" or
-        // "(lines that are no settings)"; empty when nothing did.
+        // What kept the file from being read whole: "(the file cannot be read)", "(larger than
+        // 64 KiB: no settings file)" or "(lines that are no settings)"; empty when nothing did.
         std::vector<std::string> problems;
     };
+    // A settings file of Lupix's has some 400 bytes; one of more than this is no settings file
+    // and is not read at all, so that no file can make the reading ask for much memory.
+    static constexpr qint64 kLargestFile = 64 * 1024;
     Contents Read() const;
 
     // A failure is said once on standard error, with the system's reason, and again only

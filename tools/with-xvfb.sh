@@ -19,8 +19,10 @@ server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
 export DISPLAY=":$number"
 for _ in $(seq 200); do
-    xdpyinfo >/dev/null 2>&1 && break
+    # A server that answers is ours only while ours runs: one of another mount namespace (a
+    # chroot's) holds the number through its abstract socket, which no file here shows.
     kill -0 "$server" 2>/dev/null || { echo "with-xvfb: Xvfb :$number did not start" >&2; exit 1; }
+    xdpyinfo >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null && break
     sleep 0.05
 done
 "$@"

@@ -50,6 +50,8 @@ lupix_pid=
 # is deleted only when nothing is mounted below it any more.
 cleanup() {
     local status=$? index
+    # Whatever fails here is said, and the run's result stays that of the test.
+    set +e
     if [ -n "$lupix_pid" ] && kill -0 "$lupix_pid" 2>/dev/null; then
         kill -KILL "$lupix_pid" 2>/dev/null || true
         wait "$lupix_pid" 2>/dev/null || true
@@ -60,8 +62,8 @@ cleanup() {
     done
     if findmnt --raw --noheadings --output TARGET | grep -q "^$run/"; then
         echo "install-test: $run is left in place: something is still mounted below it" >&2
-    else
-        rm -rf --one-file-system "$run"
+    elif ! rm -rf --one-file-system "$run"; then
+        echo "install-test: could not remove all of $run" >&2
     fi
     exit "$status"
 }

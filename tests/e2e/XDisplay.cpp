@@ -150,9 +150,30 @@ std::optional<WindowInfo> DescribeWindow(Display* display, Window window)
     return info;
 }
 
+namespace {
+
+bool WindowManagerRuns(Display* display)
+{
+    const std::optional<std::uint32_t> check
+        = FirstProperty32(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    XWindowAttributes attributes;
+    return check && *check != 0 && XGetWindowAttributes(display, *check, &attributes) != 0;
+}
+
+// A program's own window, not a frame: an override-redirect window (no window manager touches
+// it), or a managed one, which carries the WM_STATE that the window manager puts on each window
+// it manages and on nothing else. With no window manager there are no frames.
+bool IsProgramWindow(Display* display, Window window, bool overrideRedirect, bool windowManagerRuns)
+{
+    return overrideRedirect || !windowManagerRuns || FirstProperty32(display, window, "WM_STATE").has_value();
+}
+
+} // namespace
+
 std::vector<WindowInfo> ViewableWindowsNamed(
     Display* display, const std::string& name, OverrideRedirect overrideRedirect)
 {
+    const bool windowManager = WindowManagerRuns(display);
     std::vector<WindowInfo> found;
     for (Window window : AllWindows(display)) {
         if (WindowName(display, window) != name)
@@ -161,6 +182,8 @@ std::vector<WindowInfo> ViewableWindowsNamed(
         if (!info || !info->viewable)
             continue;
         if (info->overrideRedirect && overrideRedirect == OverrideRedirect::Exclude)
+            continue;
+        if (!IsProgramWindow(display, window, info->overrideRedirect, windowManager))
             continue;
         found.push_back(*info);
     }

@@ -45,8 +45,10 @@ struct WindowInfo {
 };
 std::optional<WindowInfo> DescribeWindow(Display* display, WindowId window);
 
-// The viewable windows with this name. Qt names its menus after the application too, so
-// override-redirect windows are left out unless asked for.
+// The viewable windows with this name that programs made, each with its own area: a window
+// manager's frame is left out even when it carries the name of the window it holds (as the
+// frames that mutter's separate frames client draws do). Qt names its menus after the
+// application too, so override-redirect windows are left out unless asked for.
 enum class OverrideRedirect { Include, Exclude };
 std::vector<WindowInfo> ViewableWindowsNamed(
     Display* display, const std::string& name, OverrideRedirect overrideRedirect = OverrideRedirect::Include);

@@ -83,8 +83,8 @@ TEST(Harness, AFrameNamedLikeTheWindowItHoldsIsNotTakenForIt)
         XStoreName(display, window, name);
     const long normalState[2] = { 1, None };
     const Atom wmState = AtomNamed(display, "WM_STATE");
-    XChangeProperty(display, client, wmState, wmState, 32, PropModeReplace,
-        reinterpret_cast<const unsigned char*>(normalState), 2);
+    XChangeProperty(
+        display, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normalState), 2);
     XMapSubwindows(display, frame);
     XMapSubwindows(display, holder);
     XMapRaised(display, holder);
@@ -92,7 +92,8 @@ TEST(Harness, AFrameNamedLikeTheWindowItHoldsIsNotTakenForIt)
 
     std::vector<WindowInfo> found;
     EXPECT_TRUE(WaitUntil([&] { return !(found = ViewableWindowsNamed(display, name)).empty(); }))
-        << "the window inside the frame was not found; the windows:\n" << DescribeViewableWindows(display);
+        << "the window inside the frame was not found; the windows:\n"
+        << DescribeViewableWindows(display);
     ASSERT_EQ(found.size(), 1u) << "the frame was taken for a window of its own";
     EXPECT_EQ(found.front().window, client);
     EXPECT_EQ(found.front().rectOnRoot.Width(), 160);

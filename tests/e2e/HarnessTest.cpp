@@ -4,9 +4,22 @@
 #include "Wait.h"
 
 #include <X11/Xlib.h>
+#include <vector>
 
 namespace e2e {
 namespace {
+
+// A window of the test's own, destroyed on every path out of the test, so that the next tests
+// see the bare desktop.
+struct DestroyedAtEnd {
+    Display* display;
+    Window window;
+    ~DestroyedAtEnd()
+    {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    }
+};
 
 TEST(Harness, DesktopRunsWithWindowManagerAndShowsTheRootPictureExactly)
 {
@@ -52,6 +65,45 @@ TEST(Harness, AWindowOfTheTestShowsInScreenshotsAndGoesAgain)
     XDestroyWindow(display, window);
     XSync(display, False);
     EXPECT_TRUE(WholeScreenShows(display, Session().RootPicture(), "the desktop after the window went"));
+}
+
+TEST(Harness, AFrameNamedLikeTheWindowItHoldsIsNotTakenForIt)
+{
+    // As mutter's frames client draws them: a frame window without WM_STATE that carries the
+    // name of the window inside it, which the window manager manages and so marks with
+    // WM_STATE. Here both lie in a window of the test's own that openbox manages.
+    Display* display = Session().Connection();
+    const Window root = DefaultRootWindow(display);
+    const Window holder = XCreateSimpleWindow(display, root, 400, 300, 200, 150, 0, 0, 0);
+    const DestroyedAtEnd holderGoes { display, holder };
+    const Window frame = XCreateSimpleWindow(display, holder, 5, 5, 190, 140, 0, 0, 0);
+    const Window client = XCreateSimpleWindow(display, frame, 10, 30, 160, 60, 0, 0, 0);
+    const char* const name = "Harness framed window";
+    for (const Window window : { frame, client })
+        XStoreName(display, window, name);
+    const long normalState[2] = { 1, None };
+    const Atom wmState = AtomNamed(display, "WM_STATE");
+    XChangeProperty(
+        display, client, wmState, wmState, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(normalState), 2);
+    XMapSubwindows(display, frame);
+    XMapSubwindows(display, holder);
+    XMapRaised(display, holder);
+    XSync(display, False);
+
+    std::vector<WindowInfo> found;
+    EXPECT_TRUE(WaitUntil([&] { return !(found = ViewableWindowsNamed(display, name)).empty(); }))
+        << "the window inside the frame was not found; the windows:\n"
+        << DescribeViewableWindows(display);
+    ASSERT_EQ(found.size(), 1u) << "the frame was taken for a window of its own";
+    EXPECT_EQ(found.front().window, client);
+    EXPECT_EQ(found.front().rectOnRoot.Width(), 160);
+    EXPECT_EQ(found.front().rectOnRoot.Height(), 60);
+    int x = 0;
+    int y = 0;
+    Window child = None;
+    XTranslateCoordinates(display, client, root, 0, 0, &x, &y, &child);
+    EXPECT_EQ(found.front().rectOnRoot.left, x);
+    EXPECT_EQ(found.front().rectOnRoot.top, y);
 }
 
 } // namespace

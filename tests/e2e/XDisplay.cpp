@@ -94,7 +94,9 @@ std::string WindowName(Display* display, Window window)
     return {};
 }
 
-std::vector<Window> AllWindows(Display* display)
+std::vector<Window> AllWindows(Display* display) { return AllWindows(display, DefaultRootWindow(display)); }
+
+std::vector<Window> AllWindows(Display* display, Window top)
 {
     std::vector<Window> result;
     std::function<void(Window)> walk = [&](Window parent) {
@@ -112,7 +114,7 @@ std::vector<Window> AllWindows(Display* display)
             walk(child);
         }
     };
-    walk(DefaultRootWindow(display));
+    walk(top);
     return result;
 }
 
@@ -150,9 +152,30 @@ std::optional<WindowInfo> DescribeWindow(Display* display, Window window)
     return info;
 }
 
+namespace {
+
+bool WindowManagerRuns(Display* display)
+{
+    const std::optional<std::uint32_t> check
+        = FirstProperty32(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+    XWindowAttributes attributes;
+    return check && *check != 0 && XGetWindowAttributes(display, *check, &attributes) != 0;
+}
+
+// A program's own window, not a frame: an override-redirect window (no window manager touches
+// it), or a managed one, which carries the WM_STATE that the window manager puts on each window
+// it manages and on nothing else. With no window manager there are no frames.
+bool IsProgramWindow(Display* display, Window window, bool overrideRedirect, bool windowManagerRuns)
+{
+    return overrideRedirect || !windowManagerRuns || FirstProperty32(display, window, "WM_STATE").has_value();
+}
+
+} // namespace
+
 std::vector<WindowInfo> ViewableWindowsNamed(
     Display* display, const std::string& name, OverrideRedirect overrideRedirect)
 {
+    const bool windowManager = WindowManagerRuns(display);
     std::vector<WindowInfo> found;
     for (Window window : AllWindows(display)) {
         if (WindowName(display, window) != name)
@@ -161,6 +184,8 @@ std::vector<WindowInfo> ViewableWindowsNamed(
         if (!info || !info->viewable)
             continue;
         if (info->overrideRedirect && overrideRedirect == OverrideRedirect::Exclude)
+            continue;
+        if (!IsProgramWindow(display, window, info->overrideRedirect, windowManager))
             continue;
         found.push_back(*info);
     }
@@ -207,16 +232,28 @@ std::string DescribeViewableWindows(Display* display)
     if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &raw, &count) == 0)
         return {};
     XPointer<Window> children(raw);
+    const std::vector<Window> topLevels(raw, raw + count);
+    children.reset();
+    const auto line = [&](const std::string& indent, const WindowInfo& info) {
+        const gdi::Rect& r = info.rectOnRoot;
+        return indent + "window " + std::to_string(info.window) + " \"" + WindowName(display, info.window) + "\" "
+            + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" + std::to_string(r.left) + "+"
+            + std::to_string(r.top) + (info.overrideRedirect ? " override-redirect" : "") + " pid "
+            + std::to_string(FirstProperty32(display, info.window, "_NET_WM_PID").value_or(0)) + "\n";
+    };
+    const bool windowManager = WindowManagerRuns(display);
     std::string text;
-    for (unsigned int i = 0; i < count; ++i) {
-        const std::optional<WindowInfo> info = DescribeWindow(display, raw[i]);
+    for (const Window topLevel : topLevels) {
+        const std::optional<WindowInfo> info = DescribeWindow(display, topLevel);
         if (!info || !info->viewable)
             continue;
-        const gdi::Rect& r = info->rectOnRoot;
-        text += "  window " + std::to_string(raw[i]) + " \"" + WindowName(display, raw[i]) + "\" "
-            + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" + std::to_string(r.left) + "+"
-            + std::to_string(r.top) + (info->overrideRedirect ? " override-redirect" : "") + " pid "
-            + std::to_string(FirstProperty32(display, raw[i], "_NET_WM_PID").value_or(0)) + "\n";
+        text += line("  ", *info);
+        if (IsProgramWindow(display, topLevel, info->overrideRedirect, windowManager))
+            continue;
+        for (const Window window : AllWindows(display, topLevel))
+            if (IsProgramWindow(display, window, false, windowManager))
+                if (const std::optional<WindowInfo> held = DescribeWindow(display, window))
+                    text += line("    in it: ", *held);
     }
     return text;
 }

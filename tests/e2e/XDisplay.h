@@ -33,8 +33,9 @@ std::optional<std::uint32_t> FirstProperty32(Display* display, WindowId window, 
 // WM_NAME, or _NET_WM_NAME when WM_NAME is absent or empty; empty when neither is there.
 std::string WindowName(Display* display, WindowId window);
 
-// Every window below the root, depth first.
+// Every window below the root, or below `top`, depth first.
 std::vector<WindowId> AllWindows(Display* display);
+std::vector<WindowId> AllWindows(Display* display, WindowId top);
 
 struct WindowInfo {
     WindowId window = 0;
@@ -45,8 +46,10 @@ struct WindowInfo {
 };
 std::optional<WindowInfo> DescribeWindow(Display* display, WindowId window);
 
-// The viewable windows with this name. Qt names its menus after the application too, so
-// override-redirect windows are left out unless asked for.
+// The viewable windows with this name that programs made, each with its own area: a window
+// manager's frame is left out even when it carries the name of the window it holds (as the
+// frames that mutter's separate frames client draws do). Qt names its menus after the
+// application too, so override-redirect windows are left out unless asked for.
 enum class OverrideRedirect { Include, Exclude };
 std::vector<WindowInfo> ViewableWindowsNamed(
     Display* display, const std::string& name, OverrideRedirect overrideRedirect = OverrideRedirect::Include);
@@ -55,7 +58,8 @@ std::vector<WindowInfo> ViewableWindowsNamed(
 // and the lens windows.
 std::vector<WindowId> ViewablePopupMenus(Display* display, int pid);
 
-// The viewable windows on the root, bottom first, one a line: for failure messages.
+// The viewable windows on the root, bottom first, one a line, and under a window manager's
+// frame the program's window that it holds: for failure messages.
 std::string DescribeViewableWindows(Display* display);
 
 // The child of the root that the pointer is in (input shapes count), 0 for the root itself.

@@ -10,10 +10,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Where the dialog's Allow button stands on the 1280 x 720 output (measured: the dialog is
-// centred, Deny and Allow share its bottom row).
-constexpr gdi::Point kAllowButton { 762, 456 };
-
 class GnomeFirstUse : public GnomeTest {
 protected:
     void TearDown() override
@@ -37,11 +33,13 @@ TEST_F(GnomeFirstUse, AllowAfterLupixGaveUpLeavesNoPictureAndTheNextPressWorks)
         << "Lupix should say that the screen could not be captured; " << DescribeLupix();
     EXPECT_FALSE(session->ScreenshotsAllowed());
 
-    input->MoveTo(kAllowButton);
-    input->Click(1);
+    // Allow with the keyboard, as the dialog offers it: it opens with the keyboard on one of its
+    // two buttons, Deny on the left and Allow on the right, and Right goes no further than
+    // Allow. Where the dialog and its buttons stand differs between releases of the shell.
+    input->Keys({ "Right", "Return" });
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenshotsAllowed(); }))
-        << "the click on Allow at (" << kAllowButton.x << ", " << kAllowButton.y
-        << ") did not store the permission; the screen: " << SavePicture(session->CaptureWhole(), "gnome-first-use");
+        << "Right and Return in the dialog did not store the permission; the screen: "
+        << SavePicture(session->CaptureWhole(), "gnome-first-use");
 
     // The message box closes with Return, once it has the keyboard again.
     const std::optional<WindowInfo> box = MessageBox();

@@ -25,15 +25,14 @@ struct LensCase {
 
 // A circular lens with every stage on: smooth, inverted, turned, mirrored both ways, grey and
 // gridded.
-lupix::LensSettings EveryStage(std::uint16_t size, std::uint8_t zoomNum, std::uint8_t zoomDen)
+lupix::LensSettings EveryStage(std::uint16_t size, lupix::MenuZoom zoom)
 {
     return { .LensSize = size,
-        .ZoomNum = zoomNum,
-        .ZoomDen = zoomDen,
-        .ShapeIndex = lupix::kCircle,
-        .RasterOp = gdi::NOTSRCCOPY,
-        .FlipX = -1,
-        .FlipY = -1,
+        .Zoom = zoom,
+        .Shape = lupix::MenuShape::Circle,
+        .Invert = true,
+        .FlipHorizontally = true,
+        .FlipVertically = true,
         .Turn = lupix::QuarterTurn::Clockwise,
         .Smooth = true,
         .Grid = true,
@@ -42,12 +41,13 @@ lupix::LensSettings EveryStage(std::uint16_t size, std::uint8_t zoomNum, std::ui
 
 const LensCase kCases[] = {
     { "plain200", { .LensSize = 200 } },
-    { "grid350", { .LensSize = 350, .ZoomNum = 4, .ShapeIndex = lupix::kRoundSquare, .Grid = true } },
-    { "circle999", { .LensSize = 999, .ShapeIndex = lupix::kCircle } },
-    { "smooth350", { .LensSize = 350, .ZoomNum = 4, .Smooth = true } },
-    { "all350", EveryStage(350, 8, 1) },
+    { "grid350",
+        { .LensSize = 350, .Zoom = lupix::MenuZoom::Four, .Shape = lupix::MenuShape::RoundSquare, .Grid = true } },
+    { "circle999", { .LensSize = 999, .Shape = lupix::MenuShape::Circle } },
+    { "smooth350", { .LensSize = 350, .Zoom = lupix::MenuZoom::Four, .Smooth = true } },
+    { "all350", EveryStage(350, lupix::MenuZoom::Eight) },
     // The heaviest frame the menu allows: the largest lens over the widest source square.
-    { "worst999", EveryStage(999, 1, 4) },
+    { "worst999", EveryStage(999, lupix::MenuZoom::Quarter) },
 };
 
 constexpr int kScreenWidth = 1920;
@@ -134,14 +134,14 @@ void QtLens(benchmark::State& state, const LensCase& c)
     const QImage snapshot = ToQImage(ScreenPicture());
     QImage screen = snapshot.copy();
     const int size = s.LensSize;
-    const int source = size * s.ZoomDen / s.ZoomNum;
+    const int source = size * ZoomDenOf(s) / ZoomNumOf(s);
     QPoint last = QPoint(Wander(0).x, Wander(0).y);
     std::int64_t frame = 0;
     for (auto _ : state) {
         const gdi::Point p = Wander(++frame);
         const QRect square(p.x - size / 2, p.y - size / 2, size, size);
         const QRect old(last.x() - size / 2, last.y() - size / 2, size, size);
-        const QPainterPath shape = ShapePath(square, s.ShapeIndex);
+        const QPainterPath shape = ShapePath(square, ShapeIndexOf(s));
         QPainter painter(&screen);
         QPainterPath oldArea;
         oldArea.addRect(old);
@@ -149,7 +149,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
         painter.drawImage(old.topLeft(), snapshot, old);
 
         QImage lens = snapshot.copy(p.x - source / 2, p.y - source / 2, source, source);
-        if (s.Inverted())
+        if (s.Invert)
             lens.invertPixels();
         lens = lens.scaled(
             size, size, Qt::IgnoreAspectRatio, s.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
@@ -159,10 +159,10 @@ void QtLens(benchmark::State& state, const LensCase& c)
             lens = lens.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);
         if (flips)
             lens = lens.mirrored(true, true);
-        if (s.Grid && s.ZoomNum / s.ZoomDen >= 4) {
+        if (s.Grid && ZoomNumOf(s) / ZoomDenOf(s) >= 4) {
             QPainter grid(&lens);
             grid.setCompositionMode(QPainter::RasterOp_NotDestination);
-            for (int d = 0; d < size; d += s.ZoomNum) {
+            for (int d = 0; d < size; d += ZoomNumOf(s)) {
                 grid.drawLine(d, 0, d, size - 1);
                 grid.drawLine(0, d, size - 1, d);
             }

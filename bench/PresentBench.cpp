@@ -41,7 +41,7 @@ void Present(benchmark::State& state, const PresentCase& c)
         lupix::ScopedTransfer transfer(true);
         lupix::LensSettings settings;
         settings.LensSize = static_cast<std::uint16_t>(c.size);
-        settings.ShapeIndex = c.shape;
+        settings.Shape = static_cast<lupix::MenuShape>(c.shape);
 
         const gdi::Rect whole = WholeScreen(display);
         desktop::ScreenSurface screen(display);

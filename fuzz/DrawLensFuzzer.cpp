@@ -128,7 +128,7 @@ void PermaPicture(FuzzedDataProvider& input, const lupix::LensSettings& settings
         gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, lupix::kPermaKeyColor });
         gdi::Rectangle(surface, 0, 0, size, size);
         if (settings.Frame)
-            lupix::DrawShapeOutline(surface, { 0, 0, size, size }, settings.ShapeIndex);
+            lupix::DrawShapeOutline(surface, { 0, 0, size, size }, ShapeIndexOf(settings));
     }
     const gdi::Region shape = lupix::LensShape(settings, { 0, 0, size, size });
     PixelNoise noise(input.ConsumeIntegral<std::uint32_t>());

@@ -29,13 +29,14 @@ void RequireValid(const RememberedState& state)
     const LensSettings& lens = state.lens;
     static constexpr std::pair<int, int> kZooms[] = { { 1, 4 }, { 1, 2 }, { 1, 1 }, { 3, 2 }, { 2, 1 }, { 3, 1 },
         { 4, 1 }, { 8, 1 }, { 16, 1 }, { 32, 1 }, { 64, 1 } };
-    Require(std::find(std::begin(kZooms), std::end(kZooms), std::pair<int, int> { lens.ZoomNum, lens.ZoomDen })
+    Require(std::find(std::begin(kZooms), std::end(kZooms), std::pair<int, int> { ZoomNumOf(lens), ZoomDenOf(lens) })
             != std::end(kZooms),
         "a zoom the menu does not offer");
     Require(lens.LensSize >= 1 && lens.LensSize <= 999, "a size the size field does not take");
-    Require(lens.ShapeIndex <= kDiamond, "a shape that does not exist");
-    Require(lens.RasterOp == gdi::SRCCOPY || lens.RasterOp == gdi::NOTSRCCOPY, "a raster operation of no item");
-    Require((lens.FlipX == 1 || lens.FlipX == -1) && (lens.FlipY == 1 || lens.FlipY == -1), "a flip that is no mirror");
+    Require(ShapeIndexOf(lens) <= kDiamond, "a shape that does not exist");
+    Require(RasterOpOf(lens) == gdi::SRCCOPY || RasterOpOf(lens) == gdi::NOTSRCCOPY, "a raster operation of no item");
+    Require((FlipXOf(lens) == 1 || FlipXOf(lens) == -1) && (FlipYOf(lens) == 1 || FlipYOf(lens) == -1),
+        "a flip that is no mirror");
     Require(static_cast<int>(lens.Turn) <= static_cast<int>(QuarterTurn::Counterclockwise), "a turn of no item");
     Require(state.shortcut.empty() || ShortcutTextValid(state.shortcut), "a shortcut Qt does not take");
     Require(!state.place

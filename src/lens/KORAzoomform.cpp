@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <charconv>
+#include <iterator>
 #include <string>
 
 namespace lupix {
@@ -71,50 +72,53 @@ void TKORAzoomform::BuildDesign()
         added->SetChecked(checked);
         return added;
     };
+    auto flagItem = [&item](MenuItem& parent, LensFlag flag, Handler handler) {
+        return item(parent, OptionOf(flag).item, OptionOf(flag).caption, handler);
+    };
     MenuItem& root = PopupMenu1;
     Zoomfactor1 = item(root, "Zoomfactor1", "&Zoomfactor", nullptr);
-    // The eleven zoom items are one radio group: the marked one is the zoom in force.
-    N0251 = radio(item(*Zoomfactor1, "N0251", "0.25", &TKORAzoomform::N051Click), 34, false);
-    N051 = radio(item(*Zoomfactor1, "N051", "0.5", &TKORAzoomform::N051Click), 34, false);
-    N11 = radio(item(*Zoomfactor1, "N11", "1", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N151 = radio(item(*Zoomfactor1, "N151", "1.5", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N21 = radio(item(*Zoomfactor1, "N21", "2", &TKORAzoomform::RadioGroup1Click), 34, true);
-    N31 = radio(item(*Zoomfactor1, "N31", "3", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N41 = radio(item(*Zoomfactor1, "N41", "4", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N81 = radio(item(*Zoomfactor1, "N81", "8", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N161 = radio(item(*Zoomfactor1, "N161", "16", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N321 = radio(item(*Zoomfactor1, "N321", "32", &TKORAzoomform::RadioGroup1Click), 34, false);
-    N641 = radio(item(*Zoomfactor1, "N641", "64", &TKORAzoomform::RadioGroup1Click), 34, false);
-    Smooth1 = item(root, "Smooth1", "&Smooth", &TKORAzoomform::Smooth1Click);
+    // The eleven zoom items are one radio group: the marked one is the zoom in force. They
+    // stand in the order of the zoom list, so that an item's place is its zoom.
+    for (const ZoomOption& zoom : kZoomOptions)
+        radio(item(*Zoomfactor1, zoom.item, zoom.caption,
+                  zoom.num < zoom.den ? &TKORAzoomform::N051Click : &TKORAzoomform::RadioGroup1Click),
+            34, zoom.zoom == LensSettings {}.Zoom);
+    MenuItem** const zoomItems[] = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
+    static_assert(std::size(zoomItems) == std::size(kZoomOptions));
+    for (std::size_t i = 0; i < std::size(zoomItems); ++i)
+        *zoomItems[i] = Zoomfactor1->Items()[i].get();
+    Smooth1 = flagItem(root, LensFlag::Smooth, &TKORAzoomform::Smooth1Click);
     ChangeSize1 = item(root, "ChangeSize1", "&Change Size", &TKORAzoomform::ChangeSize1Click);
     Shape1 = item(root, "Shape1", "Sh&ape", nullptr);
-    Square1 = radio(item(*Shape1, "Square1", "Square", &TKORAzoomform::Roundsquare1Click), 47, true);
-    Circle1 = radio(item(*Shape1, "Circle1", "Circle", &TKORAzoomform::Roundsquare1Click), 47, false);
-    Roundsquare1 = radio(item(*Shape1, "Roundsquare1", "Roundsquare", &TKORAzoomform::Roundsquare1Click), 47, false);
-    Diamond1 = radio(item(*Shape1, "Diamond1", "Diamond", &TKORAzoomform::Roundsquare1Click), 47, false);
-    Frame1 = item(root, "Frame1", "F&rame", &TKORAzoomform::Frame1Click);
-    Frame1->SetChecked(true);
-    Grid1 = item(root, "Grid1", "&Grid", &TKORAzoomform::Grid1Click);
+    // In the order of the shape list, so that an item's place is its shape.
+    for (const ShapeOption& shape : kShapeOptions)
+        radio(item(*Shape1, shape.item, shape.caption, &TKORAzoomform::Roundsquare1Click), 47,
+            shape.shape == LensSettings {}.Shape);
+    MenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
+    static_assert(std::size(shapeItems) == std::size(kShapeOptions));
+    for (std::size_t i = 0; i < std::size(shapeItems); ++i)
+        *shapeItems[i] = Shape1->Items()[i].get();
+    Frame1 = flagItem(root, LensFlag::Frame, &TKORAzoomform::Frame1Click);
+    Grid1 = flagItem(root, LensFlag::Grid, &TKORAzoomform::Grid1Click);
     Grid1->autoCheck = true;
     Colors1 = item(root, "Colors1", "&Colors", nullptr);
-    InvertColors1 = item(*Colors1, "InvertColors1", "&Invert Colors", &TKORAzoomform::InvertColors1Click);
-    Grayscale1 = item(*Colors1, "Grayscale1", "&Grayscale", &TKORAzoomform::Grayscale1Click);
+    InvertColors1 = flagItem(*Colors1, LensFlag::Invert, &TKORAzoomform::InvertColors1Click);
+    Grayscale1 = flagItem(*Colors1, LensFlag::Grayscale, &TKORAzoomform::Grayscale1Click);
     Grayscale1->autoCheck = true;
     FlipRotate1 = item(root, "FlipRotate1", "&Flip/Rotate", nullptr);
-    FlipHorizontally1
-        = item(*FlipRotate1, "FlipHorizontally1", "&Horizontally", &TKORAzoomform::FlipHorizontally1Click);
+    FlipHorizontally1 = flagItem(*FlipRotate1, LensFlag::FlipHorizontally, &TKORAzoomform::FlipHorizontally1Click);
     FlipHorizontally1->autoCheck = true;
-    FlipVertically1 = item(*FlipRotate1, "FlipVertically1", "&Vertically", &TKORAzoomform::FlipHorizontally1Click);
+    FlipVertically1 = flagItem(*FlipRotate1, LensFlag::FlipVertically, &TKORAzoomform::FlipHorizontally1Click);
     FlipVertically1->autoCheck = true;
     N3 = item(*FlipRotate1, "N3", "-", nullptr);
-    RotateClockwise1
-        = radio(item(*FlipRotate1, "RotateClockwise1", "&Rotate Clockwise", &TKORAzoomform::RotateClick), 3, false);
-    RotateCounterclockwise1
-        = radio(item(*FlipRotate1, "RotateCounterclockwise1", "Rotate &Counterclockwise", &TKORAzoomform::RotateClick),
-            3, false);
-    DontRotate = radio(item(*FlipRotate1, "DontRotate", "&Don't Rotate", &TKORAzoomform::DontRotateClick), 3, true);
+    auto turnItem = [&item, this](QuarterTurn turn, Handler handler) {
+        return item(*FlipRotate1, OptionOf(turn).item, OptionOf(turn).caption, handler);
+    };
+    RotateClockwise1 = radio(turnItem(QuarterTurn::Clockwise, &TKORAzoomform::RotateClick), 3, false);
+    RotateCounterclockwise1 = radio(turnItem(QuarterTurn::Counterclockwise, &TKORAzoomform::RotateClick), 3, false);
+    DontRotate = radio(turnItem(QuarterTurn::None, &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
-    PermaMode1 = radio(item(root, "PermaMode1", "&PermaMode", &TKORAzoomform::PermaMode1Click), 0, false);
+    PermaMode1 = radio(flagItem(root, LensFlag::PermaMode, &TKORAzoomform::PermaMode1Click), 0, false);
     // Opens the dialog that changes the global shortcut; the desktop shell gives it its handler.
     Shortcut1 = item(root, "Shortcut1", "Shortcut...", nullptr);
     RememberSettings1 = item(root, "RememberSettings1", "Re&member Settings", nullptr);
@@ -136,47 +140,16 @@ void TKORAzoomform::FormCreate()
     ShowSettings();
 }
 
-namespace {
-
-struct Zoom {
-    std::uint8_t num;
-    std::uint8_t den;
-    friend bool operator==(const Zoom&, const Zoom&) = default;
-};
-
-// The zoom a zoom item stands for: 1/4 and 1/2 for the fractional items, else its caption
-// read as an integer (without the accelerator marker the menu may have put in), or 3/2 when
-// the caption is no integer.
-Zoom ZoomChosenBy(const TKORAzoomform& form, const MenuItem& item)
-{
-    if (&item == form.N0251)
-        return { 1, 4 };
-    if (&item == form.N051)
-        return { 1, 2 };
-    std::string caption = item.Caption();
-    if (auto marker = caption.find('&'); marker != std::string::npos)
-        caption.erase(marker, 1);
-    std::int32_t value = 0;
-    if (ReadInteger(caption, value))
-        return { static_cast<std::uint8_t>(value), 1 };
-    return { 3, 2 };
-}
-
-} // namespace
-
-void TKORAzoomform::RadioGroup1Click(MenuItem& sender)
-{
-    const Zoom zoom = ZoomChosenBy(*this, sender);
-    settings_.ZoomNum = zoom.num;
-    settings_.ZoomDen = zoom.den;
-}
+// The zoom items stand in the order of the zoom list, so an item's place is its zoom, the one
+// its caption reads.
+void TKORAzoomform::RadioGroup1Click(MenuItem& sender) { settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex()); }
 
 // The fractional items' zoom comes from the same rule as the integer items'.
 void TKORAzoomform::N051Click(MenuItem& sender) { RadioGroup1Click(sender); }
 
 void TKORAzoomform::Roundsquare1Click(MenuItem& sender)
 {
-    settings_.ShapeIndex = static_cast<std::uint8_t>(sender.MenuIndex());
+    settings_.Shape = static_cast<MenuShape>(sender.MenuIndex());
 }
 
 void TKORAzoomform::Smooth1Click(MenuItem&) { settings_.Smooth = !settings_.Smooth; }
@@ -185,19 +158,16 @@ void TKORAzoomform::Frame1Click(MenuItem&) { settings_.Frame = !settings_.Frame;
 
 void TKORAzoomform::Grid1Click(MenuItem& sender) { settings_.Grid = sender.Checked(); }
 
-void TKORAzoomform::InvertColors1Click(MenuItem&)
-{
-    settings_.RasterOp = settings_.Inverted() ? gdi::SRCCOPY : gdi::NOTSRCCOPY;
-}
+void TKORAzoomform::InvertColors1Click(MenuItem&) { settings_.Invert = !settings_.Invert; }
 
 void TKORAzoomform::Grayscale1Click(MenuItem& sender) { settings_.Grayscale = sender.Checked(); }
 
 void TKORAzoomform::FlipHorizontally1Click(MenuItem& sender)
 {
     if (&sender == FlipHorizontally1)
-        settings_.FlipX = static_cast<std::int16_t>(-settings_.FlipX);
+        settings_.FlipHorizontally = !settings_.FlipHorizontally;
     else if (&sender == FlipVertically1)
-        settings_.FlipY = static_cast<std::int16_t>(-settings_.FlipY);
+        settings_.FlipVertically = !settings_.FlipVertically;
 }
 
 namespace {
@@ -219,9 +189,9 @@ void TKORAzoomform::DontRotateClick(MenuItem&)
 {
     settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
     // Both mirrors together are a half turn: "don't rotate" takes that back too.
-    if (settings_.FlipX < 0 && settings_.FlipY < 0) {
-        settings_.FlipX = 1;
-        settings_.FlipY = 1;
+    if (settings_.FlipHorizontally && settings_.FlipVertically) {
+        settings_.FlipHorizontally = false;
+        settings_.FlipVertically = false;
     }
 }
 
@@ -229,9 +199,8 @@ void TKORAzoomform::Label2Click(TLabel& sender)
 {
     settings_.Smooth = false;
     settings_.Frame = true;
-    settings_.ZoomNum = 2;
-    settings_.ZoomDen = 1;
-    settings_.RasterOp = gdi::SRCCOPY;
+    settings_.Zoom = MenuZoom::Two;
+    settings_.Invert = false;
     if (&sender == &Label2) {
         settings_.LensSize = 300;
         Circle1->Click();
@@ -247,7 +216,7 @@ void TKORAzoomform::Label2Click(TLabel& sender)
 
 void TKORAzoomform::ApplySettings(const LensSettings& settings)
 {
-    assert(settings.LensSize >= 1 && settings.LensSize <= 999);
+    assert(settings.LensSize >= kSmallestLensSize && settings.LensSize <= kLargestLensSize);
     const bool permaModeBefore = settings_.PermaMode;
     settings_ = settings;
     if (!PlgBltAvailable)
@@ -264,18 +233,14 @@ void TKORAzoomform::ApplySettings(const LensSettings& settings)
 void TKORAzoomform::ShowSettings()
 {
     const LensSettings& s = settings_;
-    for (const auto& zoom : Zoomfactor1->Items())
-        zoom->SetChecked(ZoomChosenBy(*this, *zoom) == Zoom { s.ZoomNum, s.ZoomDen });
+    const auto zooms = Zoomfactor1->Items();
+    for (std::size_t i = 0; i < zooms.size(); ++i)
+        zooms[i]->SetChecked(i == static_cast<std::size_t>(s.Zoom));
     const auto shapes = Shape1->Items();
     for (std::size_t i = 0; i < shapes.size(); ++i)
-        shapes[i]->SetChecked(i == s.ShapeIndex);
-    Smooth1->SetChecked(s.Smooth);
-    Frame1->SetChecked(s.Frame);
-    Grid1->SetChecked(s.Grid);
-    InvertColors1->SetChecked(s.Inverted());
-    Grayscale1->SetChecked(s.Grayscale);
-    FlipHorizontally1->SetChecked(s.FlipX < 0);
-    FlipVertically1->SetChecked(s.FlipY < 0);
+        shapes[i]->SetChecked(i == static_cast<std::size_t>(s.Shape));
+    for (const FlagOption& option : kFlagOptions)
+        FlagItem(option.flag)->SetChecked(s.*FlagMember(option.flag));
     switch (s.Turn) {
     case QuarterTurn::Clockwise:
         RotateClockwise1->SetChecked(true);
@@ -290,7 +255,13 @@ void TKORAzoomform::ShowSettings()
             DontRotate->SetChecked(true);
         break;
     }
-    PermaMode1->SetChecked(s.PermaMode);
+}
+
+MenuItem* TKORAzoomform::FlagItem(LensFlag flag)
+{
+    MenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
+    assert(item != nullptr);
+    return item;
 }
 
 std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
@@ -298,7 +269,7 @@ std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
     std::int32_t value = 0;
     // A size below 1 cannot be drawn, nor can one whose low 16 bits are 0: such text is
     // refused like text that is no number.
-    if (!ReadInteger(text, value) || value < 1 || (value & 0xFFFF) == 0)
+    if (!ReadInteger(text, value) || value < kSmallestLensSize || (value & 0xFFFF) == 0)
         return std::nullopt;
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }

@@ -4,6 +4,7 @@
 #include "Desktop.h"
 #include "LensControl.h"
 #include "LensDrag.h"
+#include "LensOptions.h"
 #include "LensSettings.h"
 #include "MenuItem.h"
 #include "platform/gdi/Gdi.h"
@@ -128,6 +129,8 @@ private:
     void BuildDesign();
     // Draws every lens option's mark from the settings.
     void ShowSettings();
+    // The check item of an on-or-off option.
+    MenuItem* FlagItem(LensFlag flag);
 
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
     // size field blocks it the field closes and the lens comes up at the pointer.

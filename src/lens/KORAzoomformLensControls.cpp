@@ -10,9 +10,6 @@ namespace lupix {
 
 namespace {
 
-// The largest size the size field takes: three digits.
-constexpr int kLargestFieldSize = 999;
-
 // One notch of the wheel: about a tenth of the size, and never nothing.
 int SizeStep(int size) { return std::max(1, static_cast<int>(std::lround(size * 0.1))); }
 
@@ -40,20 +37,18 @@ void TKORAzoomform::LensControlUsed(LensControl control)
     case LensControl::Shrink: {
         const int size = settings_.LensSize;
         const int step = SizeStep(size);
-        SetSizeThroughField(std::clamp(control == LensControl::Grow ? size + step : size - step, 1, kLargestFieldSize));
+        SetSizeThroughField(
+            std::clamp(control == LensControl::Grow ? size + step : size - step, kSmallestLensSize, kLargestLensSize));
         break;
     }
     case LensControl::Smooth:
-        Smooth1->Click();
-        break;
     case LensControl::Grid:
-        Grid1->Click();
-        break;
     case LensControl::Frame:
-        Frame1->Click();
-        break;
     case LensControl::Invert:
-        InvertColors1->Click();
+        // A toggle is its option's menu item clicked.
+        for (const FlagOption& option : kFlagOptions)
+            if (option.control == control)
+                FlagItem(option.flag)->Click();
         break;
     case LensControl::Preset1:
         Label2.Click();

@@ -14,19 +14,19 @@ gdi::Rect LensSquare(gdi::Point centre, std::uint16_t size)
 SourceSquare SourceSquareAt(const LensSettings& settings, gdi::Point centre)
 {
     const std::int64_t size = settings.LensSize;
-    const std::int64_t offset = (size * settings.ZoomDen / settings.ZoomNum) / 2;
+    const std::int64_t offset = (size * ZoomDenOf(settings) / ZoomNumOf(settings)) / 2;
     return { { gdi::ClampToInt32(centre.x - offset), gdi::ClampToInt32(centre.y - offset) },
-        gdi::MulDiv(settings.LensSize, settings.ZoomDen, settings.ZoomNum) };
+        gdi::MulDiv(settings.LensSize, ZoomDenOf(settings), ZoomNumOf(settings)) };
 }
 
 int GridDivisor(const LensSettings& settings)
 {
-    return static_cast<int>(gdi::RoundHalfEven(std::int64_t { settings.LensSize } + 1, settings.ZoomNum));
+    return static_cast<int>(gdi::RoundHalfEven(std::int64_t { settings.LensSize } + 1, ZoomNumOf(settings)));
 }
 
 gdi::Region LensShape(const LensSettings& settings, const gdi::Rect& square)
 {
-    switch (settings.ShapeIndex) {
+    switch (ShapeIndexOf(settings)) {
     case kCircle:
         return gdi::CreateEllipticRgnIndirect(square);
     case kRoundSquare:

@@ -46,7 +46,7 @@ void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const 
 
 bool Drawable(const LensSettings& settings)
 {
-    return settings.LensSize != 0 && settings.ZoomNum != 0 && settings.ZoomDen != 0;
+    return settings.LensSize != 0 && ZoomNumOf(settings) != 0 && ZoomDenOf(settings) != 0;
 }
 
 } // namespace
@@ -121,7 +121,7 @@ gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const 
     gdi::SetViewportOrgEx(surface, 0, 0, nullptr);
     // The outline once more without the clip, so that none of it is lost at the shape's edge.
     if (settings.Frame)
-        DrawShapeOutline(surface, client, settings.ShapeIndex);
+        DrawShapeOutline(surface, client, ShapeIndexOf(settings));
     return image;
 }
 
@@ -141,10 +141,10 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
         // clip, it gives the very pixels the lens image would carry there, and the grid's
         // inversions are the same there as on the image.
         gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
-            settings.RasterOp);
+            RasterOpOf(settings));
         if (settings.Grid)
             InvertGridOn(
-                target, { X, Y }, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
+                target, { X, Y }, GridDivisor(settings), settings.LensSize, ZoomNumOf(settings), ZoomDenOf(settings));
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !settings.Smooth && !sourceInside);
@@ -153,7 +153,7 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
         } else {
             gdi::Surface canvas(lens);
             gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
-                source.size, settings.RasterOp);
+                source.size, RasterOpOf(settings));
         }
         DrawLensStages(settings, lens);
         gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
@@ -166,7 +166,7 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
     gdi::LineTo(target, X, square.bottom);
 
     if (settings.Frame)
-        DrawShapeOutline(target, square, settings.ShapeIndex);
+        DrawShapeOutline(target, square, ShapeIndexOf(settings));
 }
 
 void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens)
@@ -176,7 +176,7 @@ void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& len
     // quarter turn: one pass instead of two, with the same pixels (the grey in between changes
     // each pixel on its own). Without the transfer nothing turns and the mirrors stay.
     const bool halfTurnFolded
-        = settings.Turn != QuarterTurn::None && settings.FlipX < 0 && settings.FlipY < 0 && PlgBltAvailable;
+        = settings.Turn != QuarterTurn::None && FlipXOf(settings) < 0 && FlipYOf(settings) < 0 && PlgBltAvailable;
     if (settings.Turn == QuarterTurn::Clockwise)
         RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1);
     else if (settings.Turn == QuarterTurn::Counterclockwise)
@@ -185,14 +185,14 @@ void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& len
         GrayscaleBitmap(lens);
     if (settings.Mirrored() && !halfTurnFolded) {
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
-        const int flipX = settings.FlipX;
-        const int flipY = settings.FlipY;
+        const int flipX = FlipXOf(settings);
+        const int flipY = FlipYOf(settings);
         gdi::Surface canvas(lens);
         gdi::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS, LS,
             gdi::SRCCOPY);
     }
     if (settings.Grid)
-        DrawGrid(lens, GridDivisor(settings), settings.LensSize, settings.ZoomNum, settings.ZoomDen);
+        DrawGrid(lens, GridDivisor(settings), settings.LensSize, ZoomNumOf(settings), ZoomDenOf(settings));
 }
 
 gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
@@ -225,7 +225,7 @@ void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& F
     smoothWritten_ = onSnapshot.IsEmpty() ? gdi::Rect {} : onSnapshot;
     gdi::Surface sourceCanvas(source);
     gdi::BitBlt(
-        sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, settings.RasterOp);
+        sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOpOf(settings));
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
     if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize))

@@ -7,36 +7,10 @@
 #include <charconv>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace lupix::settings {
 
 namespace {
-
-struct ZoomText {
-    const char* text;
-    std::uint8_t num;
-    std::uint8_t den;
-};
-
-// The zoom menu's items, as their captions read.
-constexpr ZoomText kZooms[] = {
-    { "0.25", 1, 4 },
-    { "0.5", 1, 2 },
-    { "1", 1, 1 },
-    { "1.5", 3, 2 },
-    { "2", 2, 1 },
-    { "3", 3, 1 },
-    { "4", 4, 1 },
-    { "8", 8, 1 },
-    { "16", 16, 1 },
-    { "32", 32, 1 },
-    { "64", 64, 1 },
-};
-// In the order of ShapeIndex and of QuarterTurn.
-constexpr const char* kShapes[] = { "square", "circle", "roundsquare", "diamond" };
-constexpr const char* kRotations[] = { "none", "clockwise", "counterclockwise" };
-constexpr const char* kBooleans[] = { "false", "true" };
 
 // The size field holds three characters.
 constexpr std::size_t kSizeFieldLength = 3;
@@ -47,13 +21,22 @@ bool SameWord(const std::string& text, const char* word)
         [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
 }
 
-// Which of `words` the text is, in any letter case.
-std::optional<std::size_t> WordIndex(const std::string& text, std::span<const char* const> words)
+// Which of the options the text is the word of, in any letter case; `word` gives an option's.
+template <typename Option, std::size_t count, typename Word>
+std::optional<std::size_t> WordIndex(const std::string& text, const Option (&options)[count], Word word)
 {
-    for (std::size_t i = 0; i < words.size(); ++i)
-        if (SameWord(text, words[i]))
+    for (std::size_t i = 0; i < count; ++i)
+        if (SameWord(text, word(options[i])))
             return i;
     return std::nullopt;
+}
+
+std::optional<bool> FlagValue(const std::string& text)
+{
+    const std::optional<std::size_t> value = WordIndex(text, kFlagWords, [](const char* word) { return word; });
+    if (!value)
+        return std::nullopt;
+    return *value == 1;
 }
 
 // A decimal integer with an optional minus sign and nothing else, within X's coordinates.
@@ -84,28 +67,16 @@ struct Field {
     std::string (*write)(const RememberedState& state);
 };
 
-template <bool LensSettings::*member> constexpr Field BooleanField(const char* key)
+template <LensFlag flag> constexpr Field FlagField()
 {
-    return { key, Presence::Required,
+    return { OptionOf(flag).settingsKey, Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
+            const std::optional<bool> value = FlagValue(text);
             if (value)
-                draft.state.lens.*member = *value == 1;
+                draft.state.lens.*FlagMember(flag) = *value;
             return value.has_value();
         },
-        [](const RememberedState& state) { return std::string(kBooleans[state.lens.*member ? 1 : 0]); } };
-}
-
-template <std::int16_t LensSettings::*member> constexpr Field FlipField(const char* key)
-{
-    return { key, Presence::Required,
-        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
-            if (value)
-                draft.state.lens.*member = *value == 1 ? -1 : 1;
-            return value.has_value();
-        },
-        [](const RememberedState& state) { return std::string(kBooleans[state.lens.*member < 0 ? 1 : 0]); } };
+        [](const RememberedState& state) { return std::string(kFlagWords[state.lens.*FlagMember(flag) ? 1 : 0]); } };
 }
 
 template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const char* key)
@@ -123,21 +94,14 @@ template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const
 const std::array kFields = {
     Field { "Zoom", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            for (const ZoomText& zoom : kZooms)
-                if (text == zoom.text) {
-                    draft.state.lens.ZoomNum = zoom.num;
-                    draft.state.lens.ZoomDen = zoom.den;
+            for (const ZoomOption& zoom : kZoomOptions)
+                if (text == zoom.caption) {
+                    draft.state.lens.Zoom = zoom.zoom;
                     return true;
                 }
             return false;
         },
-        [](const RememberedState& state) {
-            for (const ZoomText& zoom : kZooms)
-                if (zoom.num == state.lens.ZoomNum && zoom.den == state.lens.ZoomDen)
-                    return std::string(zoom.text);
-            // The menu offers no other zoom; the file then gets the one a start has.
-            return std::string("2");
-        } },
+        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Zoom).caption); } },
     Field { "Size", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
             const std::optional<std::uint16_t> size
@@ -149,39 +113,30 @@ const std::array kFields = {
         [](const RememberedState& state) { return std::to_string(state.lens.LensSize); } },
     Field { "Shape", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> shape = WordIndex(text, kShapes);
+            const std::optional<std::size_t> shape
+                = WordIndex(text, kShapeOptions, [](const ShapeOption& option) { return option.word; });
             if (shape)
-                draft.state.lens.ShapeIndex = static_cast<std::uint8_t>(*shape);
+                draft.state.lens.Shape = kShapeOptions[*shape].shape;
             return shape.has_value();
         },
-        [](const RememberedState& state) {
-            return std::string(kShapes[std::min<std::size_t>(state.lens.ShapeIndex, std::size(kShapes) - 1)]);
-        } },
-    BooleanField<&LensSettings::Smooth>("Smooth"),
-    BooleanField<&LensSettings::Frame>("Frame"),
-    BooleanField<&LensSettings::Grid>("Grid"),
-    Field { "InvertColors", Presence::Required,
-        [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> value = WordIndex(text, kBooleans);
-            if (value)
-                draft.state.lens.RasterOp = *value == 1 ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
-            return value.has_value();
-        },
-        [](const RememberedState& state) { return std::string(kBooleans[state.lens.Inverted() ? 1 : 0]); } },
-    BooleanField<&LensSettings::Grayscale>("Grayscale"),
-    FlipField<&LensSettings::FlipX>("FlipHorizontally"),
-    FlipField<&LensSettings::FlipY>("FlipVertically"),
+        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Shape).word); } },
+    FlagField<LensFlag::Smooth>(),
+    FlagField<LensFlag::Frame>(),
+    FlagField<LensFlag::Grid>(),
+    FlagField<LensFlag::Invert>(),
+    FlagField<LensFlag::Grayscale>(),
+    FlagField<LensFlag::FlipHorizontally>(),
+    FlagField<LensFlag::FlipVertically>(),
     Field { "Rotation", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> turn = WordIndex(text, kRotations);
+            const std::optional<std::size_t> turn
+                = WordIndex(text, kTurnOptions, [](const TurnOption& option) { return option.settingsWord; });
             if (turn)
-                draft.state.lens.Turn = static_cast<QuarterTurn>(*turn);
+                draft.state.lens.Turn = kTurnOptions[*turn].turn;
             return turn.has_value();
         },
-        [](const RememberedState& state) {
-            return std::string(kRotations[static_cast<std::size_t>(state.lens.Turn)]);
-        } },
-    BooleanField<&LensSettings::PermaMode>("PermaMode"),
+        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Turn).settingsWord); } },
+    FlagField<LensFlag::PermaMode>(),
     Field { "Shortcut", Presence::Optional,
         [](const std::string& text, Draft& draft, const ShortcutCheck& shortcutValid) {
             if (!text.empty() && !(shortcutValid && shortcutValid(text)))

@@ -222,8 +222,8 @@ TEST_F(DrawLensTest, TurnThenMirrorAsSeparateStages)
                 gdi::Surface expectedSurface(expected);
                 gdi::BitBlt(expectedSurface, 0, 0, size, size, snapshot, left, top, gdi::SRCCOPY);
                 RotateBitmap(expected, expected, clockwise ? 1 : 4);
-                const int flipX = Settings().FlipX;
-                const int flipY = Settings().FlipY;
+                const int flipX = FlipXOf(Settings());
+                const int flipY = FlipYOf(Settings());
                 gdi::StretchBlt(expectedSurface, (1 - flipX) * size / 2, (1 - flipY) * size / 2, size * flipX,
                     size * flipY, expected, 0, 0, size, size, gdi::SRCCOPY);
                 for (int j = 0; j < size; ++j)
@@ -251,7 +251,7 @@ TEST_F(DrawLensTest, PermaPictureShowsOnlyTheOutlineOutsideTheShape)
         gdi::Bitmap expected = testing_support::FilledBitmap(size, size, kPermaKeyColor);
         if (Settings().Frame) {
             gdi::Surface outline(expected);
-            DrawShapeOutline(outline, { 0, 0, size, size }, Settings().ShapeIndex);
+            DrawShapeOutline(outline, { 0, 0, size, size }, ShapeIndexOf(Settings()));
         }
         const gdi::Region shape = LensShape(Settings(), { 0, 0, size, size });
         for (int y = 0; y < size; ++y)
@@ -345,8 +345,8 @@ TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
                 gdi::Bitmap lens(size, size, gdi::PixelFormat::Bgr24);
                 gdi::Surface lensSurface(lens);
                 gdi::BitBlt(lensSurface, 0, 0, size, size, plain, left, top, gdi::SRCCOPY);
-                DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, Settings().ZoomNum)),
-                    static_cast<std::uint16_t>(size), Settings().ZoomNum, Settings().ZoomDen);
+                DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, ZoomNumOf(Settings()))),
+                    static_cast<std::uint16_t>(size), ZoomNumOf(Settings()), ZoomDenOf(Settings()));
                 for (int j = 0; j < size; ++j)
                     for (int i = 0; i < size; ++i) {
                         if (i == j || i == size - j || !renderer.Shape().Contains({ left + i, top + j }))

@@ -71,15 +71,15 @@ TEST_F(LensControls, TheWheelStepsThroughTheMenusZoomsAndStopsAtEitherEnd)
         EXPECT_EQ(MarkedZoom(), zoom);
         EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
     }
-    EXPECT_EQ(Settings().ZoomNum, 64);
+    EXPECT_EQ(ZoomNumOf(Settings()), 64);
     const std::vector<std::string> downwards { "32", "16", "8", "4", "3", "2", "1.5", "1", "0.5", "0.25", "0.25" };
     for (const std::string& zoom : downwards) {
         form->LensControlUsed(LensControl::ZoomOut);
         EXPECT_EQ(MarkedZoom(), zoom);
         EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
     }
-    EXPECT_EQ(Settings().ZoomNum, 1);
-    EXPECT_EQ(Settings().ZoomDen, 4);
+    EXPECT_EQ(ZoomNumOf(Settings()), 1);
+    EXPECT_EQ(ZoomDenOf(Settings()), 4);
     form->FormMouseUp(MouseButton::Left, {});
     EXPECT_TRUE(ScreenIsBack());
 }
@@ -138,11 +138,11 @@ TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
         { LensControl::Smooth, [](const LensSettings& s) { return s.Smooth; } },
         { LensControl::Grid, [](const LensSettings& s) { return s.Grid; } },
         { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; } },
-        { LensControl::Invert, [](const LensSettings& s) { return s.Inverted(); } },
-        { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && s.ShapeIndex == kCircle; } },
+        { LensControl::Invert, [](const LensSettings& s) { return s.Invert; } },
+        { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && ShapeIndexOf(s) == kCircle; } },
         { LensControl::Preset2,
-            [](const LensSettings& s) { return s.LensSize == 350 && s.ShapeIndex == kRoundSquare; } },
-        { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && s.ShapeIndex == kSquare; } },
+            [](const LensSettings& s) { return s.LensSize == 350 && ShapeIndexOf(s) == kRoundSquare; } },
+        { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && ShapeIndexOf(s) == kSquare; } },
     };
     for (const Case& c : cases) {
         Start(true);
@@ -154,7 +154,7 @@ TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
         EXPECT_TRUE(ShowsLensAt({ 24, 26 })) << static_cast<int>(c.control);
         EXPECT_EQ(form->Smooth1->Checked(), Settings().Smooth);
         EXPECT_EQ(form->Frame1->Checked(), Settings().Frame);
-        EXPECT_EQ(form->InvertColors1->Checked(), Settings().Inverted());
+        EXPECT_EQ(form->InvertColors1->Checked(), Settings().Invert);
         form->FormMouseUp(MouseButton::Left, {});
         EXPECT_TRUE(ScreenIsBack()) << static_cast<int>(c.control);
     }

@@ -14,13 +14,13 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(form->Edit1.Text(), "200");
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
     EXPECT_FALSE(form->Edit1.visible);
-    EXPECT_EQ(Settings().ShapeIndex, 0);
-    EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
-    EXPECT_EQ(Settings().FlipX, 1);
-    EXPECT_EQ(Settings().FlipY, 1);
+    EXPECT_EQ(ShapeIndexOf(Settings()), 0);
+    EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
+    EXPECT_EQ(FlipXOf(Settings()), 1);
+    EXPECT_EQ(FlipYOf(Settings()), 1);
     EXPECT_EQ(form->Drag().FrozenScreen().Width(), 0);
-    EXPECT_EQ(Settings().ZoomNum, 2);
-    EXPECT_EQ(Settings().ZoomDen, 1);
+    EXPECT_EQ(ZoomNumOf(Settings()), 2);
+    EXPECT_EQ(ZoomDenOf(Settings()), 1);
     for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
         EXPECT_TRUE(marked->Checked()) << marked->Name();
     for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
@@ -73,39 +73,39 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
             form->PopupMenu1.Find(previous.item)->Click();
             for (int again = 0; again < 2; ++again) {
                 form->PopupMenu1.Find(c.item)->Click();
-                EXPECT_EQ(Settings().ZoomNum, c.num);
-                EXPECT_EQ(Settings().ZoomDen, c.den);
+                EXPECT_EQ(ZoomNumOf(Settings()), c.num);
+                EXPECT_EQ(ZoomDenOf(Settings()), c.den);
                 EXPECT_EQ(marked(), std::string(c.item) + " ") << "only the zoom in force is marked";
             }
         }
     // An accelerator the menu put into a caption does not change the number.
     form->N41->SetCaption("&4");
     form->N41->Click();
-    EXPECT_EQ(Settings().ZoomNum, 4);
+    EXPECT_EQ(ZoomNumOf(Settings()), 4);
 }
 
 TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
 {
     form->Diamond1->Click();
-    EXPECT_EQ(Settings().ShapeIndex, 3);
+    EXPECT_EQ(ShapeIndexOf(Settings()), 3);
     EXPECT_TRUE(form->Diamond1->Checked());
     EXPECT_FALSE(form->Square1->Checked());
     form->Diamond1->Click();
     EXPECT_TRUE(form->Diamond1->Checked()) << "a shape stays chosen when clicked again";
     form->Circle1->Click();
-    EXPECT_EQ(Settings().ShapeIndex, 1);
+    EXPECT_EQ(ShapeIndexOf(Settings()), 1);
 
     form->InvertColors1->Click();
-    EXPECT_EQ(Settings().RasterOp, gdi::NOTSRCCOPY);
+    EXPECT_EQ(RasterOpOf(Settings()), gdi::NOTSRCCOPY);
     EXPECT_TRUE(form->InvertColors1->Checked());
     form->InvertColors1->Click();
-    EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
+    EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
 
     form->FlipHorizontally1->Click();
-    EXPECT_EQ(Settings().FlipX, -1);
+    EXPECT_EQ(FlipXOf(Settings()), -1);
     EXPECT_TRUE(form->FlipHorizontally1->Checked());
     form->FlipHorizontally1->Click();
-    EXPECT_EQ(Settings().FlipX, 1);
+    EXPECT_EQ(FlipXOf(Settings()), 1);
     EXPECT_FALSE(form->FlipHorizontally1->Checked());
 
     // One mirror survives "Don't Rotate"; both together are a half turn and go.
@@ -114,15 +114,15 @@ TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
     EXPECT_FALSE(form->DontRotate->Checked());
     form->DontRotate->Click();
     EXPECT_FALSE(form->RotateClockwise1->Checked());
-    EXPECT_EQ(Settings().FlipY, -1);
+    EXPECT_EQ(FlipYOf(Settings()), -1);
     EXPECT_TRUE(form->FlipVertically1->Checked());
     form->FlipHorizontally1->Click();
     form->RotateCounterclockwise1->Click();
     form->DontRotate->Click();
     EXPECT_FALSE(form->FlipHorizontally1->Checked());
     EXPECT_FALSE(form->FlipVertically1->Checked());
-    EXPECT_EQ(Settings().FlipX, 1);
-    EXPECT_EQ(Settings().FlipY, 1);
+    EXPECT_EQ(FlipXOf(Settings()), 1);
+    EXPECT_EQ(FlipYOf(Settings()), 1);
 
     form->Smooth1->Click();
     EXPECT_TRUE(form->Smooth1->Checked());
@@ -158,17 +158,17 @@ TEST_F(LensOptions, PresetLabels)
         EXPECT_EQ(label.hint, c.hint);
         label.Click();
         EXPECT_EQ(Settings().LensSize, c.size);
-        EXPECT_EQ(Settings().ShapeIndex, c.shape);
+        EXPECT_EQ(ShapeIndexOf(Settings()), c.shape);
         EXPECT_TRUE(form->Shape1->Items()[static_cast<std::size_t>(c.shape)]->Checked());
         EXPECT_FALSE(form->Diamond1->Checked());
-        EXPECT_EQ(Settings().ZoomNum, 2);
-        EXPECT_EQ(Settings().ZoomDen, 1);
+        EXPECT_EQ(ZoomNumOf(Settings()), 2);
+        EXPECT_EQ(ZoomDenOf(Settings()), 1);
         EXPECT_TRUE(form->N21->Checked()) << "the mark moves to the zoom in force";
         EXPECT_FALSE(form->N81->Checked());
         EXPECT_FALSE(form->Smooth1->Checked());
         EXPECT_TRUE(form->Frame1->Checked());
         EXPECT_FALSE(form->InvertColors1->Checked());
-        EXPECT_EQ(Settings().RasterOp, gdi::SRCCOPY);
+        EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
         EXPECT_TRUE(form->Grid1->Checked()) << "the grid stays";
         EXPECT_EQ(form->Edit1.Text(), "200") << "the size field stays";
         // Clicking the preset of the shape already chosen keeps it chosen.
@@ -300,14 +300,14 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         ASSERT_EQ(zoomsMarked, 1);
         const auto shapes = form->Shape1->Items();
         for (std::size_t i = 0; i < shapes.size(); ++i)
-            ASSERT_EQ(shapes[i]->Checked(), i == s.ShapeIndex) << shapes[i]->Name();
+            ASSERT_EQ(shapes[i]->Checked(), i == ShapeIndexOf(s)) << shapes[i]->Name();
         ASSERT_EQ(form->Smooth1->Checked(), s.Smooth);
         ASSERT_EQ(form->Frame1->Checked(), s.Frame);
         ASSERT_EQ(form->Grid1->Checked(), s.Grid);
-        ASSERT_EQ(form->InvertColors1->Checked(), s.RasterOp == gdi::NOTSRCCOPY);
+        ASSERT_EQ(form->InvertColors1->Checked(), RasterOpOf(s) == gdi::NOTSRCCOPY);
         ASSERT_EQ(form->Grayscale1->Checked(), s.Grayscale);
-        ASSERT_EQ(form->FlipHorizontally1->Checked(), s.FlipX == -1);
-        ASSERT_EQ(form->FlipVertically1->Checked(), s.FlipY == -1);
+        ASSERT_EQ(form->FlipHorizontally1->Checked(), FlipXOf(s) == -1);
+        ASSERT_EQ(form->FlipVertically1->Checked(), FlipYOf(s) == -1);
         ASSERT_EQ(form->RotateClockwise1->Checked(), s.Turn == QuarterTurn::Clockwise);
         ASSERT_EQ(form->RotateCounterclockwise1->Checked(), s.Turn == QuarterTurn::Counterclockwise);
         ASSERT_EQ(form->PermaMode1->Checked(), s.PermaMode);
@@ -348,10 +348,10 @@ TEST_F(LensOptions, RememberSettingsFollowsTheShortcutAndIsAPlainCheckItem)
 TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
 {
     LensSettings remembered { .LensSize = 120,
-        .ZoomNum = 8,
-        .ShapeIndex = kRoundSquare,
-        .RasterOp = gdi::NOTSRCCOPY,
-        .FlipX = -1,
+        .Zoom = MenuZoom::Eight,
+        .Shape = MenuShape::RoundSquare,
+        .Invert = true,
+        .FlipHorizontally = true,
         .Turn = QuarterTurn::Clockwise,
         .Smooth = true,
         .Frame = false,
@@ -370,7 +370,7 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
     // Choosing goes on from there as from any other state.
     form->N21->Click();
     form->DontRotate->Click();
-    EXPECT_EQ(Settings().ZoomNum, 2);
+    EXPECT_EQ(ZoomNumOf(Settings()), 2);
     EXPECT_EQ(Settings().Turn, QuarterTurn::None);
     EXPECT_TRUE(form->DontRotate->Checked());
 

@@ -51,10 +51,10 @@ TEST(SettingsText, EachValueIsReadOnItsOwn)
     };
     using S = RememberedState;
     const Case cases[] = {
-        { "Zoom", "0.25", [](S& s) { s.lens.ZoomNum = 1, s.lens.ZoomDen = 4; } },
-        { "Zoom", "0.5", [](S& s) { s.lens.ZoomNum = 1, s.lens.ZoomDen = 2; } },
-        { "Zoom", "1.5", [](S& s) { s.lens.ZoomNum = 3, s.lens.ZoomDen = 2; } },
-        { "Zoom", "64", [](S& s) { s.lens.ZoomNum = 64; } },
+        { "Zoom", "0.25", [](S& s) { s.lens.Zoom = MenuZoom::Quarter; } },
+        { "Zoom", "0.5", [](S& s) { s.lens.Zoom = MenuZoom::Half; } },
+        { "Zoom", "1.5", [](S& s) { s.lens.Zoom = MenuZoom::OneAndAHalf; } },
+        { "Zoom", "64", [](S& s) { s.lens.Zoom = MenuZoom::SixtyFour; } },
         { "Zoom", "7", nullptr },
         { "Zoom", "128", nullptr },
         { "Zoom", "04", nullptr },
@@ -70,9 +70,9 @@ TEST(SettingsText, EachValueIsReadOnItsOwn)
         { "Size", "-5", nullptr },
         { "Size", " 50", nullptr },
         { "Size", "abc", nullptr },
-        { "Shape", "circle", [](S& s) { s.lens.ShapeIndex = kCircle; } },
-        { "Shape", "RoundSquare", [](S& s) { s.lens.ShapeIndex = kRoundSquare; } },
-        { "Shape", "diamond", [](S& s) { s.lens.ShapeIndex = kDiamond; } },
+        { "Shape", "circle", [](S& s) { s.lens.Shape = MenuShape::Circle; } },
+        { "Shape", "RoundSquare", [](S& s) { s.lens.Shape = MenuShape::RoundSquare; } },
+        { "Shape", "diamond", [](S& s) { s.lens.Shape = MenuShape::Diamond; } },
         { "Shape", "hexagon", nullptr },
         { "Shape", "circles", nullptr },
         { "Shape", "1", nullptr },
@@ -81,10 +81,10 @@ TEST(SettingsText, EachValueIsReadOnItsOwn)
         { "Grid", "true", [](S& s) { s.lens.Grid = true; } },
         { "Grid", "yes", nullptr },
         { "Grid", "1", nullptr },
-        { "InvertColors", "true", [](S& s) { s.lens.RasterOp = gdi::NOTSRCCOPY; } },
+        { "InvertColors", "true", [](S& s) { s.lens.Invert = true; } },
         { "Grayscale", "True", [](S& s) { s.lens.Grayscale = true; } },
-        { "FlipHorizontally", "true", [](S& s) { s.lens.FlipX = -1; } },
-        { "FlipVertically", "true", [](S& s) { s.lens.FlipY = -1; } },
+        { "FlipHorizontally", "true", [](S& s) { s.lens.FlipHorizontally = true; } },
+        { "FlipVertically", "true", [](S& s) { s.lens.FlipVertically = true; } },
         { "FlipVertically", "-1", nullptr },
         { "Rotation", "clockwise", [](S& s) { s.lens.Turn = QuarterTurn::Clockwise; } },
         { "Rotation", "counterclockwise", [](S& s) { s.lens.Turn = QuarterTurn::Counterclockwise; } },
@@ -138,7 +138,7 @@ TEST(SettingsText, MissingAndUnknownKeysAreNamed)
     }
     cut = With(With(cut, "Zoom", "8"), "Size", "120");
     SettingsReading reading = ReadSettingsText(cut, TakesCtrlLetter);
-    EXPECT_EQ(reading.state.lens.ZoomNum, 8);
+    EXPECT_EQ(ZoomNumOf(reading.state.lens), 8);
     EXPECT_EQ(reading.state.lens.LensSize, 120);
     EXPECT_EQ(reading.ignored,
         (std::vector<std::string> { "Shape (missing)", "Smooth (missing)", "Frame (missing)", "Grid (missing)",
@@ -164,7 +164,7 @@ TEST(SettingsText, MissingAndUnknownKeysAreNamed)
     extra.emplace_back("WindowTop", "down");
     reading = ReadSettingsText(extra, TakesCtrlLetter);
     EXPECT_EQ(reading.ignored, (std::vector<std::string> { "Colour=red", "Other/Zoom=4", "WindowTop=down" }));
-    EXPECT_EQ(reading.state.lens.ZoomNum, 16);
+    EXPECT_EQ(ZoomNumOf(reading.state.lens), 16);
     EXPECT_EQ(reading.state.place, (WindowPlace { 10, 20 }));
 
     // Without anyone to judge a shortcut, only the default is taken.
@@ -176,12 +176,10 @@ TEST(SettingsText, EveryStateReadsBackAsWritten)
 {
     RememberedState state;
     state.lens = { .LensSize = 321,
-        .ZoomNum = 3,
-        .ZoomDen = 2,
-        .ShapeIndex = kDiamond,
-        .RasterOp = gdi::NOTSRCCOPY,
-        .FlipX = -1,
-        .FlipY = 1,
+        .Zoom = MenuZoom::OneAndAHalf,
+        .Shape = MenuShape::Diamond,
+        .Invert = true,
+        .FlipHorizontally = true,
         .Turn = QuarterTurn::Counterclockwise,
         .Smooth = true,
         .Frame = false,
@@ -206,11 +204,10 @@ TEST(SettingsText, EveryStateReadsBackAsWritten)
     const std::pair<int, int> zooms[] = { { 1, 4 }, { 1, 2 }, { 1, 1 }, { 3, 2 }, { 2, 1 }, { 3, 1 }, { 4, 1 },
         { 8, 1 }, { 16, 1 }, { 32, 1 }, { 64, 1 } };
     for (std::size_t i = 0; i < std::size(zooms); ++i) {
-        state.lens.ZoomNum = static_cast<std::uint8_t>(zooms[i].first);
-        state.lens.ZoomDen = static_cast<std::uint8_t>(zooms[i].second);
-        state.lens.ShapeIndex = static_cast<std::uint8_t>(i % 4);
+        state.lens.Zoom = MenuZoomOf(zooms[i].first, zooms[i].second).value();
+        state.lens.Shape = static_cast<MenuShape>(i % 4);
         state.lens.Turn = static_cast<QuarterTurn>(i % 3);
-        std::swap(state.lens.FlipX, state.lens.FlipY);
+        std::swap(state.lens.FlipHorizontally, state.lens.FlipVertically);
         state.place.reset();
         SCOPED_TRACE(i);
         reading = ReadSettingsText(WriteSettingsText(state), TakesCtrlLetter);

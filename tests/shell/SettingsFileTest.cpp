@@ -57,9 +57,8 @@ protected:
 RememberedState SomeState()
 {
     RememberedState state;
-    state.lens.ZoomNum = 3;
-    state.lens.ZoomDen = 2;
-    state.lens.ShapeIndex = kCircle;
+    state.lens.Zoom = MenuZoom::OneAndAHalf;
+    state.lens.Shape = MenuShape::Circle;
     state.lens.Grid = true;
     state.shortcut = "Ctrl+,";
     state.place = WindowPlace { -40, 700 };
@@ -286,7 +285,7 @@ TEST_F(SettingsFileTest, TheStoreRestoresFollowsTheItemAndForgets)
     testing::internal::CaptureStderr();
     store.Restore();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "lupix: ignored settings in " + path + ": Zoom=7\n");
-    LensSettings expected { .LensSize = 150, .ShapeIndex = kDiamond, .FlipY = -1, .Grid = true };
+    LensSettings expected { .LensSize = 150, .Shape = MenuShape::Diamond, .FlipVertically = true, .Grid = true };
     EXPECT_EQ(form.Settings(), expected);
     EXPECT_TRUE(form.RememberSettings1->Checked());
     EXPECT_EQ(store.Shortcut(), "Ctrl+Alt+L");

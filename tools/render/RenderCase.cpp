@@ -5,8 +5,10 @@
 #include "lens/KORAzoomform.h"
 #include "lens/LensRenderer.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -43,33 +45,17 @@ bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
     }
 }
 
-// The zooms the menu offers.
-struct Zoom {
-    int num;
-    int den;
-};
-
-constexpr Zoom kMenuZooms[] = {
-    { 1, 4 },
-    { 1, 2 },
-    { 1, 1 },
-    { 3, 2 },
-    { 2, 1 },
-    { 3, 1 },
-    { 4, 1 },
-    { 8, 1 },
-    { 16, 1 },
-    { 32, 1 },
-    { 64, 1 },
-};
-
-const Zoom* FindZoom(int num, int den)
+// The words of a table's options, joined as a message lists them: "a, b or c".
+template <typename Option, std::size_t count, typename Word>
+std::string Choices(const Option (&options)[count], Word word, const char* between, const char* last)
 {
-    for (const Zoom& zoom : kMenuZooms)
-        if (zoom.num == num && zoom.den == den)
-            return &zoom;
-    return nullptr;
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += (i == 0 ? "" : i + 1 == count ? last : between) + word(options[i]);
+    return text;
 }
+
+std::string ZoomText(const ZoomOption& zoom) { return std::to_string(zoom.num) + "/" + std::to_string(zoom.den); }
 
 bool ReadZoom(const std::string& text, int& num, int& den)
 {
@@ -136,21 +122,21 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
         } else if (option == "--zoom") {
             if (!value(text))
                 return false;
-            if (!ReadZoom(text, parsed.zoomNum, parsed.zoomDen) || !FindZoom(parsed.zoomNum, parsed.zoomDen)) {
-                error = "--zoom must be one of 1/4 1/2 1/1 3/2 2/1 3/1 4/1 8/1 16/1 32/1 64/1, not \"" + text + "\"";
+            if (!ReadZoom(text, parsed.zoomNum, parsed.zoomDen) || !MenuZoomOf(parsed.zoomNum, parsed.zoomDen)) {
+                error = "--zoom must be one of " + Choices(kZoomOptions, ZoomText, " ", " ") + ", not \"" + text + "\"";
                 return false;
             }
         } else if (option == "--shape") {
             if (!value(text))
                 return false;
-            static const std::map<std::string, std::uint8_t> shapes
-                = { { "square", 0 }, { "circle", 1 }, { "roundsquare", 2 }, { "diamond", 3 } };
-            auto found = shapes.find(text);
-            if (found == shapes.end()) {
-                error = "--shape must be square, circle, roundsquare or diamond, not \"" + text + "\"";
+            const auto found = std::find_if(std::begin(kShapeOptions), std::end(kShapeOptions),
+                [&text](const ShapeOption& shape) { return text == shape.word; });
+            if (found == std::end(kShapeOptions)) {
+                auto word = [](const ShapeOption& shape) { return std::string(shape.word); };
+                error = "--shape must be " + Choices(kShapeOptions, word, ", ", " or ") + ", not \"" + text + "\"";
                 return false;
             }
-            parsed.shape = found->second;
+            parsed.shape = static_cast<std::uint8_t>(found->shape);
         } else if (option == "--rotate") {
             if (!value(text))
                 return false;
@@ -237,16 +223,15 @@ LensSettings LensSettingsOf(const RenderCase& c)
 {
     LensSettings lens;
     lens.LensSize = LensSizeFromText(c.size).value_or(lens.LensSize);
-    lens.ZoomNum = static_cast<std::uint8_t>(c.zoomNum);
-    lens.ZoomDen = static_cast<std::uint8_t>(c.zoomDen);
-    lens.ShapeIndex = c.shape;
+    lens.Zoom = MenuZoomOf(c.zoomNum, c.zoomDen).value_or(lens.Zoom);
+    lens.Shape = static_cast<MenuShape>(c.shape);
     lens.Smooth = c.smooth;
     lens.Frame = c.frame;
     lens.Grid = c.grid;
-    lens.RasterOp = c.invert ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+    lens.Invert = c.invert;
     lens.Grayscale = c.grayscale;
-    lens.FlipX = c.flipHorizontally ? -1 : 1;
-    lens.FlipY = c.flipVertically ? -1 : 1;
+    lens.FlipHorizontally = c.flipHorizontally;
+    lens.FlipVertically = c.flipVertically;
     lens.Turn = c.rotation == Rotation::Clockwise  ? QuarterTurn::Clockwise
         : c.rotation == Rotation::Counterclockwise ? QuarterTurn::Counterclockwise
                                                    : QuarterTurn::None;

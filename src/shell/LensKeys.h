@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lens/LensControl.h"
+#include "lens/LensOptions.h"
 
 #include <Qt>
 
@@ -9,10 +10,15 @@
 namespace lupix::shell {
 
 // The control a key stands for while the lens is up: + and - (with or without Shift, on the
-// keypad too) step the zoom, S, G, F and I toggle smooth, grid, frame and invert, 1 to 3 are the
+// keypad too) step the zoom, the options' letters (S, G, F and I) toggle them, 1 to 3 are the
 // presets, and Esc ends the lens. Nothing for other keys.
 inline std::optional<LensControl> LensControlOfKey(int qtKey)
 {
+    // Qt's codes for the letter keys are the capital letters.
+    static_assert(Qt::Key_A == 'A' && Qt::Key_Z == 'Z');
+    for (const FlagOption& option : kFlagOptions)
+        if (option.key != 0 && qtKey == option.key)
+            return option.control;
     switch (qtKey) {
     case Qt::Key_Plus:
     case Qt::Key_Equal:
@@ -20,14 +26,6 @@ inline std::optional<LensControl> LensControlOfKey(int qtKey)
     case Qt::Key_Minus:
     case Qt::Key_Underscore:
         return LensControl::ZoomOut;
-    case Qt::Key_S:
-        return LensControl::Smooth;
-    case Qt::Key_G:
-        return LensControl::Grid;
-    case Qt::Key_F:
-        return LensControl::Frame;
-    case Qt::Key_I:
-        return LensControl::Invert;
     case Qt::Key_1:
         return LensControl::Preset1;
     case Qt::Key_2:

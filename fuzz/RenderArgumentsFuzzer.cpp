@@ -83,8 +83,8 @@ std::optional<lupix::render::RenderCase> Parse(const std::vector<std::string>& w
     }
     Require(!result.snapshotPath.empty() && !result.outPath.empty() && !result.path.empty(),
         "the argument parser accepted an incomplete case");
-    Require(lupix::LensSizeFromText(result.size).has_value() && KnownZoom(result.zoomNum, result.zoomDen)
-            && result.shape <= 3,
+    Require(result.lens.LensSize != 0 && KnownZoom(ZoomNumOf(result.lens), ZoomDenOf(result.lens))
+            && ShapeIndexOf(result.lens) <= 3,
         "the argument parser accepted a setting the program does not have");
     return result;
 }
@@ -146,9 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             rewritten += line + "\n";
             continue;
         }
-        const auto size = lupix::LensSizeFromText(parsed->size);
-        if (!Named(kSnapshotNames, parsed->snapshotPath) || !Named(kOutputNames, parsed->outPath)
-            || *size > kMaxLensSize || parsed->path.size() > kMaxPathPoints || cases.size() == kMaxCases) {
+        const int size = parsed->lens.LensSize;
+        if (!Named(kSnapshotNames, parsed->snapshotPath) || !Named(kOutputNames, parsed->outPath) || size > kMaxLensSize
+            || parsed->path.size() > kMaxPathPoints || cases.size() == kMaxCases) {
             runnable = false;
             continue;
         }
@@ -194,7 +194,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(lupix::render::ReadPpmFile(scratchPaths["out.ppm"], picture, error), "the batch's picture cannot be read");
     const gdi::Bitmap small = SmallSnapshot();
     const gdi::Bitmap& snapshot = last.snapshotPath == "a.ppm" ? aSnapshot : small;
-    const int lensSize = *lupix::LensSizeFromText(last.size);
+    const int lensSize = last.lens.LensSize;
     if (last.mode == lupix::render::Mode::Perma)
         Require(picture.Width() == lensSize && picture.Height() == lensSize, "a perma picture is not the lens size");
     else

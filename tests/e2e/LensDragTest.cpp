@@ -16,8 +16,8 @@ void PrintTo(const DragCase& c, std::ostream* out) { *out << c.name; }
 LensSettings SettingsOf(const DragCase& c)
 {
     LensSettings settings;
-    settings.shape = static_cast<std::uint8_t>(c.shape.value_or(ShapeItem::Square));
-    settings.smooth = c.smooth;
+    settings.lens.Shape = static_cast<lupix::MenuShape>(c.shape.value_or(ShapeItem::Square));
+    settings.lens.Smooth = c.smooth;
     return settings;
 }
 
@@ -82,7 +82,7 @@ TEST_F(LongDrag, ZigZagOverTheWholeScreenLeavesNoTraceWithEveryShape)
         SCOPED_TRACE("shape menu item " + std::to_string(static_cast<int>(shape)));
         ASSERT_NO_FATAL_FAILURE(ChooseShape(shape));
         LensSettings settings;
-        settings.shape = static_cast<std::uint8_t>(shape);
+        settings.lens.Shape = static_cast<lupix::MenuShape>(shape);
         gdi::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
 

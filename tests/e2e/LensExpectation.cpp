@@ -10,7 +10,6 @@ namespace e2e {
 namespace {
 
 constexpr int kMargin = 12;
-const char* const kShapeNames[] = { "square", "circle", "roundsquare", "diamond" };
 
 } // namespace
 
@@ -59,29 +58,15 @@ gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen)
     return Intersect({ left, top, left + lensSize + 2 * kMargin, top + lensSize + 2 * kMargin }, screen);
 }
 
-int LensSizeOf(const LensSettings& settings)
-{
-    const std::optional<std::uint16_t> size = lupix::LensSizeFromText(settings.size);
-    if (!size)
-        throw std::invalid_argument("not a lens size: " + settings.size);
-    return *size;
-}
+int LensSizeOf(const LensSettings& settings) { return settings.lens.LensSize; }
 
 std::string RenderRecipe(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
 {
     std::string command = "  expected screen: lupix-render --snapshot " + SavePicture(before, "before-press")
-        + " --out expected.ppm --path " + std::to_string(centre.x) + "," + std::to_string(centre.y) + " --size "
-        + settings.size + " --zoom " + std::to_string(settings.zoomNum) + "/" + std::to_string(settings.zoomDen)
-        + " --shape " + kShapeNames[settings.shape];
-    const std::pair<bool, const char*> flags[] = { { settings.smooth, " --smooth" }, { !settings.frame, " --no-frame" },
-        { settings.grid, " --grid" }, { settings.invert, " --invert" }, { settings.grayscale, " --grayscale" },
-        { settings.flipHorizontally, " --flip-h" }, { settings.flipVertically, " --flip-v" },
-        { settings.rotation == lupix::render::Rotation::Clockwise, " --rotate cw" },
-        { settings.rotation == lupix::render::Rotation::Counterclockwise, " --rotate ccw" },
-        { !settings.transfer, " --no-plgblt" } };
-    for (const auto& [on, flag] : flags)
-        if (on)
-            command += flag;
+        + " --out expected.ppm --path " + std::to_string(centre.x) + "," + std::to_string(centre.y)
+        + lupix::render::LensArguments(settings.lens);
+    if (!settings.transfer)
+        command += " --no-plgblt";
     return command;
 }
 

@@ -22,7 +22,7 @@ gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings
 // wrong place shows too, cut to the screen.
 gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen);
 
-// The lens size a settings' size text stands for.
+// The lens size of the settings.
 int LensSizeOf(const LensSettings& settings);
 
 // Saves `before` and gives the lupix-render command line that draws the expected screen

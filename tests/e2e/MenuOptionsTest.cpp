@@ -19,24 +19,22 @@ using MenuOptions = LupixTest;
 TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
 {
     const MenuStep steps[] = {
-        { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour, [](LensSettings& s) { s.zoomNum = 4; } },
-        { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.grid = true; } },
+        { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour,
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+        { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.lens.Grid = true; } },
         { "inverted colours", MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
-            [](LensSettings& s) { s.invert = true; } },
+            [](LensSettings& s) { s.lens.Invert = true; } },
         { "greyscale", MenuItem::Colors, static_cast<int>(ColorsItem::Grayscale),
-            [](LensSettings& s) { s.grayscale = true; } },
+            [](LensSettings& s) { s.lens.Grayscale = true; } },
         { "mirrored left to right", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Horizontally),
-            [](LensSettings& s) { s.flipHorizontally = true; } },
+            [](LensSettings& s) { s.lens.FlipHorizontally = true; } },
         { "mirrored top to bottom", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Vertically),
-            [](LensSettings& s) { s.flipVertically = true; } },
-        { "no frame", MenuItem::Frame, std::nullopt, [](LensSettings& s) { s.frame = false; } },
-        { "diamond", MenuItem::Shape, static_cast<int>(ShapeItem::Diamond), [](LensSettings& s) { s.shape = 3; } },
-        { "smooth", MenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.smooth = true; } },
-        { "zoom 1.5", MenuItem::Zoomfactor, 3,
-            [](LensSettings& s) {
-                s.zoomNum = 3;
-                s.zoomDen = 2;
-            } },
+            [](LensSettings& s) { s.lens.FlipVertically = true; } },
+        { "no frame", MenuItem::Frame, std::nullopt, [](LensSettings& s) { s.lens.Frame = false; } },
+        { "diamond", MenuItem::Shape, static_cast<int>(ShapeItem::Diamond),
+            [](LensSettings& s) { s.lens.Shape = lupix::MenuShape::Diamond; } },
+        { "smooth", MenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.lens.Smooth = true; } },
+        { "zoom 1.5", MenuItem::Zoomfactor, 3, [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::OneAndAHalf; } },
     };
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     LensSettings settings;

@@ -60,7 +60,7 @@ TEST_F(PermaMode, LensStaysInAWindowThatClicksPassOutsideTheCircle)
     // Under the lens square's top-left corner, which the circle leaves free.
     ProbeWindow probe(display, { square.left, square.top, square.left + 12, square.top + 12 });
     LensSettings circle;
-    circle.shape = static_cast<std::uint8_t>(ShapeItem::Circle);
+    circle.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
 

@@ -41,27 +41,31 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
         std::function<void(LensSettings&)> change;
     };
     const Step steps[] = {
-        { "a notch away: zoom 3", [&] { input.Click(kWheelAway); }, [](LensSettings& s) { s.zoomNum = 3; } },
-        { "another: zoom 4", [&] { input.Click(kWheelAway); }, [](LensSettings& s) { s.zoomNum = 4; } },
-        { "G: the grid, drawn at 4", [&] { input.Keys({ "g" }); }, [](LensSettings& s) { s.grid = true; } },
+        { "a notch away: zoom 3", [&] { input.Click(kWheelAway); },
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
+        { "another: zoom 4", [&] { input.Click(kWheelAway); },
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+        { "G: the grid, drawn at 4", [&] { input.Keys({ "g" }); }, [](LensSettings& s) { s.lens.Grid = true; } },
         { "Shift and a notch away: 10 % larger", [&] { input.ClickHolding("shift", kWheelAway); },
-            [](LensSettings& s) { s.size = "220"; } },
+            [](LensSettings& s) { s.lens.LensSize = 220; } },
         { "Shift and a notch towards: 10 % smaller", [&] { input.ClickHolding("shift", kWheelTowards); },
-            [](LensSettings& s) { s.size = "198"; } },
-        { "I: inverted", [&] { input.Keys({ "i" }); }, [](LensSettings& s) { s.invert = true; } },
-        { "S: smooth", [&] { input.Keys({ "s" }); }, [](LensSettings& s) { s.smooth = true; } },
-        { "F: no frame", [&] { input.Keys({ "f" }); }, [](LensSettings& s) { s.frame = false; } },
-        { "-: zoom 3", [&] { input.Keys({ "minus" }); }, [](LensSettings& s) { s.zoomNum = 3; } },
-        { "+: zoom 4", [&] { input.Keys({ "plus" }); }, [](LensSettings& s) { s.zoomNum = 4; } },
-        { "a notch towards: zoom 3", [&] { input.Click(kWheelTowards); }, [](LensSettings& s) { s.zoomNum = 3; } },
+            [](LensSettings& s) { s.lens.LensSize = 198; } },
+        { "I: inverted", [&] { input.Keys({ "i" }); }, [](LensSettings& s) { s.lens.Invert = true; } },
+        { "S: smooth", [&] { input.Keys({ "s" }); }, [](LensSettings& s) { s.lens.Smooth = true; } },
+        { "F: no frame", [&] { input.Keys({ "f" }); }, [](LensSettings& s) { s.lens.Frame = false; } },
+        { "-: zoom 3", [&] { input.Keys({ "minus" }); },
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
+        { "+: zoom 4", [&] { input.Keys({ "plus" }); }, [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+        { "a notch towards: zoom 3", [&] { input.Click(kWheelTowards); },
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
         { "1: the medium circle", [&] { input.Keys({ "1" }); },
             [](LensSettings& s) {
-                s.size = "300";
-                s.shape = static_cast<std::uint8_t>(ShapeItem::Circle);
-                s.zoomNum = 2;
-                s.smooth = false;
-                s.frame = true;
-                s.invert = false;
+                s.lens.LensSize = 300;
+                s.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
+                s.lens.Zoom = lupix::MenuZoom::Two;
+                s.lens.Smooth = false;
+                s.lens.Frame = true;
+                s.lens.Invert = false;
             } },
     };
     for (const Step& step : steps) {
@@ -126,7 +130,7 @@ TEST_F(HotkeyLens, FollowsThePointerWithoutAButtonAndAClickEndsIt)
     EXPECT_TRUE(LensShown(before, {}, second));
     input.Click(kWheelAway);
     LensSettings zoom3;
-    zoom3.zoomNum = 3;
+    zoom3.lens.Zoom = lupix::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, zoom3, second));
     input.MoveTo(first);
     input.Keys({ "minus" });
@@ -190,7 +194,7 @@ TEST_F(HotkeyLens, WorksWithTheMainWindowMinimised)
     input.MoveTo({ 400, 300 });
     input.Click(kWheelAway);
     LensSettings zoom3;
-    zoom3.zoomNum = 3;
+    zoom3.lens.Zoom = lupix::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, zoom3, { 400, 300 }));
     input.Keys({ "Escape" });
     EXPECT_TRUE(ScreenIsBack(before, "after Esc"));

@@ -131,11 +131,11 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     EXPECT_EQ(FramePlace(), moved);
     EXPECT_EQ(lupix->Output().find("ignored settings"), std::string::npos) << lupix->Output();
     LensSettings remembered;
-    remembered.zoomNum = 4;
-    remembered.shape = static_cast<std::uint8_t>(ShapeItem::Circle);
-    remembered.grid = true;
-    remembered.invert = true;
-    remembered.size = "150";
+    remembered.lens.Zoom = lupix::MenuZoom::Four;
+    remembered.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
+    remembered.lens.Grid = true;
+    remembered.lens.Invert = true;
+    remembered.lens.LensSize = 150;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(remembered, { 900, 600 }));
 
     // The item came back marked: choosing it now takes the mark off and the file away.
@@ -164,8 +164,8 @@ TEST_F(RememberSettings, WrongValuesGiveTheirDefaultsAndOneLine)
                                                              << lupix->Output();
     EXPECT_EQ(FramePlace(), kDesignPlace);
     LensSettings kept;
-    kept.shape = static_cast<std::uint8_t>(ShapeItem::Circle);
-    kept.invert = true;
+    kept.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
+    kept.lens.Invert = true;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(kept, { 700, 500 }));
     // The first event writes the file again, whole and right.
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Zoom=2") && SettingsFileHolds("Rotation=none"); }))

@@ -65,7 +65,7 @@ TEST_F(SizeField, TypedSizeGivesThatLens)
     input.Keys({ "Return" });
     // Return closes the field: the main window looks as at start again.
     LensSettings settings;
-    settings.size = "350";
+    settings.lens.LensSize = 350;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
 }
 
@@ -91,14 +91,14 @@ TEST_F(SizeField, LettersTurnTheTextRedAndStopDragsUntilANumberIsTyped)
     EXPECT_TRUE(WaitUntil([&] { return !FieldHasRedText(); })) << "a number in the size field should not be red";
     input.Keys({ "Return" });
     LensSettings settings;
-    settings.size = "250";
+    settings.lens.LensSize = 250;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
 }
 
 struct Preset {
     int label; // 0, 1, 2 for the labels "1", "2", "3"
     ShapeItem shape;
-    const char* size;
+    std::uint16_t size;
 };
 
 void PrintTo(const Preset& preset, std::ostream* out) { *out << "label " << preset.label + 1; }
@@ -122,14 +122,14 @@ TEST_P(PresetLabel, SetsItsLensAndStartsNoDrag)
         OnMainWindow(kPresetLabels[preset.label]), std::nullopt, "a press on a preset label should start no drag");
 
     LensSettings settings;
-    settings.shape = static_cast<std::uint8_t>(preset.shape);
-    settings.size = preset.size;
+    settings.lens.Shape = static_cast<lupix::MenuShape>(preset.shape);
+    settings.lens.LensSize = preset.size;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
 }
 
 INSTANTIATE_TEST_SUITE_P(Labels, PresetLabel,
-    testing::Values(Preset { 0, ShapeItem::Circle, "300" }, Preset { 1, ShapeItem::Roundsquare, "350" },
-        Preset { 2, ShapeItem::Square, "200" }),
+    testing::Values(Preset { 0, ShapeItem::Circle, 300 }, Preset { 1, ShapeItem::Roundsquare, 350 },
+        Preset { 2, ShapeItem::Square, 200 }),
     [](const testing::TestParamInfo<Preset>& info) { return "Label" + std::to_string(info.param.label + 1); });
 
 } // namespace

@@ -64,7 +64,7 @@ TEST_P(FlipRotateMenu, ThirdItemTurnsTheLensOnlyWithTheTransfer)
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::FlipRotate, 2));
     LensSettings settings;
     if (GetParam() == Installation::Built)
-        settings.rotation = lupix::render::Rotation::Clockwise;
+        settings.lens.Turn = lupix::QuarterTurn::Clockwise;
     else
         settings.transfer = false;
     gdi::Bitmap before;

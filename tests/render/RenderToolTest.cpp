@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+using namespace lupix;
 using namespace lupix::render;
 
 namespace {
@@ -129,13 +130,51 @@ TEST(RenderArguments, BadArgumentsAreNamed)
         parsed, error))
         << error;
     EXPECT_EQ(parsed.path, (std::vector<gdi::Point> { { -5, 7 }, { 8, -9 } }));
-    EXPECT_EQ(parsed.zoomNum, 3);
-    EXPECT_EQ(parsed.zoomDen, 2);
-    EXPECT_EQ(parsed.shape, 3);
-    EXPECT_EQ(parsed.rotation, Rotation::Counterclockwise);
+    EXPECT_EQ(ZoomNumOf(parsed.lens), 3);
+    EXPECT_EQ(ZoomDenOf(parsed.lens), 2);
+    EXPECT_EQ(ShapeIndexOf(parsed.lens), 3);
+    EXPECT_EQ(parsed.lens.Turn, QuarterTurn::Counterclockwise);
     EXPECT_EQ(parsed.mode, Mode::Perma);
-    EXPECT_FALSE(parsed.frame);
+    EXPECT_FALSE(parsed.lens.Frame);
     EXPECT_TRUE(parsed.restore);
+}
+
+// What a failing end-to-end test prints to draw its expected screen again must draw that lens.
+TEST(RenderArguments, LensArgumentsReadBackAsTheSameLens)
+{
+    struct Case {
+        const char* name;
+        LensSettings lens;
+    };
+    const Case cases[] = {
+        { "start values", {} },
+        { "every option away from its start value",
+            { .LensSize = 321,
+                .Zoom = MenuZoom::OneAndAHalf,
+                .Shape = MenuShape::Diamond,
+                .Invert = true,
+                .FlipHorizontally = true,
+                .FlipVertically = true,
+                .Turn = QuarterTurn::Counterclockwise,
+                .Smooth = true,
+                .Frame = false,
+                .Grid = true,
+                .Grayscale = true } },
+        { "smallest lens and zoom, turned clockwise",
+            { .LensSize = 1, .Zoom = MenuZoom::Quarter, .Shape = MenuShape::Circle, .Turn = QuarterTurn::Clockwise } },
+        { "largest zoom, round square", { .Zoom = MenuZoom::SixtyFour, .Shape = MenuShape::RoundSquare } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> arguments;
+        std::string error;
+        ASSERT_TRUE(
+            SplitArguments("--snapshot a.ppm --out b.ppm --path 1,1" + LensArguments(c.lens), arguments, error));
+        RenderCase parsed;
+        ASSERT_TRUE(ParseArguments(arguments, parsed, error)) << error;
+        EXPECT_EQ(parsed.lens, c.lens);
+    }
+    EXPECT_EQ(LensArguments({}), " --size 200 --zoom 2/1 --shape square");
 }
 
 TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)

@@ -45,13 +45,13 @@ TEST_F(WaylandDrag, WheelAndKeysChangeTheLensAndEscRestores)
     ASSERT_TRUE(LensShown(before, centre));
     LensSettings settings;
     input->Click(4);
-    settings.zoomNum = 3;
+    settings.lens.Zoom = lupix::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, centre, settings)) << "after a wheel notch away";
     input->ClickHolding("shift", 5);
-    settings.size = "180";
+    settings.lens.LensSize = 180;
     EXPECT_TRUE(LensShown(before, centre, settings)) << "after Shift and a wheel notch towards";
     input->Keys({ "i" });
-    settings.invert = true;
+    settings.lens.Invert = true;
     EXPECT_TRUE(LensShown(before, centre, settings)) << "after I";
     input->Keys({ "Escape" });
     EXPECT_TRUE(WholeScreenShows(before, "the screen after Esc"));

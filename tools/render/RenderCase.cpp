@@ -57,6 +57,15 @@ std::string Choices(const Option (&options)[count], Word word, const char* betwe
 
 std::string ZoomText(const ZoomOption& zoom) { return std::to_string(zoom.num) + "/" + std::to_string(zoom.den); }
 
+// The option an argument turns from its start value; nullptr when it is no such argument.
+const FlagOption* FlagArgument(const std::string& argument)
+{
+    for (const FlagOption& option : kFlagOptions)
+        if (option.renderArgument != nullptr && argument == option.renderArgument)
+            return &option;
+    return nullptr;
+}
+
 bool ReadZoom(const std::string& text, int& num, int& den)
 {
     const std::size_t slash = text.find('/');
@@ -113,19 +122,25 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
         } else if (option == "--restore") {
             parsed.restore = true;
         } else if (option == "--size") {
-            if (!value(parsed.size))
+            if (!value(text))
                 return false;
-            if (!LensSizeFromText(parsed.size)) {
-                error = "--size must be a whole number of at least 1, not \"" + parsed.size + "\"";
+            const std::optional<std::uint16_t> size = LensSizeFromText(text);
+            if (!size) {
+                error = "--size must be a whole number of at least 1, not \"" + text + "\"";
                 return false;
             }
+            parsed.lens.LensSize = *size;
         } else if (option == "--zoom") {
             if (!value(text))
                 return false;
-            if (!ReadZoom(text, parsed.zoomNum, parsed.zoomDen) || !MenuZoomOf(parsed.zoomNum, parsed.zoomDen)) {
+            int num = 0;
+            int den = 0;
+            const std::optional<MenuZoom> zoom = ReadZoom(text, num, den) ? MenuZoomOf(num, den) : std::nullopt;
+            if (!zoom) {
                 error = "--zoom must be one of " + Choices(kZoomOptions, ZoomText, " ", " ") + ", not \"" + text + "\"";
                 return false;
             }
+            parsed.lens.Zoom = *zoom;
         } else if (option == "--shape") {
             if (!value(text))
                 return false;
@@ -136,34 +151,21 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
                 error = "--shape must be " + Choices(kShapeOptions, word, ", ", " or ") + ", not \"" + text + "\"";
                 return false;
             }
-            parsed.shape = static_cast<std::uint8_t>(found->shape);
+            parsed.lens.Shape = found->shape;
         } else if (option == "--rotate") {
             if (!value(text))
                 return false;
-            if (text == "none")
-                parsed.rotation = Rotation::None;
-            else if (text == "cw")
-                parsed.rotation = Rotation::Clockwise;
-            else if (text == "ccw")
-                parsed.rotation = Rotation::Counterclockwise;
-            else {
-                error = "--rotate must be none, cw or ccw, not \"" + text + "\"";
+            const auto found = std::find_if(std::begin(kTurnOptions), std::end(kTurnOptions),
+                [&text](const TurnOption& turn) { return text == turn.renderWord; });
+            if (found == std::end(kTurnOptions)) {
+                auto word = [](const TurnOption& turn) { return std::string(turn.renderWord); };
+                error = "--rotate must be " + Choices(kTurnOptions, word, ", ", " or ") + ", not \"" + text + "\"";
                 return false;
             }
-        } else if (option == "--smooth") {
-            parsed.smooth = true;
-        } else if (option == "--no-frame") {
-            parsed.frame = false;
-        } else if (option == "--grid") {
-            parsed.grid = true;
-        } else if (option == "--invert") {
-            parsed.invert = true;
-        } else if (option == "--grayscale") {
-            parsed.grayscale = true;
-        } else if (option == "--flip-h") {
-            parsed.flipHorizontally = true;
-        } else if (option == "--flip-v") {
-            parsed.flipVertically = true;
+            parsed.lens.Turn = found->turn;
+        } else if (const FlagOption* flag = FlagArgument(option)) {
+            bool LensSettings::*const member = FlagMember(flag->flag);
+            parsed.lens.*member = !(LensSettings {}.*member);
         } else if (option == "--no-plgblt") {
             parsed.transfer = false;
         } else {
@@ -216,35 +218,25 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
     return true;
 }
 
-namespace {
-
-// The lens options a case names; the parser has checked that they are ones the menu offers.
-LensSettings LensSettingsOf(const RenderCase& c)
+std::string LensArguments(const LensSettings& lens)
 {
-    LensSettings lens;
-    lens.LensSize = LensSizeFromText(c.size).value_or(lens.LensSize);
-    lens.Zoom = MenuZoomOf(c.zoomNum, c.zoomDen).value_or(lens.Zoom);
-    lens.Shape = static_cast<MenuShape>(c.shape);
-    lens.Smooth = c.smooth;
-    lens.Frame = c.frame;
-    lens.Grid = c.grid;
-    lens.Invert = c.invert;
-    lens.Grayscale = c.grayscale;
-    lens.FlipHorizontally = c.flipHorizontally;
-    lens.FlipVertically = c.flipVertically;
-    lens.Turn = c.rotation == Rotation::Clockwise  ? QuarterTurn::Clockwise
-        : c.rotation == Rotation::Counterclockwise ? QuarterTurn::Counterclockwise
-                                                   : QuarterTurn::None;
-    return lens;
+    std::string arguments = " --size " + std::to_string(lens.LensSize) + " --zoom " + ZoomText(OptionOf(lens.Zoom))
+        + " --shape " + OptionOf(lens.Shape).word;
+    for (const FlagOption& option : kFlagOptions) {
+        bool LensSettings::*const member = FlagMember(option.flag);
+        if (option.renderArgument != nullptr && lens.*member != LensSettings {}.*member)
+            arguments += std::string(" ") + option.renderArgument;
+    }
+    if (lens.Turn != QuarterTurn::None)
+        arguments += std::string(" --rotate ") + OptionOf(lens.Turn).renderWord;
+    return arguments;
 }
-
-} // namespace
 
 bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error)
 {
     ScopedTransfer transfer(settings.transfer);
     try {
-        const LensSettings lens = LensSettingsOf(settings);
+        const LensSettings& lens = settings.lens;
         LensRenderer renderer;
         gdi::Bitmap screen = snapshot.Clone();
         gdi::Surface surface(screen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lens/LensSettings.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 namespace lupix::render {
 
 enum class Mode { Screen, Perma };
-enum class Rotation { None, Clockwise, Counterclockwise };
 
 // One case of lupix-render: the snapshot, the output, the path of lens centres and the
 // settings, as the command line gives them. Defaults are the program's start values.
@@ -20,23 +20,17 @@ struct RenderCase {
     Mode mode = Mode::Screen;
     std::vector<gdi::Point> path;
     bool restore = false;
-    std::string size = "200";
-    int zoomNum = 2;
-    int zoomDen = 1;
-    std::uint8_t shape = 0;
-    bool smooth = false;
-    bool frame = true;
-    bool grid = false;
-    bool invert = false;
-    bool grayscale = false;
-    bool flipHorizontally = false;
-    bool flipVertically = false;
-    Rotation rotation = Rotation::None;
+    // The lens options, as the menu and the size field set them.
+    LensSettings lens;
     bool transfer = true;
 };
 
 // Reads one case's arguments (without the program name). On failure `error` names the problem.
 bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, std::string& error);
+
+// The arguments that give a case `lens` (" --size 200 --zoom 2/1 --shape square" and the
+// options that differ from the start values), each with a blank before it.
+std::string LensArguments(const LensSettings& lens);
 
 // Splits a batch line into arguments at blanks; "double quotes" keep blanks in one argument.
 bool SplitArguments(const std::string& line, std::vector<std::string>& arguments, std::string& error);

@@ -129,7 +129,7 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     const gdi::Bitmap snapshot = ScreenPicture();
     gdi::Bitmap screen = snapshot.Clone();
     gdi::Surface surface(screen);
-    lupix::LensRenderer renderer;
+    lupix::LensRenderer renderer(lupix::FoundTransfer());
     renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
     const std::int64_t allocationsBefore = allocationCount.load();

@@ -8,10 +8,55 @@
 #include <QTransform>
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
+
+// Every heap allocation of this program goes through these, so a frame's allocations can be
+// counted: a drag must draw its frames without any (see BM_DrawLens's counter "allocs").
+namespace {
+
+std::atomic<bool> countingAllocations { false };
+std::atomic<std::int64_t> allocationCount { 0 };
+
+void* Allocate(std::size_t bytes, std::size_t alignment)
+{
+    if (countingAllocations.load(std::memory_order_relaxed))
+        allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (bytes == 0)
+        bytes = 1;
+    void* memory = alignment <= alignof(std::max_align_t)
+        ? std::malloc(bytes)
+        : std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+    return memory;
+}
+
+} // namespace
+
+void* operator new(std::size_t bytes) { return Allocate(bytes, alignof(std::max_align_t)); }
+void* operator new[](std::size_t bytes) { return Allocate(bytes, alignof(std::max_align_t)); }
+void* operator new(std::size_t bytes, std::align_val_t alignment)
+{
+    return Allocate(bytes, static_cast<std::size_t>(alignment));
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment)
+{
+    return Allocate(bytes, static_cast<std::size_t>(alignment));
+}
+void operator delete(void* memory) noexcept { std::free(memory); }
+void operator delete[](void* memory) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 // One lens frame on a 1920 x 1080 screen, as a drag draws it on every mouse move, each frame
 // a few pixels from the one before. BM_DrawLens is ours; BM_QtLens composes the same frame
@@ -84,13 +129,19 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     const gdi::Bitmap snapshot = ScreenPicture();
     gdi::Bitmap screen = snapshot.Clone();
     gdi::Surface surface(screen);
-    lupix::LensRenderer renderer;
+    lupix::LensRenderer renderer(lupix::FoundTransfer());
     renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
+    const std::int64_t allocationsBefore = allocationCount.load();
+    countingAllocations = true;
     for (auto _ : state) {
         renderer.DrawLens(settings, snapshot, Wander(++frame), surface);
         benchmark::ClobberMemory();
     }
+    countingAllocations = false;
+    // Per frame, after the first frame of the drag; the timing loop itself allocates nothing.
+    state.counters["allocs"] = benchmark::Counter(
+        static_cast<double>(allocationCount.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
 
 QImage ToQImage(const gdi::Bitmap& bitmap)

@@ -47,7 +47,7 @@ void Present(benchmark::State& state, const PresentCase& c)
         desktop::ScreenSurface screen(display);
         gdi::Surface& surface = screen.Acquire(whole);
         const gdi::Bitmap snapshot = screen.Capture();
-        lupix::LensRenderer renderer;
+        lupix::LensRenderer renderer(lupix::FoundTransfer());
         std::int64_t frame = 0;
         for (auto _ : state) {
             ++frame;

@@ -56,7 +56,7 @@ void CaptureWayland(benchmark::State& state)
                     : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             gdi::Surface& surface = screen.Acquire(whole);
             screen.Load(snapshot);
-            lupix::LensRenderer renderer;
+            lupix::LensRenderer renderer(lupix::FoundTransfer());
             screen.Present(renderer.DrawLens(settings, snapshot, { whole.right / 2, whole.bottom / 2 }, surface));
             screen.Release();
         }

@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FillPixels(snapshot, input);
     FillPadding(snapshot);
 
-    lupix::LensRenderer renderer;
+    lupix::LensRenderer renderer(lupix::FoundTransfer());
     ChangeSettings(input, form, items);
     if (input.ConsumeBool()) {
         ScreenMode(input, form, items, snapshot, renderer);

@@ -140,7 +140,8 @@ void BorderAndOffset(FuzzedDataProvider& input, World& world)
 
     const int dx = Coordinate(input, -4096, 4096);
     const int dy = Coordinate(input, -4096, 4096);
-    const gdi::Region moved = region.Offset(dx, dy);
+    gdi::Region moved = region;
+    moved.Offset(dx, dy);
     CheckCanonical(moved);
     const gdi::Rect b = region.Bounds();
     const bool pinned = std::int64_t { b.left } + dx < INT_MIN || std::int64_t { b.right } + dx > INT_MAX
@@ -292,8 +293,11 @@ void Draw(FuzzedDataProvider& input, World& world)
         const ShapeSpec shape = RandomShape(input, w, h);
         returned = DrawShape(surface, shape);
         expectedReturn = shape.kind != ShapeKind::Polygon || shape.points.size() >= 2;
-        if (expectedReturn)
-            ModelShape(expected, surface, RegionOf(shape).Offset(origin.x, origin.y));
+        if (expectedReturn) {
+            gdi::Region moved = RegionOf(shape);
+            moved.Offset(origin.x, origin.y);
+            ModelShape(expected, surface, moved);
+        }
         break;
     }
     case 1: {

@@ -1,13 +1,10 @@
 #pragma once
 
+#include "ImageOperations.h"
 #include "platform/gdi/Gdi.h"
 
 // Drawing objects that start-up obtains once and the image operations only read afterwards.
 namespace lupix {
-
-// The parallelogram transfer, as start-up finds it at run time (it may be missing).
-using PlgBltFunction = bool (*)(gdi::Surface& destination, const gdi::Point points[3], const gdi::Bitmap& source,
-    int sourceX, int sourceY, int width, int height, const gdi::Bitmap* mask, int maskX, int maskY);
 
 // The stock hollow brush and black pen.
 extern gdi::Brush NullBrush;
@@ -15,6 +12,9 @@ extern gdi::Pen BlackPen;
 // Null and false until start-up has found the transfer.
 extern PlgBltFunction PlgBltProc;
 extern bool PlgBltAvailable;
+
+// The transfer start-up found, or nullptr: what the owner of a lens renderer gives it.
+inline PlgBltFunction FoundTransfer() { return PlgBltAvailable ? PlgBltProc : nullptr; }
 
 // Makes the parallelogram transfer present (our own PlgBlt) or absent for as long as it
 // lives, as start-up would have found it; puts the previous state back afterwards. For tools

@@ -10,11 +10,17 @@ namespace lupix {
 // Shape indices of the lens.
 enum ShapeIndexValue : std::uint8_t { kSquare = 0, kCircle = 1, kRoundSquare = 2, kDiamond = 3 };
 
+// The parallelogram transfer, as start-up finds it at run time (it may be missing).
+using PlgBltFunction = bool (*)(gdi::Surface& destination, const gdi::Point points[3], const gdi::Bitmap& source,
+    int sourceX, int sourceY, int width, int height, const gdi::Bitmap* mask, int maskX, int maskY);
+
 // Turns source into destination (which may be the same bitmap) by mode:
 // 0 copy; 1 and 6 a quarter turn clockwise; 2 and 5 a half turn; 3 and 4 a quarter turn
 // counter-clockwise. Quarter turns swap width and height. Without the parallelogram
 // transfer the destination becomes an unturned copy. Modes above 6 copy like mode 0.
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode);
+// The same with the transfer given rather than the one start-up found; nullptr for none.
+void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer);
 
 // Copies the whole bitmap onto the target with its top-left corner at point; false when
 // nothing could be drawn (an unsupported raster operation).
@@ -41,5 +47,12 @@ void DrawDiamond(gdi::Surface& target, int x1, int y1, int x2, int y2);
 // Draws the lens outline for a shape index with the black pen and hollow brush, then puts
 // the target's own pen and brush back. Shape indices above 3 draw nothing.
 void DrawShapeOutline(gdi::Surface& target, const gdi::Rect& rect, std::uint8_t shapeIndex);
+// The pixels DrawShapeOutline draws for a rectangle (without clip or viewport origin), for
+// drawing the same outline many times with gdi::PaintOutline.
+gdi::Region ShapeOutlineRgn(const gdi::Rect& rect, std::uint8_t shapeIndex);
+// Whether the outline of the size x size square at the origin, moved to `at`, is the outline
+// of the square at `at`: true unless an edge would leave the int range, or a diamond's
+// middle would round the other way (its squares far left or above the origin).
+bool OutlineMovesWithSquare(std::uint16_t size, gdi::Point at, std::uint8_t shapeIndex);
 
 } // namespace lupix

@@ -5,7 +5,12 @@ namespace lupix {
 
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode)
 {
-    if (!PlgBltAvailable || PlgBltProc == nullptr) {
+    RotateBitmap(source, destination, mode, FoundTransfer());
+}
+
+void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer)
+{
+    if (transfer == nullptr) {
         destination.Assign(source);
         return;
     }
@@ -45,7 +50,7 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
             corners[2] = { h, w };
             break;
         }
-        PlgBltProc(canvas, corners, source, 0, 0, w, h, nullptr, 0, 0);
+        transfer(canvas, corners, source, 0, 0, w, h, nullptr, 0, 0);
     }
     destination = std::move(turned);
 }

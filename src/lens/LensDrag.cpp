@@ -36,6 +36,8 @@ void LensDrag::Press()
         desktop_->SetCapture();
         dragging_ = true;
         renderer_.Reset();
+        // Start-up has probed for the transfer before any press reaches the lens.
+        renderer_.SetTransfer(FoundTransfer());
         const gdi::Point pointer = desktop_->GetCursorPos();
         desktop_->SetAlphaBlend(true);
         desktop_->SetCursorHidden(true);

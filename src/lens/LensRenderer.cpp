@@ -44,10 +44,9 @@ void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const 
         FrozenScreen, square.left, square.top, gdi::SRCCOPY);
 }
 
-bool Drawable(const LensSettings& settings)
-{
-    return settings.LensSize != 0 && ZoomNumOf(settings) != 0 && ZoomDenOf(settings) != 0;
-}
+// Whether the ready shape of a lens, made at the origin, moves to `square` unchanged: it
+// does unless the square was pinned at the end of the int range.
+bool Unpinned(const gdi::Rect& square, int size) { return square.Width() == size && square.Height() == size; }
 
 } // namespace
 
@@ -61,25 +60,32 @@ const gdi::Region& LensRenderer::DrawLens(
     const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen)
 {
     lastPoint_ = centre;
-    if (!Drawable(settings))
+    const PlanInputs& options = plan_.Prepare(settings);
+    if (!options.drawable)
         return shape_;
-    const gdi::Rect square = LensSquare(centre, settings.LensSize);
+    const gdi::Rect square = LensSquare(centre, options.size);
     // What the frames before changed: the previous square, with the size it was drawn with.
     const gdi::Rect old = changed_.value_or(square);
     // Until this frame is complete the screen may differ from the snapshot anywhere in both.
     changed_ = gdi::Union(old, square);
 
-    gdi::Region oldArea = gdi::CreateRectRgnIndirect(old);
-    gdi::Region shape = LensShape(settings, square);
-    gdi::CombineRgn(oldArea, oldArea, shape, gdi::RGN_DIFF);
-    gdi::SelectObject(screen, oldArea);
+    // Every region below is built in storage kept from the frames before.
+    if (Unpinned(square, options.size)) {
+        nextShape_ = plan_.Shape();
+        nextShape_.Offset(square.left, square.top);
+    } else {
+        nextShape_ = plan_.ShapeOn(square);
+    }
+    gdi::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
+    gdi::CombineRgn(oldArea_, oldSquare_, nextShape_, gdi::RGN_DIFF);
+    gdi::SelectObject(screen, oldArea_);
     PutBackSquare(screen, FrozenScreen, old);
-    gdi::SelectObject(screen, shape);
+    gdi::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
-    ComposeLens(settings, FrozenScreen, centre, square, screen);
+    ComposeLens(options, FrozenScreen, centre, square, screen);
 
-    shape_ = std::move(shape);
+    std::swap(shape_, nextShape_);
     changed_ = square;
     return shape_;
 }
@@ -97,11 +103,12 @@ void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& 
 
 gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)
 {
-    const int LS = settings.LensSize;
-    const gdi::Rect square = LensSquare(lastPoint_, settings.LensSize);
+    const PlanInputs& options = plan_.Prepare(settings);
+    const int LS = options.size;
+    const gdi::Rect square = LensSquare(lastPoint_, options.size);
 
     gdi::Bitmap image(LS, LS, gdi::PixelFormat::Bgr24);
-    if (!Drawable(settings))
+    if (!options.drawable)
         return image;
     gdi::Surface surface(image);
     gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, kPermaKeyColor });
@@ -109,53 +116,53 @@ gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const 
     gdi::Rectangle(surface, 0, 0, LS, LS);
 
     const gdi::Rect client { 0, 0, LS, LS };
-    const gdi::Region shape = LensShape(settings, client);
-    gdi::SelectClipRgn(surface, &shape);
+    gdi::SelectClipRgn(surface, &plan_.Shape());
     // Screen coordinates land on the surface pixel over them: the lens square fills the picture.
     gdi::SetViewportOrgEx(surface, gdi::ClampToInt32(-std::int64_t { square.left }),
         gdi::ClampToInt32(-std::int64_t { square.top }), nullptr);
     PutBackSquare(surface, FrozenScreen, square);
     // The cross comes out in the key colour, the surface's pen: see-through in the window.
-    ComposeLens(settings, FrozenScreen, lastPoint_, square, surface);
+    ComposeLens(options, FrozenScreen, lastPoint_, square, surface);
     gdi::SelectClipRgn(surface, nullptr);
     gdi::SetViewportOrgEx(surface, 0, 0, nullptr);
     // The outline once more without the clip, so that none of it is lost at the shape's edge.
-    if (settings.Frame)
-        DrawShapeOutline(surface, client, ShapeIndexOf(settings));
+    if (options.frame)
+        DrawShapeOutline(surface, client, options.shapeIndex);
     return image;
 }
 
-void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
+void LensRenderer::ComposeLens(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
     const gdi::Rect& square, gdi::Surface& target)
 {
-    const SourceSquare source = SourceSquareAt(settings, centre);
+    const SourceSquare source { { gdi::ClampToInt32(centre.x - options.sourceOffset),
+                                    gdi::ClampToInt32(centre.y - options.sourceOffset) },
+        options.sourceSize };
     const int X = square.left;
     const int Y = square.top;
-    const int LS = settings.LensSize;
+    const int LS = options.size;
     const bool sourceInside = source.size > 0 && source.origin.x >= 0 && source.origin.y >= 0
         && std::int64_t { source.origin.x } + source.size <= FrozenScreen.Width()
         && std::int64_t { source.origin.y } + source.size <= FrozenScreen.Height();
-    const bool turned = settings.Turn != QuarterTurn::None;
-    if (!settings.Smooth && sourceInside && !turned && !settings.Grayscale && !settings.Mirrored()) {
+    const bool turned = options.turn != QuarterTurn::None;
+    if (!options.smooth && sourceInside && !turned && !options.grayscale && !options.Mirrored()) {
         // A plain lens is the stretch itself: stretched straight onto the target under the
         // clip, it gives the very pixels the lens image would carry there, and the grid's
         // inversions are the same there as on the image.
         gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
-            RasterOpOf(settings));
-        if (settings.Grid)
-            InvertGridOn(
-                target, { X, Y }, GridDivisor(settings), settings.LensSize, ZoomNumOf(settings), ZoomDenOf(settings));
+            options.rop);
+        if (options.grid)
+            InvertGridOn(target, { X, Y }, options.gridDivisor, options.size, options.zoomNum, options.zoomDen);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
-        gdi::Bitmap& lens = LensImage(LS, !settings.Smooth && !sourceInside);
-        if (settings.Smooth) {
-            SmoothZoom(settings, FrozenScreen, lens, source.origin, source.size);
+        gdi::Bitmap& lens = LensImage(LS, !options.smooth && !sourceInside);
+        if (options.smooth) {
+            SmoothZoom(options, FrozenScreen, lens, source.origin, source.size);
         } else {
             gdi::Surface canvas(lens);
             gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
-                source.size, RasterOpOf(settings));
+                source.size, options.rop);
         }
-        DrawLensStages(settings, lens);
+        DrawLensStages(options, lens);
         gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
     }
 
@@ -165,34 +172,52 @@ void LensRenderer::ComposeLens(const LensSettings& settings, const gdi::Bitmap& 
     gdi::MoveToEx(target, square.right, Y, nullptr);
     gdi::LineTo(target, X, square.bottom);
 
-    if (settings.Frame)
-        DrawShapeOutline(target, square, ShapeIndexOf(settings));
+    if (options.frame)
+        DrawOutline(options, square, target);
 }
 
-void LensRenderer::DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens)
+void LensRenderer::DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens)
 {
     const int LS = lens.Width();
     // Both mirrors together are a half turn, and a quarter turn and a half turn are the opposite
     // quarter turn: one pass instead of two, with the same pixels (the grey in between changes
     // each pixel on its own). Without the transfer nothing turns and the mirrors stay.
     const bool halfTurnFolded
-        = settings.Turn != QuarterTurn::None && FlipXOf(settings) < 0 && FlipYOf(settings) < 0 && PlgBltAvailable;
-    if (settings.Turn == QuarterTurn::Clockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1);
-    else if (settings.Turn == QuarterTurn::Counterclockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4);
-    if (settings.Grayscale)
+        = options.turn != QuarterTurn::None && options.flipX < 0 && options.flipY < 0 && transfer_ != nullptr;
+    if (options.turn == QuarterTurn::Clockwise)
+        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_);
+    else if (options.turn == QuarterTurn::Counterclockwise)
+        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_);
+    if (options.grayscale)
         GrayscaleBitmap(lens);
-    if (settings.Mirrored() && !halfTurnFolded) {
+    if (options.Mirrored() && !halfTurnFolded) {
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
-        const int flipX = FlipXOf(settings);
-        const int flipY = FlipYOf(settings);
+        const int flipX = options.flipX;
+        const int flipY = options.flipY;
         gdi::Surface canvas(lens);
         gdi::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS, LS,
             gdi::SRCCOPY);
     }
-    if (settings.Grid)
-        DrawGrid(lens, GridDivisor(settings), settings.LensSize, ZoomNumOf(settings), ZoomDenOf(settings));
+    if (options.grid)
+        DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen);
+}
+
+void LensRenderer::DrawOutline(const PlanInputs& options, const gdi::Rect& square, gdi::Surface& target)
+{
+    const gdi::Point origin = target.ViewportOrigin();
+    const std::int64_t x = std::int64_t { square.left } + origin.x;
+    const std::int64_t y = std::int64_t { square.top } + origin.y;
+    const bool deviceInRange
+        = x >= INT32_MIN && y >= INT32_MIN && x + options.size <= INT32_MAX && y + options.size <= INT32_MAX;
+    if (!Unpinned(square, options.size) || !deviceInRange
+        || !OutlineMovesWithSquare(options.size, { square.left, square.top }, options.shapeIndex)) {
+        DrawShapeOutline(target, square, options.shapeIndex);
+        return;
+    }
+    // The ready outline, moved onto the square's device pixels.
+    outline_ = plan_.Outline();
+    outline_.Offset(static_cast<int>(x), static_cast<int>(y));
+    gdi::PaintOutline(target, outline_, BlackPen);
 }
 
 gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
@@ -202,7 +227,7 @@ gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
     return lensImage_;
 }
 
-void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
+void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
     gdi::Point sourceOrigin, int sourceSize)
 {
     const int side = std::max(sourceSize, 0);
@@ -224,8 +249,7 @@ void LensRenderer::SmoothZoom(const LensSettings& settings, const gdi::Bitmap& F
     ClearDifference(source, smoothWritten_, onSnapshot);
     smoothWritten_ = onSnapshot.IsEmpty() ? gdi::Rect {} : onSnapshot;
     gdi::Surface sourceCanvas(source);
-    gdi::BitBlt(
-        sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, RasterOpOf(settings));
+    gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, options.rop);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
     if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize))

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "LensPlan.h"
 #include "LensSettings.h"
+#include "imaging/ImageOperations.h"
 #include "platform/gdi/Gdi.h"
 
 #include <optional>
@@ -8,8 +10,9 @@
 namespace lupix {
 
 // Draws the frames of one lens from a snapshot of the screen, and keeps what lives from frame
-// to frame: the square it drew last (so that the next frame, or the restore, can put it back)
-// and the buffers a frame works in (so that a drag allocates nothing per mouse move).
+// to frame: the square it drew last (so that the next frame, or the restore, can put it back),
+// the plan of what depends only on the settings, and the regions and bitmaps a frame works in
+// (so that a drag's mouse moves with unchanged settings build and allocate as little as they can).
 //
 // A frame reads only the snapshot, never the screen, so the lens never magnifies itself. It
 // puts back from the snapshot just the part of the last square that the new lens shape does
@@ -17,6 +20,15 @@ namespace lupix {
 // shape, so the next frame or the restore erases it by copying squares back.
 class LensRenderer {
 public:
+    LensRenderer() = default;
+    // `transfer` turns the lens; without it (nullptr, as when start-up did not find it) no
+    // lens turns.
+    explicit LensRenderer(PlgBltFunction transfer)
+        : transfer_(transfer)
+    {
+    }
+    void SetTransfer(PlgBltFunction transfer) { transfer_ = transfer; }
+
     // Forgets the last frame: the next one starts a drag, and its previous square is its own.
     void Reset();
 
@@ -46,20 +58,30 @@ public:
 private:
     // The lens itself at `centre` on `square`, under the target's clip and origin: the
     // magnified source, the image stages, the cross and the outline.
-    void ComposeLens(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
+    void ComposeLens(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
         const gdi::Rect& square, gdi::Surface& target);
     // Turn, grey, mirror and grid.
-    void DrawLensStages(const LensSettings& settings, gdi::Bitmap& lens);
-    void SmoothZoom(const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
+    void DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens);
+    void SmoothZoom(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
         gdi::Point sourceOrigin, int sourceSize);
+    // The outline on `square`, the plan's moved there where that gives the same pixels.
+    void DrawOutline(const PlanInputs& options, const gdi::Rect& square, gdi::Surface& target);
     // The lens image of the frame being drawn, kept from frame to frame; zeroed when asked.
     gdi::Bitmap& LensImage(int size, bool cleared);
 
+    PlgBltFunction transfer_ = nullptr;
+    LensPlan plan_;
     gdi::Point lastPoint_ {};
     // Where the screen may differ from the snapshot: the last frame's square, or more while a
     // frame is being drawn (or after one that failed); nothing before the first frame.
     std::optional<gdi::Rect> changed_;
     gdi::Region shape_;
+    // Storage of the regions a frame builds: its shape, the last square, the part of the last
+    // square that the new shape leaves, and the outline where it is drawn.
+    gdi::Region nextShape_;
+    gdi::Region oldSquare_;
+    gdi::Region oldArea_;
+    gdi::Region outline_;
     gdi::Bitmap lensImage_;
     // The smooth lens's source square, black outside the part the last frame wrote.
     gdi::Bitmap smoothSource_;

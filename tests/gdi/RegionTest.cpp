@@ -5,6 +5,16 @@
 using namespace gdi;
 using testing_support::Picture;
 
+namespace {
+
+Region Moved(Region region, int dx, int dy)
+{
+    region.Offset(dx, dy);
+    return region;
+}
+
+} // namespace
+
 TEST(Region, ShapesCoverThePixelsWhoseCentresLieInside)
 {
     const Point diamond[4] = { { 0, 3 }, { 3, 0 }, { 6, 3 }, { 3, 6 } };
@@ -107,13 +117,15 @@ TEST(Region, BoundsPixelCountAndOffset)
 {
     Region circle = CreateEllipticRgn(-5, -5, 5, 5);
     EXPECT_EQ(circle.Bounds(), (Rect { -5, -5, 5, 5 }));
-    Region moved = circle.Offset(100, -20);
+    Region moved = circle;
+    moved.Offset(100, -20);
     EXPECT_EQ(moved.Bounds(), (Rect { 95, -25, 105, -15 }));
     EXPECT_EQ(moved.PixelCount(), circle.PixelCount());
     EXPECT_TRUE(moved.Contains({ 100, -20 }));
     EXPECT_FALSE(moved.Contains({ 95, -25 }));
     // Moving toward the end of the int range pins instead of wrapping around.
-    Region far = CreateRectRgn(0, 0, 10, 10).Offset(INT32_MAX - 5, 0);
+    Region far = CreateRectRgn(0, 0, 10, 10);
+    far.Offset(INT32_MAX - 5, 0);
     EXPECT_EQ(far.Bounds().left, INT32_MAX - 5);
     EXPECT_EQ(far.Bounds().right, INT32_MAX);
 }
@@ -203,10 +215,10 @@ TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
         Region {},
     };
     for (const Region& shape : shapes) {
-        Region interior = Combine(shape, shape.Offset(1, 0), RGN_AND);
-        interior = Combine(interior, shape.Offset(-1, 0), RGN_AND);
-        interior = Combine(interior, shape.Offset(0, 1), RGN_AND);
-        interior = Combine(interior, shape.Offset(0, -1), RGN_AND);
+        Region interior = Combine(shape, Moved(shape, 1, 0), RGN_AND);
+        interior = Combine(interior, Moved(shape, -1, 0), RGN_AND);
+        interior = Combine(interior, Moved(shape, 0, 1), RGN_AND);
+        interior = Combine(interior, Moved(shape, 0, -1), RGN_AND);
         EXPECT_EQ(InnerBorder(shape), Combine(shape, interior, RGN_DIFF))
             << Picture(InnerBorder(shape), { -3, 0, 40, 30 });
     }

@@ -40,7 +40,7 @@ protected:
     {
         gdi::Bitmap screen = snapshot.Clone();
         gdi::Surface surface(screen);
-        LensRenderer().DrawLens(Settings(), snapshot, centre, surface);
+        LensRenderer(FoundTransfer()).DrawLens(Settings(), snapshot, centre, surface);
         return screen;
     }
 
@@ -124,7 +124,7 @@ TEST_F(Drag, PermaModeShowsTheLensInItsOwnWindow)
     EXPECT_TRUE(desktop.permaVisible);
     EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 23, 15, 44, 36 }));
     // What the release painted from: the snapshot with the last frame at (33, 25).
-    LensRenderer renderer;
+    LensRenderer renderer(FoundTransfer());
     gdi::Bitmap screen = before.Clone();
     gdi::Surface surface(screen);
     renderer.DrawLens(Settings(), before, { 33, 25 }, surface);

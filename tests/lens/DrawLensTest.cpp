@@ -23,8 +23,14 @@ protected:
         screen = snapshot.Clone();
         surface = std::make_unique<gdi::Surface>(screen);
         renderer.Reset();
+        renderer.SetTransfer(FoundTransfer());
     }
-    void Frame(gdi::Point centre) { renderer.DrawLens(Settings(), snapshot, centre, *surface); }
+    // The transfer as the test's start-up found it, as the drag gives it to its renderer.
+    void Frame(gdi::Point centre)
+    {
+        renderer.SetTransfer(FoundTransfer());
+        renderer.DrawLens(Settings(), snapshot, centre, *surface);
+    }
     void Restore() { renderer.RestoreScreen(snapshot, *surface); }
     // Every pixel that differs from the snapshot lies inside the lens shape the screen shows.
     ::testing::AssertionResult ChangesLieInsideTheShape() const
@@ -115,7 +121,7 @@ TEST_F(DrawLensTest, EachFrameEqualsTheSameFrameDrawnByAFreshWindow)
             chooseOptions(fresh, seed);
         gdi::Bitmap freshScreen = snapshot.Clone();
         gdi::Surface freshSurface(freshScreen);
-        LensRenderer().DrawLens(fresh.Settings(), snapshot, p, freshSurface);
+        LensRenderer(FoundTransfer()).DrawLens(fresh.Settings(), snapshot, p, freshSurface);
         ASSERT_TRUE(SamePixels(screen, freshScreen));
     }
 }

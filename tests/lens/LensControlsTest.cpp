@@ -40,7 +40,7 @@ protected:
     {
         gdi::Bitmap screen = before.Clone();
         gdi::Surface surface(screen);
-        LensRenderer().DrawLens(Settings(), before, centre, surface);
+        LensRenderer(FoundTransfer()).DrawLens(Settings(), before, centre, surface);
         return SamePixels(desktop.Visible(), screen);
     }
     bool ScreenIsBack() const

@@ -237,7 +237,7 @@ bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap
     ScopedTransfer transfer(settings.transfer);
     try {
         const LensSettings& lens = settings.lens;
-        LensRenderer renderer;
+        LensRenderer renderer(FoundTransfer());
         gdi::Bitmap screen = snapshot.Clone();
         gdi::Surface surface(screen);
         for (const gdi::Point& p : settings.path)

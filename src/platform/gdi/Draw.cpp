@@ -84,11 +84,12 @@ void PaintRegion(Surface& surface, const Region& region, const PixelPaint& paint
             PaintRect(surface, { span.left, band.top, span.right, band.bottom }, paint);
 }
 
-// Fills a shape given in logical coordinates with the brush and outlines it with the pen.
-bool DrawShape(Surface& surface, const Region& logicalShape)
+} // namespace
+
+bool DrawShape(Surface& surface, Region shape)
 {
     const Point origin = surface.ViewportOrigin();
-    const Region shape = origin == Point {} ? logicalShape : logicalShape.Offset(origin.x, origin.y);
+    shape.Offset(origin.x, origin.y);
     const Pen& pen = surface.CurrentPen();
     const Brush& brush = surface.CurrentBrush();
     const Bitmap& target = surface.Target();
@@ -103,6 +104,8 @@ bool DrawShape(Surface& surface, const Region& logicalShape)
     PaintRegion(surface, border, PaintFor(target, pen.color, surface.Mix()));
     return true;
 }
+
+namespace {
 
 // Answers "may this pixel be drawn?" along a line: the pixels of a line come row after row,
 // so the band of the clip region that held the last one is tried first.
@@ -240,6 +243,13 @@ bool LineTo(Surface& surface, int x, int y)
         majorStart + firstStep * majorStep, majorStep, minorStart, endStep - firstStep, xMajor };
     const Rect drawn = PlotLine(surface, line, paint);
     surface.AddDamage(drawn);
+    return true;
+}
+
+bool PaintOutline(Surface& surface, const Region& deviceBorder, const Pen& pen)
+{
+    if (pen.style != Pen::Style::Null)
+        PaintRegion(surface, deviceBorder, PaintFor(surface.Target(), pen.color, surface.Mix()));
     return true;
 }
 

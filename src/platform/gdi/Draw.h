@@ -20,10 +20,17 @@ bool LineTo(Surface& surface, int x, int y);
 // and bottom edges excluded; the outline is the shape's inner border, the pixels of the
 // shape that have a left, right, upper or lower neighbour outside it. So an outline never
 // leaves its shape, and a clip region built the same way always shows the whole outline.
+// The shape of any of these, given as its region in logical coordinates.
+bool DrawShape(Surface& surface, Region shape);
 bool Rectangle(Surface& surface, int left, int top, int right, int bottom);
 bool Ellipse(Surface& surface, int left, int top, int right, int bottom);
 bool RoundRect(Surface& surface, int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 bool Polygon(Surface& surface, const Point* points, int count);
+
+// Paints an outline made beforehand, the inner border of a shape in device pixels, with the
+// pen as Rectangle, Ellipse, RoundRect and Polygon paint theirs: a lens draws the same outline
+// on every frame, and building it once saves all but the painting.
+bool PaintOutline(Surface& surface, const Region& deviceBorder, const Pen& pen);
 
 // Fills a rectangle with a brush, ignoring the line mix and the selected pen.
 bool FillRect(Surface& surface, const Rect& rect, const Brush& brush);

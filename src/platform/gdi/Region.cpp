@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 namespace gdi {
 
@@ -38,19 +39,45 @@ std::size_t Region::PixelCount() const
     return count;
 }
 
-Region Region::Offset(int dx, int dy) const
+void Region::Offset(int dx, int dy)
 {
+    if (bands_.empty())
+        return;
+    const bool pinsNothing = std::int64_t { bounds_.left } + dx >= INT32_MIN
+        && std::int64_t { bounds_.right } + dx <= INT32_MAX && std::int64_t { bounds_.top } + dy >= INT32_MIN
+        && std::int64_t { bounds_.bottom } + dy <= INT32_MAX;
+    if (pinsNothing) {
+        for (Band& band : bands_) {
+            band.top += dy;
+            band.bottom += dy;
+        }
+        for (Span& span : spans_) {
+            span.left += dx;
+            span.right += dx;
+        }
+        bounds_ = { bounds_.left + dx, bounds_.top + dy, bounds_.right + dx, bounds_.bottom + dy };
+        return;
+    }
+    // Pinned edges can make bands or runs empty or alike, so the region is built anew.
     RegionBuilder builder;
+    std::vector<Span> spans;
     for (const Band& band : bands_) {
         Rect moved = ClampedRect(0, std::int64_t { band.top } + dy, 0, std::int64_t { band.bottom } + dy);
-        std::vector<Span> spans;
+        spans.clear();
         for (const Span& span : SpansOf(band)) {
             Rect x = ClampedRect(std::int64_t { span.left } + dx, 0, std::int64_t { span.right } + dx, 0);
             spans.push_back({ x.left, x.right });
         }
-        builder.AddBand(moved.top, moved.bottom, std::move(spans));
+        builder.AddBand(moved.top, moved.bottom, spans);
     }
-    return builder.Finish();
+    *this = builder.Finish();
+}
+
+void Region::Clear()
+{
+    bands_.clear();
+    spans_.clear();
+    bounds_ = {};
 }
 
 bool Region::SameAs(const Region& other) const
@@ -83,26 +110,44 @@ void RegionBuilder::AddBand(int top, int bottom, std::vector<Span> spans)
     AddSortedBand(top, bottom, std::span<const Span>(spans.data(), kept));
 }
 
+RegionBuilder::RegionBuilder(Region&& storage)
+    : region_(std::move(storage))
+{
+    region_.Clear();
+}
+
 void RegionBuilder::AddSortedBand(int top, int bottom, std::span<const Span> spans)
 {
     if (bottom <= top || spans.empty())
         return;
+    region_.spans_.insert(region_.spans_.end(), spans.begin(), spans.end());
+    CloseBand(top, bottom);
+}
+
+void RegionBuilder::CloseBand(int top, int bottom)
+{
     auto& bands = region_.bands_;
     auto& allSpans = region_.spans_;
+    const std::size_t first = bands.empty() ? 0 : bands.back().firstSpan + bands.back().spanCount;
+    const std::size_t count = allSpans.size() - first;
+    if (bottom <= top || count == 0) {
+        allSpans.resize(first);
+        return;
+    }
     assert(bands.empty() || top >= bands.back().bottom);
     if (!bands.empty()) {
         Region::Band& previous = bands.back();
-        if (previous.bottom == top && previous.spanCount == spans.size()
-            && std::equal(spans.begin(), spans.end(), allSpans.begin() + previous.firstSpan)) {
+        if (previous.bottom == top && previous.spanCount == count
+            && std::equal(allSpans.begin() + static_cast<std::ptrdiff_t>(first), allSpans.end(),
+                allSpans.begin() + previous.firstSpan)) {
             previous.bottom = bottom;
             region_.bounds_.bottom = bottom;
+            allSpans.resize(first);
             return;
         }
     }
-    bands.push_back(
-        { top, bottom, static_cast<std::uint32_t>(allSpans.size()), static_cast<std::uint32_t>(spans.size()) });
-    allSpans.insert(allSpans.end(), spans.begin(), spans.end());
-    Rect bandBounds { spans.front().left, top, spans.back().right, bottom };
+    bands.push_back({ top, bottom, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(count) });
+    Rect bandBounds { allSpans[first].left, top, allSpans.back().right, bottom };
     region_.bounds_ = Union(region_.bounds_, bandBounds);
 }
 
@@ -132,10 +177,10 @@ bool Inside(CombineMode mode, bool inFirst, bool inSecond)
     return false;
 }
 
-// Combines two sorted, disjoint run lists by walking their edges from left to right.
+// Combines two sorted, disjoint run lists by walking their edges from left to right; the
+// runs are appended to `out`.
 void CombineSpans(std::span<const Span> first, std::span<const Span> second, CombineMode mode, std::vector<Span>& out)
 {
-    out.clear();
     std::size_t i = 0;
     std::size_t j = 0;
     bool inFirst = false;
@@ -170,50 +215,61 @@ void CombineSpans(std::span<const Span> first, std::span<const Span> second, Com
     }
 }
 
+// The smallest band edge of `region` below y, from the first band whose bottom lies below y,
+// which `band` follows; none when no band does.
+std::optional<int> NextEdge(std::span<const Region::Band> bands, std::size_t& band, int y)
+{
+    while (band < bands.size() && bands[band].bottom <= y)
+        ++band;
+    if (band == bands.size())
+        return std::nullopt;
+    return bands[band].top > y ? bands[band].top : bands[band].bottom;
+}
+
 } // namespace
+
+// `out` must be neither of the two: its storage takes the result.
+void CombineInto(Region& out, const Region& first, const Region& second, CombineMode mode)
+{
+    RegionBuilder builder(std::move(out));
+    auto firstBands = first.Bands();
+    auto secondBands = second.Bands();
+    if (firstBands.empty() && secondBands.empty()) {
+        out = builder.Finish();
+        return;
+    }
+    // The bands of the result lie between the edges of both regions' bands, which come in
+    // order, so they are merged as they are walked.
+    int top = INT32_MAX;
+    if (!firstBands.empty())
+        top = firstBands.front().top;
+    if (!secondBands.empty())
+        top = std::min(top, secondBands.front().top);
+    std::size_t a = 0;
+    std::size_t b = 0;
+    for (;;) {
+        const std::optional<int> firstEdge = NextEdge(firstBands, a, top);
+        const std::optional<int> secondEdge = NextEdge(secondBands, b, top);
+        if (!firstEdge && !secondEdge)
+            break;
+        const int bottom = !firstEdge ? *secondEdge : !secondEdge ? *firstEdge : std::min(*firstEdge, *secondEdge);
+        std::span<const Span> none;
+        auto firstSpans = a < firstBands.size() && firstBands[a].top <= top ? first.SpansOf(firstBands[a]) : none;
+        auto secondSpans = b < secondBands.size() && secondBands[b].top <= top ? second.SpansOf(secondBands[b]) : none;
+        CombineSpans(firstSpans, secondSpans, mode, builder.Runs());
+        builder.CloseBand(top, bottom);
+        top = bottom;
+    }
+    out = builder.Finish();
+}
 
 Region Combine(const Region& first, const Region& second, CombineMode mode)
 {
     if (mode == CombineMode::Copy)
         return first;
-    // Band edges of each region come in order, so the two lists merge without sorting.
-    auto edgesOf = [](const Region& region) {
-        std::vector<int> edges;
-        edges.reserve(2 * region.Bands().size());
-        for (const Region::Band& band : region.Bands()) {
-            if (edges.empty() || edges.back() != band.top)
-                edges.push_back(band.top);
-            edges.push_back(band.bottom);
-        }
-        return edges;
-    };
-    const std::vector<int> firstEdges = edgesOf(first);
-    const std::vector<int> secondEdges = edgesOf(second);
-    std::vector<int> edges;
-    edges.reserve(firstEdges.size() + secondEdges.size());
-    std::merge(firstEdges.begin(), firstEdges.end(), secondEdges.begin(), secondEdges.end(), std::back_inserter(edges));
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-
-    RegionBuilder builder;
-    std::vector<Span> spans;
-    auto firstBands = first.Bands();
-    auto secondBands = second.Bands();
-    std::size_t a = 0;
-    std::size_t b = 0;
-    for (std::size_t k = 0; k + 1 < edges.size(); ++k) {
-        int top = edges[k];
-        int bottom = edges[k + 1];
-        while (a < firstBands.size() && firstBands[a].bottom <= top)
-            ++a;
-        while (b < secondBands.size() && secondBands[b].bottom <= top)
-            ++b;
-        std::span<const Span> none;
-        auto firstSpans = a < firstBands.size() && firstBands[a].top <= top ? first.SpansOf(firstBands[a]) : none;
-        auto secondSpans = b < secondBands.size() && secondBands[b].top <= top ? second.SpansOf(secondBands[b]) : none;
-        CombineSpans(firstSpans, secondSpans, mode, spans);
-        builder.AddSortedBand(top, bottom, spans);
-    }
-    return builder.Finish();
+    Region result;
+    CombineInto(result, first, second, mode);
+    return result;
 }
 
 Region InnerBorder(const Region& region)
@@ -234,6 +290,9 @@ Region InnerBorder(const Region& region)
         for (const Span& span : row)
             if (std::int64_t { span.right } - span.left > 2)
                 inside.push_back({ span.left + 1, span.right - 1 });
+        both.clear();
+        interior.clear();
+        border.clear();
         CombineSpans(above, below, CombineMode::And, both);
         CombineSpans(inside, both, CombineMode::And, interior);
         CombineSpans(row, interior, CombineMode::Diff, border);
@@ -261,7 +320,12 @@ Region InnerBorder(const Region& region)
 
 RegionKind CombineRgn(Region& destination, const Region& first, const Region& second, CombineMode mode)
 {
-    destination = Combine(first, second, mode);
+    if (mode == CombineMode::Copy)
+        destination = first;
+    else if (&destination == &first || &destination == &second)
+        destination = Combine(first, second, mode);
+    else
+        CombineInto(destination, first, second, mode);
     return destination.Kind();
 }
 
@@ -274,6 +338,16 @@ bool DeleteObject(Region& region)
 Region CreateRectRgn(int left, int top, int right, int bottom)
 {
     return Region(Rect { std::min(left, right), std::min(top, bottom), std::max(left, right), std::max(top, bottom) });
+}
+
+bool SetRectRgn(Region& region, int left, int top, int right, int bottom)
+{
+    RegionBuilder builder(std::move(region));
+    const Span run { std::min(left, right), std::max(left, right) };
+    if (run.left < run.right)
+        builder.AddSortedBand(std::min(top, bottom), std::max(top, bottom), { &run, 1 });
+    region = builder.Finish();
+    return true;
 }
 
 Region CreateRectRgnIndirect(const Rect& rect) { return CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom); }

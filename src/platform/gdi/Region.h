@@ -60,8 +60,12 @@ public:
     // Index of the first band whose bottom lies below y (Bands().size() when none does).
     std::size_t FirstBandBelow(int y) const;
 
-    // The region moved by (dx, dy); coordinates that would leave the int range are pinned.
-    Region Offset(int dx, int dy) const;
+    // Moves the region by (dx, dy) in place; coordinates that would leave the int range are
+    // pinned. A move that pins nothing keeps the storage and allocates nothing, so a region
+    // made once can follow the lens from frame to frame.
+    void Offset(int dx, int dy);
+    // Makes the region empty and keeps its storage for what is built into it next.
+    void Clear();
 
     friend bool operator==(const Region& a, const Region& b)
     {
@@ -98,9 +102,15 @@ inline bool Region::Contains(Point p) const
     return Contains(p, band);
 }
 
+enum class CombineMode { And, Or, Xor, Diff, Copy };
+
 // Builds a region band by band from top to bottom, keeping the canonical form.
 class RegionBuilder {
 public:
+    RegionBuilder() = default;
+    // Builds into the storage of `storage`, whose pixels are dropped: a region rebuilt in
+    // storage that is large enough allocates nothing.
+    explicit RegionBuilder(Region&& storage);
     // Bands must come in increasing y and must not overlap the previous band. Runs may come
     // in any order and may overlap or touch; empty runs are dropped.
     void AddBand(int top, int bottom, std::vector<Span> spans);
@@ -109,10 +119,15 @@ public:
     Region Finish();
 
 private:
+    friend void CombineInto(Region&, const Region&, const Region&, CombineMode);
+    // Ends the band whose runs were appended to the region's runs since the last band: drops
+    // it when empty and merges it into the band before when that one meets it with the same runs.
+    void CloseBand(int top, int bottom);
+    // The region's runs, to which the next band's runs are appended before CloseBand.
+    std::vector<Span>& Runs() { return region_.spans_; }
+
     Region region_;
 };
-
-enum class CombineMode { And, Or, Xor, Diff, Copy };
 
 inline constexpr CombineMode RGN_AND = CombineMode::And;
 inline constexpr CombineMode RGN_OR = CombineMode::Or;
@@ -138,11 +153,15 @@ inline constexpr std::int64_t kMaxShapeExtent = 1 << 16;
 
 Region CreateRectRgn(int left, int top, int right, int bottom);
 Region CreateRectRgnIndirect(const Rect& rect);
+// Makes an existing region the rectangle, in its own storage.
+bool SetRectRgn(Region& region, int left, int top, int right, int bottom);
 Region CreateEllipticRgn(int left, int top, int right, int bottom);
 Region CreateEllipticRgnIndirect(const Rect& rect);
 Region CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
 Region CreatePolygonRgn(const Point* points, int count, PolyFillMode mode);
-// destination becomes first combined with second; returns the kind of the result.
+// destination becomes first combined with second; returns the kind of the result. When
+// destination is neither of the two, the result is built in its storage, which allocates
+// nothing once that storage is large enough.
 RegionKind CombineRgn(Region& destination, const Region& first, const Region& second, CombineMode mode);
 // Releases the region's storage; the region is empty afterwards.
 bool DeleteObject(Region& region);

@@ -78,7 +78,9 @@ Region CreateEllipticRgn(int left, int top, int right, int bottom)
         if (inset < 0)
             continue;
         int y = static_cast<int>(e.top + row);
-        builder.AddBand(y, y + 1, { SpanAt(e.left + inset, e.left + e.width - inset) });
+        // One run, never empty: the inset is under half the width.
+        const Span run = SpanAt(e.left + inset, e.left + e.width - inset);
+        builder.AddSortedBand(y, y + 1, { &run, 1 });
     }
     return builder.Finish();
 }
@@ -111,7 +113,9 @@ Region CreateRoundRectRgn(int left, int top, int right, int bottom, int cornerWi
         if (inset < 0)
             continue;
         int y = static_cast<int>(e.top + row);
-        builder.AddBand(y, y + 1, { SpanAt(e.left + inset, e.left + e.width - inset) });
+        // One run, never empty: the inset is under half the width.
+        const Span run = SpanAt(e.left + inset, e.left + e.width - inset);
+        builder.AddSortedBand(y, y + 1, { &run, 1 });
     }
     return builder.Finish();
 }

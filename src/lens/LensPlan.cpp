@@ -1,0 +1,53 @@
+#include "LensPlan.h"
+
+#include "LensGeometry.h"
+#include "imaging/ImageOperations.h"
+
+namespace lupix {
+
+PlanInputs PlanInputsOf(const LensSettings& settings)
+{
+    PlanInputs options;
+    options.size = settings.LensSize;
+    options.zoomNum = ZoomNumOf(settings);
+    options.zoomDen = ZoomDenOf(settings);
+    options.drawable = options.size != 0 && options.zoomNum != 0 && options.zoomDen != 0;
+    options.shapeIndex = ShapeIndexOf(settings);
+    options.rop = RasterOpOf(settings);
+    options.flipX = FlipXOf(settings);
+    options.flipY = FlipYOf(settings);
+    options.turn = settings.Turn;
+    options.smooth = settings.Smooth;
+    options.frame = settings.Frame;
+    options.grid = settings.Grid;
+    options.grayscale = settings.Grayscale;
+    if (options.drawable) {
+        // At the origin the source square starts at minus its offset, which fits an int.
+        const SourceSquare source = SourceSquareAt(settings, {});
+        options.sourceOffset = -std::int64_t { source.origin.x };
+        options.sourceSize = source.size;
+        options.gridDivisor = GridDivisor(settings);
+    }
+    return options;
+}
+
+const PlanInputs& LensPlan::Prepare(const LensSettings& settings)
+{
+    if (ready_ && settings == settings_)
+        return options_;
+    settings_ = settings;
+    options_ = PlanInputsOf(settings);
+    shape_ = gdi::Region {};
+    outline_ = gdi::Region {};
+    if (options_.drawable) {
+        const gdi::Rect square { 0, 0, options_.size, options_.size };
+        shape_ = LensShape(settings_, square);
+        outline_ = ShapeOutlineRgn(square, options_.shapeIndex);
+    }
+    ready_ = true;
+    return options_;
+}
+
+gdi::Region LensPlan::ShapeOn(const gdi::Rect& square) const { return LensShape(settings_, square); }
+
+} // namespace lupix

@@ -10,19 +10,20 @@ if [ -n "${DISPLAY:-}" ] && [ "${LUPIX_PRIVATE_XVFB:-}" != 1 ]; then
     exec "$@"
 fi
 
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 "${LUPIX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset >/dev/null 2>&1 &
+# The server takes the first display number free for it and writes it once it accepts
+# connections: no other run, nor a server of another mount namespace (a chroot's, which holds
+# its number through an abstract socket that no file here shows), can take the same one.
+announced=$(mktemp)
+Xvfb -displayfd 3 -screen 0 "${LUPIX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset 3>"$announced" >/dev/null 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true' EXIT
-export DISPLAY=":$number"
+trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$announced"' EXIT
+number=
 for _ in $(seq 200); do
-    # A server that answers is ours only while ours runs: one of another mount namespace (a
-    # chroot's) holds the number through its abstract socket, which no file here shows.
-    kill -0 "$server" 2>/dev/null || { echo "with-xvfb: Xvfb :$number did not start" >&2; exit 1; }
-    xdpyinfo >/dev/null 2>&1 && kill -0 "$server" 2>/dev/null && break
+    number=$(tr -dc '0-9' <"$announced")
+    [ -n "$number" ] && break
+    kill -0 "$server" 2>/dev/null || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
     sleep 0.05
 done
+[ -n "$number" ] || { echo "with-xvfb: Xvfb named no display within 10 s" >&2; exit 1; }
+export DISPLAY=":$number"
 "$@"

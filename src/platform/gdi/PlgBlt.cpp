@@ -100,7 +100,10 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     const int targetBytes = BytesPerPixel(target.Format());
     const auto fromPixels = detail::SourceOf(*from);
     const auto toPixels = detail::SourceOf(target);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(area.Width()) * sourceBytes);
+    // Source pixels are gathered a chunk at a time into a buffer on the stack, so a transfer
+    // allocates nothing for its rows however wide they are.
+    constexpr int kChunkPixels = 1024;
+    alignas(16) std::uint8_t buffer[kChunkPixels * 4];
     const Int128 denominator = map.Denominator();
     // When a step to the right moves the source position by whole pixels (every quarter or
     // half turn at unit scale), the source pixel can be stepped instead of divided out.
@@ -114,7 +117,7 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
         const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
             + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
         const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dv) * from->Stride() + du * sourceBytes;
-        std::uint8_t* out = buffer.data();
+        std::uint8_t* out = buffer;
         switch (sourceBytes) {
         case 3:
             for (int k = 0; k < count; ++k, in += step, out += 3)
@@ -132,7 +135,7 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     };
     auto put = [&](int row, int runStart, int runLength) {
         std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
-        detail::ConvertSpan(buffer.data(), fromPixels, out, toPixels, runLength, detail::Inversion::None);
+        detail::ConvertSpan(buffer, fromPixels, out, toPixels, runLength, detail::Inversion::None);
         destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
     };
 
@@ -164,9 +167,11 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                 narrow(v, stepV, block.top, block.bottom);
                 if (first >= last)
                     continue;
-                const int runLength = static_cast<int>(last - first);
-                gather(u + stepU * first, v + stepV * first, stepU, stepV, runLength);
-                put(row, static_cast<int>(piece.left + first), runLength);
+                for (std::int64_t k = first; k < last; k += kChunkPixels) {
+                    const int runLength = static_cast<int>(std::min<std::int64_t>(last - k, kChunkPixels));
+                    gather(u + stepU * k, v + stepV * k, stepU, stepV, runLength);
+                    put(row, static_cast<int>(piece.left + k), runLength);
+                }
                 continue;
             }
             int runStart = -1;
@@ -180,7 +185,12 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                         runStart = column;
                     const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
                         + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
-                    std::memcpy(buffer.data() + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
+                    if (runLength == kChunkPixels) {
+                        put(row, runStart, runLength);
+                        runStart += runLength;
+                        runLength = 0;
+                    }
+                    std::memcpy(buffer + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
                     ++runLength;
                 } else if (runStart >= 0) {
                     break; // a row crosses a parallelogram once

@@ -1,4 +1,5 @@
 #include "platform/gdi/StretchInstructions.h"
+#include "platform/gdi/StretchScratch.h"
 #include "support/Pictures.h"
 #include "support/Snapshot.h"
 
@@ -252,6 +253,49 @@ TEST(StretchBlt, MirrorsABitmapOntoItself)
             for (int x = 0; x < size && exact; ++x)
                 exact = lens.PixelColor(x, y) == original.PixelColor(size - 1 - x, size - 1 - y);
         EXPECT_TRUE(exact);
+    }
+}
+
+// One scratch kept over stretches of other sizes, formats, directions and mirrors, going back
+// to sizes it has seen, gives each the pixels of a stretch with none.
+TEST(StretchBlt, AKeptScratchGivesThePixelsOfAFreshOne)
+{
+    struct Case {
+        const char* name;
+        PixelFormat sourceFormat;
+        PixelFormat targetFormat;
+        int x, y, width, height;
+        int sourceX, sourceY, sourceWidth, sourceHeight;
+        bool ontoItself;
+        RasterOperation rop;
+    };
+    const Case cases[] = {
+        { "enlarging", PixelFormat::Bgr24, PixelFormat::Bgr24, 3, 2, 90, 70, 5, 4, 30, 20, false, SRCCOPY },
+        { "reducing", PixelFormat::Bgr24, PixelFormat::Bgrx32, 0, 0, 17, 13, 0, 0, 60, 50, false, SRCCOPY },
+        { "mirrored onto itself", PixelFormat::Bgr24, PixelFormat::Bgr24, 60, 50, -60, -50, 0, 0, 60, 50, true,
+            SRCCOPY },
+        { "8-bit into 24-bit", PixelFormat::Indexed8, PixelFormat::Bgr24, 1, 1, 64, 40, 2, 3, 16, 10, false,
+            NOTSRCCOPY },
+        { "enlarging wider", PixelFormat::Bgrx32, PixelFormat::Bgr24, -5, 0, 200, 30, 10, 0, 50, 15, false, SRCCOPY },
+        { "mirrored onto itself, smaller", PixelFormat::Bgr24, PixelFormat::Bgr24, 20, 0, -20, 10, 0, 0, 20, 10, true,
+            SRCCOPY },
+        { "enlarging again", PixelFormat::Bgr24, PixelFormat::Bgr24, 3, 2, 90, 70, 5, 4, 30, 20, false, SRCCOPY },
+    };
+    StretchScratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap source = PositionBitmap(64, 60, c.sourceFormat);
+        Bitmap fresh
+            = c.ontoItself ? PositionBitmap(64, 60, c.sourceFormat) : FilledBitmap(96, 80, kWhite, c.targetFormat);
+        Bitmap kept
+            = c.ontoItself ? PositionBitmap(64, 60, c.sourceFormat) : FilledBitmap(96, 80, kWhite, c.targetFormat);
+        Surface freshSurface(fresh);
+        Surface keptSurface(kept);
+        ASSERT_TRUE(StretchBlt(freshSurface, c.x, c.y, c.width, c.height, c.ontoItself ? fresh : source, c.sourceX,
+            c.sourceY, c.sourceWidth, c.sourceHeight, c.rop));
+        ASSERT_TRUE(StretchBlt(keptSurface, c.x, c.y, c.width, c.height, c.ontoItself ? kept : source, c.sourceX,
+            c.sourceY, c.sourceWidth, c.sourceHeight, c.rop, scratch));
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
     }
 }
 

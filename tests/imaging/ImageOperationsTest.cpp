@@ -325,3 +325,87 @@ TEST(DrawGrid, InvertsExactlyWhatTheInvertedLinesWould)
                     ASSERT_TRUE(testing_support::SamePixels(actual, expected));
                 }
 }
+
+namespace {
+
+// A transfer that draws nothing: what a turn leaves shows as it is.
+bool DrawsNothing(
+    gdi::Surface&, const gdi::Point[3], const gdi::Bitmap&, int, int, int, int, const gdi::Bitmap*, int, int)
+{
+    return true;
+}
+
+} // namespace
+
+// One scratch kept over turns of other sizes and modes, going back to sizes it has seen,
+// gives each the pixels of a turn with none, also where the transfer leaves pixels alone.
+TEST(RotateBitmap, AKeptScratchGivesThePixelsOfAFreshOne)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::uint8_t mode;
+        PlgBltFunction transfer;
+    };
+    const Case cases[] = {
+        { "a square, clockwise", 9, 9, 1, gdi::PlgBlt },
+        { "a square, counter-clockwise", 9, 9, 4, gdi::PlgBlt },
+        { "a square, by a transfer that draws nothing", 9, 9, 1, DrawsNothing },
+        { "wider than high, half turn", 12, 5, 2, gdi::PlgBlt },
+        { "wider than high, clockwise", 12, 5, 6, gdi::PlgBlt },
+        { "a square again, clockwise", 9, 9, 1, gdi::PlgBlt },
+        { "a square again, by a transfer that draws nothing", 9, 9, 3, DrawsNothing },
+        { "copied", 7, 3, 0, gdi::PlgBlt },
+    };
+    Bitmap scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap fresh = PositionBitmap(c.width, c.height);
+        Bitmap kept = PositionBitmap(c.width, c.height);
+        const Bitmap source = PositionBitmap(c.width, c.height);
+        RotateBitmap(source, fresh, c.mode, c.transfer);
+        RotateBitmap(source, kept, c.mode, c.transfer, scratch);
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
+        // Turned in place too.
+        Bitmap inPlace = PositionBitmap(c.width, c.height);
+        RotateBitmap(inPlace, inPlace, c.mode, c.transfer, scratch);
+        EXPECT_TRUE(testing_support::SamePixels(inPlace, fresh));
+    }
+}
+
+// Masks kept over grids of other sizes, zooms and formats give each the grid of masks made
+// for it alone.
+TEST(DrawGrid, KeptMasksGiveTheGridOfFreshOnes)
+{
+    struct Case {
+        const char* name;
+        int size;
+        std::uint8_t zoomNum;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        { "a zoom of 4", 40, 4, PixelFormat::Bgr24 },
+        { "a zoom of 8", 40, 8, PixelFormat::Bgr24 },
+        { "larger", 65, 8, PixelFormat::Bgr24 },
+        { "32-bit pixels", 65, 8, PixelFormat::Bgrx32 },
+        { "a zoom of 4 again", 40, 4, PixelFormat::Bgr24 },
+    };
+    GridMasks masks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int divisor = c.size / c.zoomNum + 1;
+        const auto size = static_cast<std::uint16_t>(c.size);
+        Bitmap fresh = PositionBitmap(c.size, c.size, c.format);
+        Bitmap kept = PositionBitmap(c.size, c.size, c.format);
+        DrawGrid(fresh, divisor, size, c.zoomNum, 1);
+        DrawGrid(kept, divisor, size, c.zoomNum, 1, masks);
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
+        Bitmap freshOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
+        Bitmap keptOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
+        gdi::Surface freshSurface(freshOn);
+        gdi::Surface keptSurface(keptOn);
+        InvertGridOn(freshSurface, { 3, 5 }, divisor, size, c.zoomNum, 1);
+        InvertGridOn(keptSurface, { 3, 5 }, divisor, size, c.zoomNum, 1, masks);
+        EXPECT_TRUE(testing_support::SamePixels(keptOn, freshOn));
+    }
+}

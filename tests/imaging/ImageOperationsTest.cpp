@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 using namespace lupix;
@@ -49,6 +50,31 @@ TEST(GrayPixel, WeighsBlue27Green53Red10)
         EXPECT_EQ(pixel[0], c.expected);
         EXPECT_EQ(pixel[1], c.expected);
         EXPECT_EQ(pixel[2], c.expected);
+    }
+}
+
+// A bitmap's rows are greyed several pixels at a time where the machine can: every pixel must
+// still get the grey GrayPixel gives it, whatever its place in the row and its bytes (the
+// extremes, where the weighted sum is largest, included), and the row padding stays.
+TEST(GrayscaleBitmap, GivesEachPixelTheGreyOfGrayPixel)
+{
+    std::mt19937 random(90);
+    for (int width : { 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 40, 333 }) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        Bitmap bitmap(width, 3, PixelFormat::Bgr24);
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            std::uint8_t* row = bitmap.ScanLine(y);
+            for (int k = 0; k < 3 * width; ++k)
+                row[k] = y == 0 ? std::uint8_t { 255 } : static_cast<std::uint8_t>(y == 1 ? random() : k % 7 * 42);
+        }
+        testing_support::SetPaddingGuards(bitmap);
+        Bitmap expected = bitmap.Clone();
+        for (int y = 0; y < expected.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                GrayPixel(expected.ScanLine(y) + 3 * x);
+        GrayscaleBitmap(bitmap);
+        EXPECT_TRUE(testing_support::SamePixels(bitmap, expected));
+        EXPECT_TRUE(testing_support::PaddingGuardsIntact(bitmap));
     }
 }
 

@@ -373,6 +373,58 @@ TEST(PlgBlt, FourQuarterTurnsGiveTheBitmapBack)
     EXPECT_TRUE(testing_support::SamePixels(image, original));
 }
 
+// A turn larger than the bands it is drawn in, cut by the target's edges and by a clip with a
+// hole: every pixel inside both shows the source pixel the turn puts there, and every other
+// keeps its white.
+TEST(PlgBlt, TurnsLargeBlocksPixelForPixelUnderAClip)
+{
+    constexpr int W = 200;
+    constexpr int H = 150;
+    const Bitmap source = PositionBitmap(W, H);
+    struct Case {
+        const char* name;
+        Point points[3];
+        // The source pixel that destination pixel (X, Y) less the offset shows.
+        Point (*from)(int X, int Y);
+    };
+    const Case cases[] = {
+        { "clockwise", { { H, 0 }, { H, W }, { 0, 0 } },
+            [](int X, int Y) {
+                return Point { Y, H - 1 - X };
+            } },
+        { "counter-clockwise", { { 0, W }, { 0, 0 }, { H, W } },
+            [](int X, int Y) {
+                return Point { W - 1 - Y, X };
+            } },
+        { "half turn", { { W, H }, { 0, H }, { W, 0 } },
+            [](int X, int Y) {
+                return Point { W - 1 - X, H - 1 - Y };
+            } },
+    };
+    const Point offset { 5, 10 };
+    const Region clip = Combine(Region(Rect { 0, 0, 180, 200 }), Region(Rect { 30, 40, 60, 120 }), RGN_DIFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap target = FilledBitmap(180, 200, kWhite, PixelFormat::Bgrx32);
+        Surface surface(target);
+        SelectClipRgn(surface, &clip);
+        Point points[3];
+        for (int k = 0; k < 3; ++k)
+            points[k] = { c.points[k].x + offset.x, c.points[k].y + offset.y };
+        ASSERT_TRUE(PlgBlt(surface, points, source, 0, 0, W, H, nullptr, 0, 0));
+        int wrong = 0;
+        for (int Y = 0; Y < target.Height(); ++Y) {
+            for (int X = 0; X < target.Width(); ++X) {
+                const Point at = c.from(X - offset.x, Y - offset.y);
+                const bool shown = clip.Contains({ X, Y }) && at.x >= 0 && at.x < W && at.y >= 0 && at.y < H;
+                const ColorRef expected = shown ? source.PixelColor(at.x, at.y) : kWhite;
+                wrong += target.PixelColor(X, Y) == expected ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 TEST(PlgBlt, RefusesMasksAndFlatParallelograms)
 {
     const Bitmap source = PositionBitmap(3, 2);

@@ -343,15 +343,6 @@ bool MachineRuns(BlendInstructions instructions)
     return false;
 }
 
-// Across: each input row of `rows` becomes one row of `output`, in order, as wide as there are
-// lists; a row given as -1 is black and its output row, black already, is left alone. The two
-// inputs of each output byte are first gathered into two contiguous runs, so that the blending
-// itself walks memory in order, as the pass down does.
-//
-// A 24-bit pixel is gathered as four bytes, one load and one store, whose fourth byte the next
-// pixel overwrites (the runs have one byte to spare). Reading the fourth byte after the last
-// input pixel could leave the bitmap, so from the first output that reads the last input pixel
-// on (the last few, as the indices never decrease) the three bytes are taken one by one.
 // The gather tables of `lists` over inputWidth inputs, unless `gather` holds them already.
 template <int Channels>
 void PrepareGather(
@@ -555,7 +546,7 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
         return std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom;
     };
     // The input row that each row of the intermediate bitmap resamples, -1 for a black one,
-    // whose row of the new, black bitmap needs no work. Each output row blends at most two
+    // whose row of the black intermediate bitmap needs no work. Each output row blends at most two
     // input rows: shrinking to less than half, most input rows are read by none, so only the
     // rows the pass down reads go across, every black one of them as one shared black row, and
     // the pass's lists are made to count in intermediate rows.

@@ -7,61 +7,6 @@ namespace lupix {
 
 namespace {
 
-// The grid is lines in invert mode: for i = 0 .. size div zoomNum and d = MulDiv(i, size,
-// divisor), a line from (d, 0) to (d, size - 1) and one from (0, d) to (size - 1, d), end
-// points left out. Inversions commute and two cancel, so a pixel ends up inverted when an odd
-// number of lines pass it; that is worked out per column and per row first, as XOR masks for
-// a row of the lens, and the pixels are then inverted row by row, in memory order.
-class GridMasks {
-public:
-    GridMasks(int divisor, int size, int zoomNum, gdi::PixelFormat format)
-        : size_(size)
-        , oddRow_(static_cast<std::size_t>(size), false)
-    {
-        std::vector<bool> oddColumn(static_cast<std::size_t>(size), false);
-        for (int i = 0; i <= size / zoomNum; ++i) {
-            const int d = gdi::MulDiv(i, size, divisor);
-            if (d >= 0 && d < size) {
-                oddColumn[static_cast<std::size_t>(d)] = !oddColumn[static_cast<std::size_t>(d)];
-                oddRow_[static_cast<std::size_t>(d)] = !oddRow_[static_cast<std::size_t>(d)];
-            }
-        }
-        // Vertical lines stop before row size - 1, horizontal ones before column size - 1.
-        const int bytes = gdi::BytesPerPixel(format);
-        const int colourBytes = bytes == 4 ? 3 : bytes;
-        columnsOnly_.assign(static_cast<std::size_t>(size) * bytes, 0);
-        withRow_.assign(columnsOnly_.size(), 0);
-        rowOnly_.assign(columnsOnly_.size(), 0);
-        for (int x = 0; x < size; ++x) {
-            const std::uint8_t horizontal = x < size - 1 ? 0xFF : 0x00;
-            const std::uint8_t vertical = oddColumn[static_cast<std::size_t>(x)] ? 0xFF : 0x00;
-            for (int b = 0; b < colourBytes; ++b) {
-                const std::size_t at = static_cast<std::size_t>(x) * bytes + b;
-                columnsOnly_[at] = vertical;
-                withRow_[at] = static_cast<std::uint8_t>(vertical ^ horizontal);
-                rowOnly_[at] = horizontal;
-            }
-        }
-    }
-
-    // The mask for lens row y, nullptr where the row stays as it is.
-    const std::uint8_t* Row(int y) const
-    {
-        const bool vertical = y < size_ - 1;
-        const bool horizontal = oddRow_[static_cast<std::size_t>(y)];
-        if (vertical)
-            return horizontal ? withRow_.data() : columnsOnly_.data();
-        return horizontal ? rowOnly_.data() : nullptr;
-    }
-
-private:
-    int size_;
-    std::vector<bool> oddRow_;
-    std::vector<std::uint8_t> columnsOnly_;
-    std::vector<std::uint8_t> withRow_;
-    std::vector<std::uint8_t> rowOnly_;
-};
-
 bool DrawsGrid(int size, std::uint8_t zoomNum, std::uint8_t zoomDen)
 {
     return size > 0 && zoomNum != 0 && zoomDen != 0 && zoomNum / zoomDen >= 4;
@@ -75,12 +20,69 @@ void Invert(std::uint8_t* pixels, const std::uint8_t* mask, std::size_t bytes)
 
 } // namespace
 
+// The grid is lines in invert mode: for i = 0 .. size div zoomNum and d = MulDiv(i, size,
+// divisor), a line from (d, 0) to (d, size - 1) and one from (0, d) to (size - 1, d), end
+// points left out. Inversions commute and two cancel, so a pixel ends up inverted when an odd
+// number of lines pass it; that is worked out per column and per row first, as XOR masks for
+// a row of the lens, and the pixels are then inverted row by row, in memory order.
+void GridMasks::Prepare(int divisor, int size, int zoomNum, gdi::PixelFormat format)
+{
+    if (ready_ && divisor == divisor_ && size == size_ && zoomNum == zoomNum_ && format == format_)
+        return;
+    ready_ = true;
+    divisor_ = divisor;
+    size_ = size;
+    zoomNum_ = zoomNum;
+    format_ = format;
+    oddRow_.assign(static_cast<std::size_t>(size), false);
+    oddColumn_.assign(static_cast<std::size_t>(size), false);
+    for (int i = 0; i <= size / zoomNum; ++i) {
+        const int d = gdi::MulDiv(i, size, divisor);
+        if (d >= 0 && d < size) {
+            oddColumn_[static_cast<std::size_t>(d)] = !oddColumn_[static_cast<std::size_t>(d)];
+            oddRow_[static_cast<std::size_t>(d)] = !oddRow_[static_cast<std::size_t>(d)];
+        }
+    }
+    // Vertical lines stop before row size - 1, horizontal ones before column size - 1.
+    const int bytes = gdi::BytesPerPixel(format);
+    const int colourBytes = bytes == 4 ? 3 : bytes;
+    columnsOnly_.assign(static_cast<std::size_t>(size) * bytes, 0);
+    withRow_.assign(columnsOnly_.size(), 0);
+    rowOnly_.assign(columnsOnly_.size(), 0);
+    for (int x = 0; x < size; ++x) {
+        const std::uint8_t horizontal = x < size - 1 ? 0xFF : 0x00;
+        const std::uint8_t vertical = oddColumn_[static_cast<std::size_t>(x)] ? 0xFF : 0x00;
+        for (int b = 0; b < colourBytes; ++b) {
+            const std::size_t at = static_cast<std::size_t>(x) * bytes + b;
+            columnsOnly_[at] = vertical;
+            withRow_[at] = static_cast<std::uint8_t>(vertical ^ horizontal);
+            rowOnly_[at] = horizontal;
+        }
+    }
+}
+
+const std::uint8_t* GridMasks::Row(int y) const
+{
+    const bool vertical = y < size_ - 1;
+    const bool horizontal = oddRow_[static_cast<std::size_t>(y)];
+    if (vertical)
+        return horizontal ? withRow_.data() : columnsOnly_.data();
+    return horizontal ? rowOnly_.data() : nullptr;
+}
+
 void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen)
+{
+    GridMasks masks;
+    DrawGrid(lens, divisor, lensSize, zoomNum, zoomDen, masks);
+}
+
+void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen,
+    GridMasks& masks)
 {
     const int size = lensSize;
     if (!DrawsGrid(size, zoomNum, zoomDen))
         return;
-    const GridMasks masks(divisor, size, zoomNum, lens.Format());
+    masks.Prepare(divisor, size, zoomNum, lens.Format());
     const int width = std::min(size, lens.Width());
     const std::size_t bytes = static_cast<std::size_t>(width) * gdi::BytesPerPixel(lens.Format());
     for (int y = 0; y < std::min(size, lens.Height()); ++y)
@@ -91,11 +93,18 @@ void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8
 void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
     std::uint8_t zoomNum, std::uint8_t zoomDen)
 {
+    GridMasks masks;
+    InvertGridOn(target, lensOrigin, divisor, lensSize, zoomNum, zoomDen, masks);
+}
+
+void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+    std::uint8_t zoomNum, std::uint8_t zoomDen, GridMasks& masks)
+{
     const int size = lensSize;
     if (!DrawsGrid(size, zoomNum, zoomDen))
         return;
     gdi::Bitmap& bitmap = target.Target();
-    const GridMasks masks(divisor, size, zoomNum, bitmap.Format());
+    masks.Prepare(divisor, size, zoomNum, bitmap.Format());
     const int pixelBytes = gdi::BytesPerPixel(bitmap.Format());
     const std::int64_t left = std::int64_t { lensOrigin.x } + target.ViewportOrigin().x;
     const std::int64_t top = std::int64_t { lensOrigin.y } + target.ViewportOrigin().y;

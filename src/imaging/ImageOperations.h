@@ -3,8 +3,11 @@
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
+#include <vector>
 
-// Operations the lens renderer composes one lens image from. None keeps state between calls.
+// Operations the lens renderer composes one lens image from. None keeps state between calls;
+// where one works something out that a caller may keep (the grid's masks), an overload takes
+// it from the caller.
 namespace lupix {
 
 // Shape indices of the lens.
@@ -21,6 +24,11 @@ using PlgBltFunction = bool (*)(gdi::Surface& destination, const gdi::Point poin
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode);
 // The same with the transfer given rather than the one start-up found; nullptr for none.
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer);
+// The same turning through the caller's scratch bitmap, whose pixels are reused when it has
+// the turned size and format already; afterwards it holds whatever the destination held.
+// The scratch must be neither source nor destination.
+void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer,
+    gdi::Bitmap& scratch);
 
 // Copies the whole bitmap onto the target with its top-left corner at point; false when
 // nothing could be drawn (an unsupported raster operation).
@@ -32,13 +40,40 @@ std::uint8_t GrayPixel(std::uint8_t* pixel);
 // they are.
 void GrayscaleBitmap(gdi::Bitmap& bitmap);
 
+// The grid's inversions as XOR masks for the rows of a lens: which depend only on the divisor,
+// the lens size, the zoom and the pixel format, so a caller that keeps them builds them again
+// only when one of those changes.
+class GridMasks {
+public:
+    // Makes the masks for these inputs unless they are made for them already.
+    void Prepare(int divisor, int size, int zoomNum, gdi::PixelFormat format);
+    // The mask for lens row y (0 <= y < size), nullptr where the row stays as it is.
+    const std::uint8_t* Row(int y) const;
+
+private:
+    bool ready_ = false;
+    int divisor_ = 0;
+    int size_ = 0;
+    int zoomNum_ = 0;
+    gdi::PixelFormat format_ = gdi::PixelFormat::Bgr24;
+    std::vector<bool> oddRow_;
+    std::vector<bool> oddColumn_;
+    std::vector<std::uint8_t> columnsOnly_;
+    std::vector<std::uint8_t> withRow_;
+    std::vector<std::uint8_t> rowOnly_;
+};
+
 // Lays the pixel grid over a lensSize x lensSize lens image: divisor cells across, lines
 // inverted (pmNot), only for zooms of 4 and more (zoomNum div zoomDen >= 4).
 void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen);
+void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen,
+    GridMasks& masks);
 // What DrawGrid does to a lens image, done to the lens already on a surface at lensOrigin
 // (logical coordinates), under the surface's clip.
 void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
     std::uint8_t zoomNum, std::uint8_t zoomDen);
+void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+    std::uint8_t zoomNum, std::uint8_t zoomDen, GridMasks& masks);
 
 // The diamond with corners at the centre plus and minus half on each axis.
 gdi::Region CreateDiamondRgn(int centreX, int centreY, std::uint16_t half);

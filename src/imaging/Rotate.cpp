@@ -1,6 +1,10 @@
 #include "DrawingObjects.h"
 #include "ImageOperations.h"
 
+#include <cassert>
+#include <cstring>
+#include <utility>
+
 namespace lupix {
 
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode)
@@ -9,6 +13,13 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
 }
 
 void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer)
+{
+    gdi::Bitmap scratch;
+    RotateBitmap(source, destination, mode, transfer, scratch);
+}
+
+void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer,
+    gdi::Bitmap& scratch)
 {
     if (transfer == nullptr) {
         destination.Assign(source);
@@ -21,8 +32,20 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
     const int w = source.Width();
     const int h = source.Height();
     const bool sameShape = mode == 0 || mode == 2 || mode == 5;
-    // All work goes through a temporary, so turning a bitmap in place is safe.
-    gdi::Bitmap turned(sameShape ? w : h, sameShape ? h : w, source.Format());
+    // All work goes through the scratch bitmap, so turning a bitmap in place is safe. It starts
+    // black, as a new bitmap would, wherever the transfer leaves it alone; one of the right
+    // size is cleared rather than made again, which costs less than a new one's pages.
+    const int turnedWidth = sameShape ? w : h;
+    const int turnedHeight = sameShape ? h : w;
+    gdi::Bitmap& turned = scratch;
+    assert(&scratch != &source && &scratch != &destination);
+    if (turned.Width() == turnedWidth && turned.Height() == turnedHeight && turned.Format() == source.Format()) {
+        for (int y = 0; y < turnedHeight; ++y)
+            std::memset(turned.ScanLine(y), 0, turned.RowBytes());
+    } else {
+        turned = gdi::Bitmap {};
+        turned = gdi::Bitmap(turnedWidth, turnedHeight, source.Format());
+    }
     turned.MutableColorTable() = source.ColorTable();
     gdi::Surface canvas(turned);
     if (mode == 0) {
@@ -52,7 +75,8 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
         }
         transfer(canvas, corners, source, 0, 0, w, h, nullptr, 0, 0);
     }
-    destination = std::move(turned);
+    // The destination's old pixels stay in the scratch for the next turn.
+    std::swap(destination, turned);
 }
 
 bool DrawBitmapAt(gdi::Surface& target, const gdi::Bitmap& bitmap, gdi::Point point, gdi::RasterOperation rop)

@@ -52,8 +52,15 @@ float SampleScale(int outputLength, int inputLength)
 
 std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, float scale)
 {
+    std::vector<WeightList> lists;
+    BuildWeightListsInto(lists, outputLength, inputLength, scale);
+    return lists;
+}
+
+void BuildWeightListsInto(std::vector<WeightList>& lists, int outputLength, int inputLength, float scale)
+{
     assert(outputLength >= 2 && inputLength >= 2 && scale > 0.0f);
-    std::vector<WeightList> lists(static_cast<std::size_t>(outputLength));
+    lists.assign(static_cast<std::size_t>(outputLength), WeightList {});
     for (int i = 0; i < outputLength; ++i) {
         const float centre = static_cast<float>(i) / scale;
         const auto first = static_cast<std::int64_t>(std::floor(static_cast<double>(centre) - 1.0));
@@ -73,7 +80,6 @@ std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, floa
             list.entries[list.count++] = { static_cast<int>(index), weight };
         }
     }
-    return lists;
 }
 
 namespace {
@@ -337,6 +343,65 @@ bool MachineRuns(BlendInstructions instructions)
     return false;
 }
 
+// The gather tables of `lists` over inputWidth inputs, unless `gather` holds them already.
+template <int Channels>
+void PrepareGather(
+    SmoothScratch::Gather& gather, int inputWidth, const std::vector<WeightList>& lists, BlendInstructions instructions)
+{
+    const std::size_t width = lists.size();
+    if (gather.outputs == static_cast<int>(width) && gather.inputs == inputWidth && gather.channels == Channels
+        && gather.instructions == instructions)
+        return;
+    gather.outputs = 0; // made again below; not yet valid should that throw
+    const std::size_t bytes = width * Channels;
+    gather.firstBytes.resize(bytes);
+    gather.secondBytes.resize(bytes);
+    gather.firstWeights.resize(bytes);
+    gather.secondWeights.resize(bytes);
+    gather.wordCopies = 0; // outputs whose inputs all lie before the last input pixel
+    for (std::size_t i = 0; i < width; ++i) {
+        const TapPair pair = PairOf(lists[i]);
+        for (int c = 0; c < Channels; ++c) {
+            gather.firstBytes[i * Channels + c] = pair.first * Channels + c;
+            gather.secondBytes[i * Channels + c] = pair.second * Channels + c;
+            gather.firstWeights[i * Channels + c] = pair.firstWeight;
+            gather.secondWeights[i * Channels + c] = pair.secondWeight;
+        }
+        if (gather.wordCopies == i && std::max(pair.first, pair.second) < inputWidth - 1)
+            gather.wordCopies = i + 1;
+    }
+    gather.first.windows.clear();
+    gather.second.windows.clear();
+#if defined(__x86_64__)
+    if (instructions == BlendInstructions::Avx2Fma) {
+        // One window of sixteen bytes for each sixteen outputs' first inputs, and one for their
+        // second: none when some sixteen outputs reach further apart (shrinking, or enlarging by
+        // less than a quarter). The inputs never decrease, as the planner needs.
+        gather.firstInputs.resize(width);
+        gather.secondInputs.resize(width);
+        for (std::size_t i = 0; i < width; ++i) {
+            const TapPair pair = PairOf(lists[i]);
+            gather.firstInputs[i] = { pair.first, 1 };
+            gather.secondInputs[i] = { pair.second, 1 };
+        }
+        const gdi::ShufflePlanFiller plan = gdi::ShufflePlanFillerFor(Channels, Channels);
+        const auto rowBytes = static_cast<std::size_t>(inputWidth) * Channels;
+        const int outputs = static_cast<int>(width);
+        plan(gather.first, gather.firstInputs.data(), outputs, rowBytes, 16, 1);
+        if (gather.first.Blocks() != 0)
+            plan(gather.second, gather.secondInputs.data(), outputs, rowBytes, 16, 1);
+    }
+#endif
+    if (gather.second.Blocks() == 0) {
+        gather.firstValues.resize(bytes + 1);
+        gather.secondValues.resize(bytes + 1);
+    }
+    gather.outputs = static_cast<int>(width);
+    gather.inputs = inputWidth;
+    gather.channels = Channels;
+    gather.instructions = instructions;
+}
+
 // Across: each input row of `rows` becomes one row of `output`, in order, as wide as there are
 // lists; a row given as -1 is black and its output row, black already, is left alone. The two
 // inputs of each output byte are first gathered into two contiguous runs, so that the blending
@@ -348,62 +413,31 @@ bool MachineRuns(BlendInstructions instructions)
 // on (the last few, as the indices never decrease) the three bytes are taken one by one.
 template <int Channels>
 void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, const std::vector<WeightList>& lists,
-    BlendInstructions instructions, gdi::Bitmap& output)
+    BlendInstructions instructions, gdi::Bitmap& output, SmoothScratch::Gather& gather)
 {
+    PrepareGather<Channels>(gather, inputWidth, lists, instructions);
     const int height = static_cast<int>(rows.size());
-    const std::size_t width = lists.size();
-    const std::size_t bytes = width * Channels;
-    std::vector<int> firstBytes(bytes);
-    std::vector<int> secondBytes(bytes);
-    std::vector<float> firstWeights(bytes);
-    std::vector<float> secondWeights(bytes);
-    std::size_t wordCopies = 0; // outputs whose inputs all lie before the last input pixel
-    for (std::size_t i = 0; i < width; ++i) {
-        const TapPair pair = PairOf(lists[i]);
-        for (int c = 0; c < Channels; ++c) {
-            firstBytes[i * Channels + c] = pair.first * Channels + c;
-            secondBytes[i * Channels + c] = pair.second * Channels + c;
-            firstWeights[i * Channels + c] = pair.firstWeight;
-            secondWeights[i * Channels + c] = pair.secondWeight;
-        }
-        if (wordCopies == i && std::max(pair.first, pair.second) < inputWidth - 1)
-            wordCopies = i + 1;
-    }
-    const OwnWeights weights { firstWeights.data(), secondWeights.data() };
+    const std::size_t bytes = lists.size() * Channels;
+    const OwnWeights weights { gather.firstWeights.data(), gather.secondWeights.data() };
     std::uint8_t* const outputRow0 = output.ScanLine(0);
     const std::ptrdiff_t outputStride = output.Stride();
 
 #if defined(__x86_64__)
-    if (instructions == BlendInstructions::Avx2Fma) {
-        // One window of sixteen bytes for each sixteen outputs' first inputs, and one for their
-        // second: none when some sixteen outputs reach further apart (shrinking, or enlarging by
-        // less than a quarter). The inputs never decrease, as the planner needs.
-        std::vector<gdi::stretch::SourceRun> firstInputs(width);
-        std::vector<gdi::stretch::SourceRun> secondInputs(width);
-        for (std::size_t i = 0; i < width; ++i) {
-            const TapPair pair = PairOf(lists[i]);
-            firstInputs[i] = { pair.first, 1 };
-            secondInputs[i] = { pair.second, 1 };
-        }
-        const gdi::ShufflePlanner plan = gdi::ShufflePlannerFor(Channels, Channels);
-        const auto rowBytes = static_cast<std::size_t>(inputWidth) * Channels;
-        const int outputs = static_cast<int>(width);
-        const gdi::ShufflePlan first = plan(firstInputs.data(), outputs, rowBytes, 16, 1);
-        const gdi::ShufflePlan second
-            = first.Blocks() == 0 ? gdi::ShufflePlan {} : plan(secondInputs.data(), outputs, rowBytes, 16, 1);
-        if (second.Blocks() != 0) {
-            for (int y = 0; y < height; ++y)
-                if (rows[static_cast<std::size_t>(y)] >= 0)
-                    ShuffleAcrossAvx2(input[rows[static_cast<std::size_t>(y)]], first, second, weights,
-                        outputRow0 + y * outputStride);
-            return;
-        }
+    if (gather.second.Blocks() != 0) {
+        for (int y = 0; y < height; ++y)
+            if (rows[static_cast<std::size_t>(y)] >= 0)
+                ShuffleAcrossAvx2(input[rows[static_cast<std::size_t>(y)]], gather.first, gather.second, weights,
+                    outputRow0 + y * outputStride);
+        return;
     }
 #endif
 
     const auto blendSpan = BlendSpanFor<OwnWeights>(instructions);
-    std::vector<std::uint8_t> firstValues(bytes + 1);
-    std::vector<std::uint8_t> secondValues(bytes + 1);
+    const std::size_t wordCopies = gather.wordCopies;
+    const int* const firstBytes = gather.firstBytes.data();
+    const int* const secondBytes = gather.secondBytes.data();
+    std::uint8_t* const firstValues = gather.firstValues.data();
+    std::uint8_t* const secondValues = gather.secondValues.data();
     for (int y = 0; y < height; ++y) {
         if (rows[static_cast<std::size_t>(y)] < 0)
             continue;
@@ -419,7 +453,7 @@ void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, co
             firstValues[k] = row[firstBytes[k]];
             secondValues[k] = row[secondBytes[k]];
         }
-        blendSpan(firstValues.data(), secondValues.data(), weights, outputRow0 + y * outputStride, bytes);
+        blendSpan(firstValues, secondValues, weights, outputRow0 + y * outputStride, bytes);
     }
 }
 
@@ -450,8 +484,20 @@ Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
         bitmap.Stride() };
 }
 
+// The lists of an axis, unless `cached` holds them already.
+const std::vector<WeightList>& ListsOf(SmoothScratch::Lists& cached, int outputs, int inputs)
+{
+    if (cached.outputs != outputs || cached.inputs != inputs) {
+        cached.outputs = 0; // made again below; not yet valid should that throw
+        BuildWeightListsInto(cached.lists, outputs, inputs, SampleScale(outputs, inputs));
+        cached.outputs = outputs;
+        cached.inputs = inputs;
+    }
+    return cached.lists;
+}
+
 bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left, int top,
-    int right, int bottom, BlendInstructions instructions)
+    int right, int bottom, BlendInstructions instructions, SmoothScratch& scratch)
 {
     const int outputWidth = destination.Width();
     const int outputHeight = destination.Height();
@@ -500,23 +546,25 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
         return std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom;
     };
     // The input row that each row of the intermediate bitmap resamples, -1 for a black one,
-    // whose row of the new, black bitmap needs no work. Each output row blends at most two
+    // whose row of the black intermediate bitmap needs no work. Each output row blends at most two
     // input rows: shrinking to less than half, most input rows are read by none, so only the
     // rows the pass down reads go across, every black one of them as one shared black row, and
     // the pass's lists are made to count in intermediate rows.
-    std::vector<WeightList> downLists;
-    std::vector<int> rowsRead;
+    const std::vector<WeightList>* downLists = &ListsOf(scratch.down, outputHeight, inputHeight);
+    std::vector<int>& rowsRead = scratch.rowsRead;
+    rowsRead.clear();
     if (outputHeight < inputHeight / 2) {
-        downLists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
-        std::vector<int> inputRows;
-        for (const WeightList& list : downLists) {
+        std::vector<int>& inputRows = scratch.inputRows;
+        inputRows.clear();
+        for (const WeightList& list : *downLists) {
             const TapPair pair = PairOf(list);
             inputRows.push_back(pair.first);
             inputRows.push_back(pair.second);
         }
         std::sort(inputRows.begin(), inputRows.end());
         inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
-        std::vector<int> intermediateRow(inputRows.size());
+        std::vector<int>& intermediateRow = scratch.intermediateRow;
+        intermediateRow.resize(inputRows.size());
         int blackRow = -1;
         for (std::size_t i = 0; i < inputRows.size(); ++i) {
             if (!black(inputRows[i])) {
@@ -530,31 +578,41 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
             }
             intermediateRow[i] = blackRow;
         }
-        for (WeightList& list : downLists)
+        scratch.downRead.assign(downLists->begin(), downLists->end());
+        for (WeightList& list : scratch.downRead)
             for (int e = 0; e < list.count; ++e)
                 list.entries[e].index = intermediateRow[static_cast<std::size_t>(
                     std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index) - inputRows.begin())];
+        downLists = &scratch.downRead;
     } else {
         rowsRead.resize(static_cast<std::size_t>(inputHeight));
         for (int row = 0; row < inputHeight; ++row)
             rowsRead[static_cast<std::size_t>(row)] = black(row) ? -1 : row;
     }
-    gdi::Bitmap intermediate(outputWidth, static_cast<int>(rowsRead.size()), format);
+    // The intermediate bitmap is kept when it has the size already; its black rows, which the
+    // pass across leaves alone, are then cleared, as a new bitmap's would be black.
+    gdi::Bitmap& intermediate = scratch.intermediate;
+    const int intermediateHeight = static_cast<int>(rowsRead.size());
+    if (intermediate.Width() == outputWidth && intermediate.Height() == intermediateHeight
+        && intermediate.Format() == format) {
+        for (int y = 0; y < intermediateHeight; ++y)
+            if (rowsRead[static_cast<std::size_t>(y)] < 0)
+                std::memset(intermediate.ScanLine(y), 0, intermediate.RowBytes());
+    } else {
+        intermediate = gdi::Bitmap {};
+        intermediate = gdi::Bitmap(outputWidth, intermediateHeight, format);
+    }
     if (format == gdi::PixelFormat::Indexed8)
         CopyColorTable(work, intermediate);
 
     const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
-    {
-        const auto lists = BuildWeightLists(outputWidth, inputWidth, SampleScale(outputWidth, inputWidth));
-        if (format == gdi::PixelFormat::Bgr24)
-            ResampleAcross<3>(input, inputWidth, rowsRead, lists, instructions, intermediate);
-        else
-            ResampleAcross<1>(input, inputWidth, rowsRead, lists, instructions, intermediate);
-    }
-    if (downLists.empty())
-        downLists = BuildWeightLists(outputHeight, inputHeight, SampleScale(outputHeight, inputHeight));
+    const std::vector<WeightList>& acrossLists = ListsOf(scratch.across, outputWidth, inputWidth);
+    if (format == gdi::PixelFormat::Bgr24)
+        ResampleAcross<3>(input, inputWidth, rowsRead, acrossLists, instructions, intermediate, scratch.gather);
+    else
+        ResampleAcross<1>(input, inputWidth, rowsRead, acrossLists, instructions, intermediate, scratch.gather);
     ResampleDown(RowsOf(intermediate, 0, 0),
-        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), downLists,
+        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), *downLists,
         rowsRead, instructions, destination);
     return true;
 }
@@ -616,9 +674,23 @@ bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content,
     int top, int right, int bottom, BlendInstructions instructions, std::string* failure)
 {
     try {
+        SmoothScratch scratch;
         if (!MachineRuns(instructions))
             instructions = BlendInstructions::Portable;
-        return Resample(source, content, destination, left, top, right, bottom, instructions);
+        return Resample(source, content, destination, left, top, right, bottom, instructions, scratch);
+    } catch (const std::exception& error) {
+        Report(failure, error.what());
+    } catch (...) {
+        Report(failure, "Resampling failed");
+    }
+    return false;
+}
+
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, SmoothScratch& scratch, std::string* failure)
+{
+    try {
+        return Resample(source, content, destination, left, top, right, bottom, Fastest(), scratch);
     } catch (const std::exception& error) {
         Report(failure, error.what());
     } catch (...) {

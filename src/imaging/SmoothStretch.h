@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gdi/Bitmap.h"
+#include "platform/gdi/ShufflePlan.h"
 
 #include <cstdint>
 #include <string>
@@ -46,6 +47,8 @@ float SampleScale(int outputLength, int inputLength);
 // rounding, are reflected back inside (-1 reads 1, inputLength reads inputLength - 1).
 // outputLength and inputLength must be at least 2 and scale SampleScale of them.
 std::vector<WeightList> BuildWeightLists(int outputLength, int inputLength, float scale);
+// The same lists written into `lists`, whose storage is reused.
+void BuildWeightListsInto(std::vector<WeightList>& lists, int outputLength, int inputLength, float scale);
 
 // Instruction sets for the pixel loops. All give the same bytes.
 enum class BlendInstructions {
@@ -82,5 +85,54 @@ bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content,
     int top, int right, int bottom, std::string* failure = nullptr);
 bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
     int top, int right, int bottom, BlendInstructions instructions, std::string* failure = nullptr);
+
+// What a resample works out from the sizes alone (the weight lists of both axes, and the
+// gather tables and shuffle plans of the pass across) and the buffers it fills (the rows it
+// reads, the intermediate bitmap), kept by a caller that resamples again and again, as the
+// lens does on every mouse move: a resample of sizes seen before allocates nothing and builds
+// no list again. Only the resampler reads or writes it.
+struct SmoothScratch {
+    // The lists of one axis, for `outputs` outputs from `inputs` inputs (none made yet at 0).
+    struct Lists {
+        int outputs = 0;
+        int inputs = 0;
+        std::vector<WeightList> lists;
+    };
+    // The pass across's tables for its lists with `channels` bytes a pixel and one instruction
+    // set: for each output byte the offsets and weights of its two inputs, and their shuffle
+    // plans where the instruction set has them.
+    struct Gather {
+        int outputs = 0;
+        int inputs = 0;
+        int channels = 0;
+        BlendInstructions instructions = BlendInstructions::Portable;
+        std::vector<int> firstBytes;
+        std::vector<int> secondBytes;
+        std::vector<float> firstWeights;
+        std::vector<float> secondWeights;
+        std::size_t wordCopies = 0;
+        std::vector<gdi::stretch::SourceRun> firstInputs;
+        std::vector<gdi::stretch::SourceRun> secondInputs;
+        gdi::ShufflePlan first;
+        gdi::ShufflePlan second;
+        // One row's gathered inputs, with a byte to spare.
+        std::vector<std::uint8_t> firstValues;
+        std::vector<std::uint8_t> secondValues;
+    };
+
+    Lists across;
+    Lists down;
+    Gather gather;
+    // The pass down's lists counted in intermediate rows, when it reads only some input rows.
+    std::vector<WeightList> downRead;
+    std::vector<int> inputRows;
+    std::vector<int> intermediateRow;
+    std::vector<int> rowsRead;
+    gdi::Bitmap intermediate;
+};
+
+// SmoothStretchOverBlack with the caller's scratch: the same bytes.
+bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
+    int top, int right, int bottom, SmoothScratch& scratch, std::string* failure = nullptr);
 
 } // namespace lupix

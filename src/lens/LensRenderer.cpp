@@ -25,15 +25,34 @@ bool ReuseSquare(gdi::Bitmap& bitmap, int size)
     return false;
 }
 
-// Blackens the pixels of a bitmap that lie in `cleared` but not in `kept`.
-void ClearDifference(gdi::Bitmap& bitmap, const gdi::Rect& cleared, const gdi::Rect& kept)
+// Zeroes the pixels of `area` (inside the bitmap): black in a 24-bit bitmap.
+void ZeroArea(gdi::Bitmap& bitmap, const gdi::Rect& area)
 {
+    if (area.IsEmpty())
+        return;
+    const int pixelBytes = gdi::BytesPerPixel(bitmap.Format());
+    const std::size_t bytes = static_cast<std::size_t>(area.Width()) * pixelBytes;
+    for (int y = area.top; y < area.bottom; ++y)
+        std::memset(bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(area.left) * pixelBytes, 0, bytes);
+}
+
+// Blackens the pixels of a 24-bit bitmap that lie in `area` but not in `kept`: the bands of
+// the area above and below `kept`, and its parts left and right of it, with no region built,
+// as this runs on every frame.
+void ClearDifference(gdi::Bitmap& bitmap, const gdi::Rect& area, const gdi::Rect& kept)
+{
+    const gdi::Rect cleared = gdi::Intersect(area, bitmap.Bounds());
     if (cleared.IsEmpty())
         return;
-    const gdi::Region difference = gdi::Combine(gdi::Region(cleared), gdi::Region(kept), gdi::RGN_DIFF);
-    gdi::Surface surface(bitmap);
-    gdi::SelectClipRgn(surface, &difference);
-    gdi::FillRect(surface, cleared, gdi::Brush { gdi::Brush::Style::Solid, { 0, 0, 0 } });
+    const gdi::Rect inner = gdi::Intersect(cleared, kept);
+    if (inner.IsEmpty()) {
+        ZeroArea(bitmap, cleared);
+        return;
+    }
+    ZeroArea(bitmap, { cleared.left, cleared.top, cleared.right, inner.top });
+    ZeroArea(bitmap, { cleared.left, inner.top, inner.left, inner.bottom });
+    ZeroArea(bitmap, { inner.right, inner.top, cleared.right, inner.bottom });
+    ZeroArea(bitmap, { cleared.left, inner.bottom, cleared.right, cleared.bottom });
 }
 
 void Blacken(gdi::Bitmap& bitmap) { ClearDifference(bitmap, bitmap.Bounds(), {}); }
@@ -149,9 +168,10 @@ void LensRenderer::ComposeLens(const PlanInputs& options, const gdi::Bitmap& Fro
         // clip, it gives the very pixels the lens image would carry there, and the grid's
         // inversions are the same there as on the image.
         gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
-            options.rop);
+            options.rop, stretch_);
         if (options.grid)
-            InvertGridOn(target, { X, Y }, options.gridDivisor, options.size, options.zoomNum, options.zoomDen);
+            InvertGridOn(
+                target, { X, Y }, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
         gdi::Bitmap& lens = LensImage(LS, !options.smooth && !sourceInside);
@@ -160,7 +180,7 @@ void LensRenderer::ComposeLens(const PlanInputs& options, const gdi::Bitmap& Fro
         } else {
             gdi::Surface canvas(lens);
             gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
-                source.size, options.rop);
+                source.size, options.rop, stretch_);
         }
         DrawLensStages(options, lens);
         gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
@@ -185,9 +205,9 @@ void LensRenderer::DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens)
     const bool halfTurnFolded
         = options.turn != QuarterTurn::None && options.flipX < 0 && options.flipY < 0 && transfer_ != nullptr;
     if (options.turn == QuarterTurn::Clockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_);
+        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_, turned_);
     else if (options.turn == QuarterTurn::Counterclockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_);
+        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_, turned_);
     if (options.grayscale)
         GrayscaleBitmap(lens);
     if (options.Mirrored() && !halfTurnFolded) {
@@ -196,10 +216,10 @@ void LensRenderer::DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens)
         const int flipY = options.flipY;
         gdi::Surface canvas(lens);
         gdi::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS, LS,
-            gdi::SRCCOPY);
+            gdi::SRCCOPY, stretch_);
     }
     if (options.grid)
-        DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen);
+        DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
 }
 
 void LensRenderer::DrawOutline(const PlanInputs& options, const gdi::Rect& square, gdi::Surface& target)
@@ -252,7 +272,7 @@ void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& Froz
     gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, options.rop);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
-    if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize))
+    if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize, smoothScratch_))
         Blacken(lens);
 }
 
@@ -260,6 +280,7 @@ void LensRenderer::ReleaseScratch()
 {
     smoothSource_ = gdi::Bitmap {};
     smoothWritten_ = {};
+    smoothScratch_ = SmoothScratch {};
 }
 
 } // namespace lupix

@@ -3,7 +3,9 @@
 #include "LensPlan.h"
 #include "LensSettings.h"
 #include "imaging/ImageOperations.h"
+#include "imaging/SmoothStretch.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/StretchScratch.h"
 
 #include <optional>
 
@@ -83,9 +85,18 @@ private:
     gdi::Region oldArea_;
     gdi::Region outline_;
     gdi::Bitmap lensImage_;
+    // What the stretches of a frame work out and would otherwise allocate anew each time.
+    gdi::StretchScratch stretch_;
+    // The bitmap a turn is drawn into; it then changes places with the lens image.
+    gdi::Bitmap turned_;
+    // The grid's masks, made again only when the lens size, zoom or pixel format changes.
+    GridMasks gridMasks_;
     // The smooth lens's source square, black outside the part the last frame wrote.
     gdi::Bitmap smoothSource_;
     gdi::Rect smoothWritten_ {};
+    // The smooth resampler's lists, tables and intermediate bitmap, made again only when the
+    // lens size or zoom changes.
+    SmoothScratch smoothScratch_;
 };
 
 // The perma window's background and transparent colour.

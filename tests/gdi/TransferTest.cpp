@@ -1,4 +1,5 @@
 #include "platform/gdi/StretchInstructions.h"
+#include "platform/gdi/StretchScratch.h"
 #include "support/Pictures.h"
 #include "support/Snapshot.h"
 
@@ -255,6 +256,49 @@ TEST(StretchBlt, MirrorsABitmapOntoItself)
     }
 }
 
+// One scratch kept over stretches of other sizes, formats, directions and mirrors, going back
+// to sizes it has seen, gives each the pixels of a stretch with none.
+TEST(StretchBlt, AKeptScratchGivesThePixelsOfAFreshOne)
+{
+    struct Case {
+        const char* name;
+        PixelFormat sourceFormat;
+        PixelFormat targetFormat;
+        int x, y, width, height;
+        int sourceX, sourceY, sourceWidth, sourceHeight;
+        bool ontoItself;
+        RasterOperation rop;
+    };
+    const Case cases[] = {
+        { "enlarging", PixelFormat::Bgr24, PixelFormat::Bgr24, 3, 2, 90, 70, 5, 4, 30, 20, false, SRCCOPY },
+        { "reducing", PixelFormat::Bgr24, PixelFormat::Bgrx32, 0, 0, 17, 13, 0, 0, 60, 50, false, SRCCOPY },
+        { "mirrored onto itself", PixelFormat::Bgr24, PixelFormat::Bgr24, 60, 50, -60, -50, 0, 0, 60, 50, true,
+            SRCCOPY },
+        { "8-bit into 24-bit", PixelFormat::Indexed8, PixelFormat::Bgr24, 1, 1, 64, 40, 2, 3, 16, 10, false,
+            NOTSRCCOPY },
+        { "enlarging wider", PixelFormat::Bgrx32, PixelFormat::Bgr24, -5, 0, 200, 30, 10, 0, 50, 15, false, SRCCOPY },
+        { "mirrored onto itself, smaller", PixelFormat::Bgr24, PixelFormat::Bgr24, 20, 0, -20, 10, 0, 0, 20, 10, true,
+            SRCCOPY },
+        { "enlarging again", PixelFormat::Bgr24, PixelFormat::Bgr24, 3, 2, 90, 70, 5, 4, 30, 20, false, SRCCOPY },
+    };
+    StretchScratch scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap source = PositionBitmap(64, 60, c.sourceFormat);
+        Bitmap fresh
+            = c.ontoItself ? PositionBitmap(64, 60, c.sourceFormat) : FilledBitmap(96, 80, kWhite, c.targetFormat);
+        Bitmap kept
+            = c.ontoItself ? PositionBitmap(64, 60, c.sourceFormat) : FilledBitmap(96, 80, kWhite, c.targetFormat);
+        Surface freshSurface(fresh);
+        Surface keptSurface(kept);
+        ASSERT_TRUE(StretchBlt(freshSurface, c.x, c.y, c.width, c.height, c.ontoItself ? fresh : source, c.sourceX,
+            c.sourceY, c.sourceWidth, c.sourceHeight, c.rop));
+        ASSERT_TRUE(StretchBlt(keptSurface, c.x, c.y, c.width, c.height, c.ontoItself ? kept : source, c.sourceX,
+            c.sourceY, c.sourceWidth, c.sourceHeight, c.rop, scratch));
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
+    }
+}
+
 TEST(StretchBlt, ClipsAndKeepsRowPadding)
 {
     const Bitmap source = PositionBitmap(3, 3, PixelFormat::Bgr24, RowOrder::BottomUp);
@@ -327,6 +371,58 @@ TEST(PlgBlt, FourQuarterTurnsGiveTheBitmapBack)
         image = std::move(turned);
     }
     EXPECT_TRUE(testing_support::SamePixels(image, original));
+}
+
+// A turn larger than the bands it is drawn in, cut by the target's edges and by a clip with a
+// hole: every pixel inside both shows the source pixel the turn puts there, and every other
+// keeps its white.
+TEST(PlgBlt, TurnsLargeBlocksPixelForPixelUnderAClip)
+{
+    constexpr int W = 200;
+    constexpr int H = 150;
+    const Bitmap source = PositionBitmap(W, H);
+    struct Case {
+        const char* name;
+        Point points[3];
+        // The source pixel that destination pixel (X, Y) less the offset shows.
+        Point (*from)(int X, int Y);
+    };
+    const Case cases[] = {
+        { "clockwise", { { H, 0 }, { H, W }, { 0, 0 } },
+            [](int X, int Y) {
+                return Point { Y, H - 1 - X };
+            } },
+        { "counter-clockwise", { { 0, W }, { 0, 0 }, { H, W } },
+            [](int X, int Y) {
+                return Point { W - 1 - Y, X };
+            } },
+        { "half turn", { { W, H }, { 0, H }, { W, 0 } },
+            [](int X, int Y) {
+                return Point { W - 1 - X, H - 1 - Y };
+            } },
+    };
+    const Point offset { 5, 10 };
+    const Region clip = Combine(Region(Rect { 0, 0, 180, 200 }), Region(Rect { 30, 40, 60, 120 }), RGN_DIFF);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap target = FilledBitmap(180, 200, kWhite, PixelFormat::Bgrx32);
+        Surface surface(target);
+        SelectClipRgn(surface, &clip);
+        Point points[3];
+        for (int k = 0; k < 3; ++k)
+            points[k] = { c.points[k].x + offset.x, c.points[k].y + offset.y };
+        ASSERT_TRUE(PlgBlt(surface, points, source, 0, 0, W, H, nullptr, 0, 0));
+        int wrong = 0;
+        for (int Y = 0; Y < target.Height(); ++Y) {
+            for (int X = 0; X < target.Width(); ++X) {
+                const Point at = c.from(X - offset.x, Y - offset.y);
+                const bool shown = clip.Contains({ X, Y }) && at.x >= 0 && at.x < W && at.y >= 0 && at.y < H;
+                const ColorRef expected = shown ? source.PixelColor(at.x, at.y) : kWhite;
+                wrong += target.PixelColor(X, Y) == expected ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(PlgBlt, RefusesMasksAndFlatParallelograms)

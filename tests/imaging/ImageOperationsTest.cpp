@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 using namespace lupix;
@@ -49,6 +50,31 @@ TEST(GrayPixel, WeighsBlue27Green53Red10)
         EXPECT_EQ(pixel[0], c.expected);
         EXPECT_EQ(pixel[1], c.expected);
         EXPECT_EQ(pixel[2], c.expected);
+    }
+}
+
+// A bitmap's rows are greyed several pixels at a time where the machine can: every pixel must
+// still get the grey GrayPixel gives it, whatever its place in the row and its bytes (the
+// extremes, where the weighted sum is largest, included), and the row padding stays.
+TEST(GrayscaleBitmap, GivesEachPixelTheGreyOfGrayPixel)
+{
+    std::mt19937 random(90);
+    for (int width : { 1, 7, 8, 9, 15, 16, 17, 23, 24, 25, 40, 333 }) {
+        SCOPED_TRACE(testing::Message() << "width " << width);
+        Bitmap bitmap(width, 3, PixelFormat::Bgr24);
+        for (int y = 0; y < bitmap.Height(); ++y) {
+            std::uint8_t* row = bitmap.ScanLine(y);
+            for (int k = 0; k < 3 * width; ++k)
+                row[k] = y == 0 ? std::uint8_t { 255 } : static_cast<std::uint8_t>(y == 1 ? random() : k % 7 * 42);
+        }
+        testing_support::SetPaddingGuards(bitmap);
+        Bitmap expected = bitmap.Clone();
+        for (int y = 0; y < expected.Height(); ++y)
+            for (int x = 0; x < width; ++x)
+                GrayPixel(expected.ScanLine(y) + 3 * x);
+        GrayscaleBitmap(bitmap);
+        EXPECT_TRUE(testing_support::SamePixels(bitmap, expected));
+        EXPECT_TRUE(testing_support::PaddingGuardsIntact(bitmap));
     }
 }
 
@@ -324,4 +350,88 @@ TEST(DrawGrid, InvertsExactlyWhatTheInvertedLinesWould)
                     DrawGrid(actual, divisor, static_cast<std::uint16_t>(size), zoom, 1);
                     ASSERT_TRUE(testing_support::SamePixels(actual, expected));
                 }
+}
+
+namespace {
+
+// A transfer that draws nothing: what a turn leaves shows as it is.
+bool DrawsNothing(
+    gdi::Surface&, const gdi::Point[3], const gdi::Bitmap&, int, int, int, int, const gdi::Bitmap*, int, int)
+{
+    return true;
+}
+
+} // namespace
+
+// One scratch kept over turns of other sizes and modes, going back to sizes it has seen,
+// gives each the pixels of a turn with none, also where the transfer leaves pixels alone.
+TEST(RotateBitmap, AKeptScratchGivesThePixelsOfAFreshOne)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::uint8_t mode;
+        PlgBltFunction transfer;
+    };
+    const Case cases[] = {
+        { "a square, clockwise", 9, 9, 1, gdi::PlgBlt },
+        { "a square, counter-clockwise", 9, 9, 4, gdi::PlgBlt },
+        { "a square, by a transfer that draws nothing", 9, 9, 1, DrawsNothing },
+        { "wider than high, half turn", 12, 5, 2, gdi::PlgBlt },
+        { "wider than high, clockwise", 12, 5, 6, gdi::PlgBlt },
+        { "a square again, clockwise", 9, 9, 1, gdi::PlgBlt },
+        { "a square again, by a transfer that draws nothing", 9, 9, 3, DrawsNothing },
+        { "copied", 7, 3, 0, gdi::PlgBlt },
+    };
+    Bitmap scratch;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap fresh = PositionBitmap(c.width, c.height);
+        Bitmap kept = PositionBitmap(c.width, c.height);
+        const Bitmap source = PositionBitmap(c.width, c.height);
+        RotateBitmap(source, fresh, c.mode, c.transfer);
+        RotateBitmap(source, kept, c.mode, c.transfer, scratch);
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
+        // Turned in place too.
+        Bitmap inPlace = PositionBitmap(c.width, c.height);
+        RotateBitmap(inPlace, inPlace, c.mode, c.transfer, scratch);
+        EXPECT_TRUE(testing_support::SamePixels(inPlace, fresh));
+    }
+}
+
+// Masks kept over grids of other sizes, zooms and formats give each the grid of masks made
+// for it alone.
+TEST(DrawGrid, KeptMasksGiveTheGridOfFreshOnes)
+{
+    struct Case {
+        const char* name;
+        int size;
+        std::uint8_t zoomNum;
+        PixelFormat format;
+    };
+    const Case cases[] = {
+        { "a zoom of 4", 40, 4, PixelFormat::Bgr24 },
+        { "a zoom of 8", 40, 8, PixelFormat::Bgr24 },
+        { "larger", 65, 8, PixelFormat::Bgr24 },
+        { "32-bit pixels", 65, 8, PixelFormat::Bgrx32 },
+        { "a zoom of 4 again", 40, 4, PixelFormat::Bgr24 },
+    };
+    GridMasks masks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int divisor = c.size / c.zoomNum + 1;
+        const auto size = static_cast<std::uint16_t>(c.size);
+        Bitmap fresh = PositionBitmap(c.size, c.size, c.format);
+        Bitmap kept = PositionBitmap(c.size, c.size, c.format);
+        DrawGrid(fresh, divisor, size, c.zoomNum, 1);
+        DrawGrid(kept, divisor, size, c.zoomNum, 1, masks);
+        EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
+        Bitmap freshOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
+        Bitmap keptOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
+        gdi::Surface freshSurface(freshOn);
+        gdi::Surface keptSurface(keptOn);
+        InvertGridOn(freshSurface, { 3, 5 }, divisor, size, c.zoomNum, 1);
+        InvertGridOn(keptSurface, { 3, 5 }, divisor, size, c.zoomNum, 1, masks);
+        EXPECT_TRUE(testing_support::SamePixels(keptOn, freshOn));
+    }
 }

@@ -715,3 +715,44 @@ TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
         }
     }
 }
+
+// One scratch kept over resamples of other sizes, zooms and contents, in an order that goes
+// back to sizes it has seen, gives each the bytes of a resample with none: nothing it keeps
+// from one resample shows in the next (the rows a shrink leaves black among them).
+TEST(SmoothStretchOverBlack, AKeptScratchGivesTheBytesOfAFreshOne)
+{
+    struct Case {
+        const char* name;
+        gdi::Rect content;
+        int sourceSide;
+        int width, height;
+    };
+    const Case cases[] = {
+        { "everything, enlarging", { 0, 0, 88, 88 }, 88, 350, 350 },
+        { "a band, enlarging", { 0, 30, 88, 50 }, 88, 350, 350 },
+        { "everything, shrinking to a quarter", { 0, 0, 396, 396 }, 396, 99, 99 },
+        { "a band, shrinking to a quarter", { 40, 150, 300, 210 }, 396, 99, 99 },
+        { "the top edge, shrinking to a quarter", { 0, 0, 396, 37 }, 396, 99, 99 },
+        { "everything again, shrinking to a quarter", { 0, 0, 396, 396 }, 396, 99, 99 },
+        { "nothing, shrinking to a quarter", { 0, 0, 0, 0 }, 396, 99, 99 },
+        { "everything, wider than high", { 0, 0, 88, 88 }, 88, 500, 120 },
+        { "everything, enlarging again", { 0, 0, 88, 88 }, 88, 350, 350 },
+    };
+    SmoothScratch scratch;
+    for (int round = 0; round < 2; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
+            Bitmap source(c.sourceSide, c.sourceSide, PixelFormat::Bgr24);
+            FillRandom(source, static_cast<std::uint32_t>(c.width + 7 * round));
+            for (int y = 0; y < source.Height(); ++y)
+                for (int x = 0; x < source.Width(); ++x)
+                    if (!c.content.Contains({ x, y }))
+                        std::memset(source.ScanLine(y) + 3 * x, 0, 3);
+            Bitmap fresh(c.width, c.height, PixelFormat::Bgr24);
+            Bitmap kept(c.width, c.height, PixelFormat::Bgr24);
+            ASSERT_TRUE(SmoothStretchOverBlack(source, c.content, fresh, 0, 0, c.sourceSide, c.sourceSide));
+            ASSERT_TRUE(SmoothStretchOverBlack(source, c.content, kept, 0, 0, c.sourceSide, c.sourceSide, scratch));
+            EXPECT_TRUE(PixelBytes(kept) == PixelBytes(fresh));
+        }
+    }
+}

@@ -190,14 +190,23 @@ namespace gdi::detail {
 
 Bitmap CopyOfArea(const Bitmap& bitmap, const Rect& area)
 {
-    Bitmap copy(static_cast<int>(area.Width()), static_cast<int>(area.Height()), bitmap.Format());
+    Bitmap copy;
+    CopyAreaInto(bitmap, area, copy);
+    return copy;
+}
+
+void CopyAreaInto(const Bitmap& bitmap, const Rect& area, Bitmap& copy)
+{
+    if (copy.Width() != area.Width() || copy.Height() != area.Height() || copy.Format() != bitmap.Format()) {
+        copy = Bitmap {};
+        copy = Bitmap(static_cast<int>(area.Width()), static_cast<int>(area.Height()), bitmap.Format());
+    }
     copy.MutableColorTable() = bitmap.ColorTable();
     const std::size_t bytes = static_cast<std::size_t>(area.Width()) * BytesPerPixel(bitmap.Format());
     for (int y = 0; y < copy.Height(); ++y)
         std::memcpy(copy.ScanLine(y),
             bitmap.ScanLine(area.top + y) + static_cast<std::ptrdiff_t>(area.left) * BytesPerPixel(bitmap.Format()),
             bytes);
-    return copy;
 }
 
 void InvertSpan(std::uint8_t* pixels, PixelFormat format, int count)

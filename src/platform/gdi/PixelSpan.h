@@ -40,6 +40,9 @@ namespace gdi::detail {
 // A copy of `area` (which must lie inside the bitmap) as a bitmap of its own, same format and
 // colour table. Transfers read through such a copy when source and destination share pixels.
 Bitmap CopyOfArea(const Bitmap& bitmap, const Rect& area);
+// The same copy made into `copy`, whose pixels are reused when it has the area's size and the
+// bitmap's format already.
+void CopyAreaInto(const Bitmap& bitmap, const Rect& area, Bitmap& copy);
 
 // Inverts the colour bits of count pixels in place (the fourth byte of 32-bit pixels stays).
 void InvertSpan(std::uint8_t* pixels, PixelFormat format, int count);

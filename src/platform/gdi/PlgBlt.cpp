@@ -100,7 +100,10 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     const int targetBytes = BytesPerPixel(target.Format());
     const auto fromPixels = detail::SourceOf(*from);
     const auto toPixels = detail::SourceOf(target);
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(area.Width()) * sourceBytes);
+    // Source pixels are gathered a chunk at a time into a buffer on the stack, so a transfer
+    // allocates nothing for its rows however wide they are.
+    constexpr int kChunkPixels = 1024;
+    alignas(16) std::uint8_t buffer[kChunkPixels * 4];
     const Int128 denominator = map.Denominator();
     // When a step to the right moves the source position by whole pixels (every quarter or
     // half turn at unit scale), the source pixel can be stepped instead of divided out.
@@ -114,7 +117,7 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
         const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
             + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
         const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dv) * from->Stride() + du * sourceBytes;
-        std::uint8_t* out = buffer.data();
+        std::uint8_t* out = buffer;
         switch (sourceBytes) {
         case 3:
             for (int k = 0; k < count; ++k, in += step, out += 3)
@@ -132,43 +135,79 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
     };
     auto put = [&](int row, int runStart, int runLength) {
         std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
-        detail::ConvertSpan(buffer.data(), fromPixels, out, toPixels, runLength, detail::Inversion::None);
+        detail::ConvertSpan(buffer, fromPixels, out, toPixels, runLength, detail::Inversion::None);
         destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
     };
 
-    destination.ForEachDrawableRect(area, [&](const Rect& piece) {
-        for (int row = piece.top; row < piece.bottom; ++row) {
-            if (wholeSteps) {
-                // The columns whose source pixel lies in the block, solved per axis: with a
-                // step of s block pixels per column from p, column k is inside while
-                // low <= p + s k < high.
-                const auto u = static_cast<std::int64_t>(FloorDiv(map.NumeratorU(piece.left, row), denominator));
-                const auto v = static_cast<std::int64_t>(FloorDiv(map.NumeratorV(piece.left, row), denominator));
-                std::int64_t first = 0;
-                std::int64_t last = std::int64_t { piece.right } - piece.left;
-                auto narrow = [&first, &last](std::int64_t p, std::int64_t step, std::int64_t low, std::int64_t high) {
-                    if (step == 0) {
-                        if (p < low || p >= high)
-                            last = first;
-                        return;
-                    }
-                    // k > (low - p - 1) / step and k < (high - p) / step, or the reverse for a
-                    // negative step.
-                    const std::int64_t a = step > 0 ? low - p : p - high + 1;
-                    const std::int64_t b = step > 0 ? high - p : p - low + 1;
-                    const std::int64_t s = step > 0 ? step : -step;
-                    first = std::max(first, static_cast<std::int64_t>(FloorDiv(a + s - 1, s)));
-                    last = std::min(last, static_cast<std::int64_t>(FloorDiv(b + s - 1, s)));
-                };
-                narrow(u, stepU, block.left, block.right);
-                narrow(v, stepV, block.top, block.bottom);
-                if (first >= last)
-                    continue;
-                const int runLength = static_cast<int>(last - first);
-                gather(u + stepU * first, v + stepV * first, stepU, stepV, runLength);
-                put(row, static_cast<int>(piece.left + first), runLength);
-                continue;
+    // A row's source pixels under whole steps: those of columns piece.left + [first, last),
+    // starting at block pixel (u, v).
+    struct RowSource {
+        std::int64_t u;
+        std::int64_t v;
+        std::int64_t first;
+        std::int64_t last;
+    };
+    auto rowSource = [&](const Rect& piece, int row) {
+        // The columns whose source pixel lies in the block, solved per axis: with a step of s
+        // block pixels per column from p, column k is inside while low <= p + s k < high.
+        RowSource source { static_cast<std::int64_t>(FloorDiv(map.NumeratorU(piece.left, row), denominator)),
+            static_cast<std::int64_t>(FloorDiv(map.NumeratorV(piece.left, row), denominator)), 0,
+            std::int64_t { piece.right } - piece.left };
+        auto narrow = [&source](std::int64_t p, std::int64_t step, std::int64_t low, std::int64_t high) {
+            if (step == 0) {
+                if (p < low || p >= high)
+                    source.last = source.first;
+                return;
             }
+            // k > (low - p - 1) / step and k < (high - p) / step, or the reverse for a
+            // negative step.
+            const std::int64_t a = step > 0 ? low - p : p - high + 1;
+            const std::int64_t b = step > 0 ? high - p : p - low + 1;
+            const std::int64_t s = step > 0 ? step : -step;
+            source.first = std::max(source.first, static_cast<std::int64_t>(FloorDiv(a + s - 1, s)));
+            source.last = std::min(source.last, static_cast<std::int64_t>(FloorDiv(b + s - 1, s)));
+        };
+        narrow(source.u, stepU, block.left, block.right);
+        narrow(source.v, stepV, block.top, block.bottom);
+        return source;
+    };
+    // A turn reads a source column for each destination row. Rows are done in bands, a short
+    // stretch of columns of every row of the band at a time, so that the source lines the band
+    // reads are read again from the cache rather than from memory; each pixel is written once,
+    // from its own source pixel, whatever the order.
+    constexpr int kBandRows = 16;
+    constexpr int kBandColumns = 64;
+
+    destination.ForEachDrawableRect(area, [&](const Rect& piece) {
+        if (wholeSteps) {
+            for (int top = piece.top; top < piece.bottom; top += kBandRows) {
+                const int rows = std::min(kBandRows, piece.bottom - top);
+                RowSource sources[kBandRows];
+                std::int64_t begin = INT64_MAX;
+                std::int64_t end = INT64_MIN;
+                for (int r = 0; r < rows; ++r) {
+                    sources[r] = rowSource(piece, top + r);
+                    if (sources[r].first < sources[r].last) {
+                        begin = std::min(begin, sources[r].first);
+                        end = std::max(end, sources[r].last);
+                    }
+                }
+                for (std::int64_t k = begin; k < end; k += kBandColumns) {
+                    for (int r = 0; r < rows; ++r) {
+                        const RowSource& source = sources[r];
+                        const std::int64_t from = std::max(source.first, k);
+                        const std::int64_t to = std::min(source.last, k + kBandColumns);
+                        if (from >= to)
+                            continue;
+                        const int runLength = static_cast<int>(to - from);
+                        gather(source.u + stepU * from, source.v + stepV * from, stepU, stepV, runLength);
+                        put(top + r, static_cast<int>(piece.left + from), runLength);
+                    }
+                }
+            }
+            return;
+        }
+        for (int row = piece.top; row < piece.bottom; ++row) {
             int runStart = -1;
             int runLength = 0;
             for (int column = piece.left; column < piece.right; ++column) {
@@ -180,7 +219,12 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                         runStart = column;
                     const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
                         + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
-                    std::memcpy(buffer.data() + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
+                    if (runLength == kChunkPixels) {
+                        put(row, runStart, runLength);
+                        runStart += runLength;
+                        runLength = 0;
+                    }
+                    std::memcpy(buffer + static_cast<std::size_t>(runLength) * sourceBytes, in, sourceBytes);
                     ++runLength;
                 } else if (runStart >= 0) {
                     break; // a row crosses a parallelogram once

@@ -30,15 +30,17 @@ using stretch::SourceRun;
 }
 
 template <int SourceBytes, int TargetBytes>
-ShufflePlan PlanShuffles(
-    const SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows)
+void PlanShufflesInto(
+    ShufflePlan& plan, const SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows)
 {
     assert(Monotonic(columns, count));
-    ShufflePlan plan;
     plan.blockBytes = blockBytes;
+    plan.windowBytes = blockBytes;
+    plan.aligned = 0;
     plan.bytes = count * TargetBytes;
+    plan.windows.clear();
     if (plan.bytes < 16)
-        return plan;
+        return;
     const bool masked = blockBytes == 64;
     plan.aligned = masked ? 0 : plan.bytes / 16;
     const int blocks = masked ? (plan.bytes + 63) / 64 : plan.aligned + (plan.bytes % 16 != 0 ? 1 : 0);
@@ -55,17 +57,19 @@ ShufflePlan PlanShuffles(
         widest = std::max(widest, (first < last ? last - first : first - last) + 1);
     }
     if (widest * SourceBytes > maxWindows * blockBytes)
-        return plan;
+        return;
     plan.windowBytes = widest * SourceBytes > blockBytes ? 2 * blockBytes : blockBytes;
     if (sourceRowBytes < static_cast<std::size_t>(plan.windowBytes))
-        return plan;
+        return;
 
     // The source byte of every destination byte of the blocks. A byte that has none (the
     // fourth of a 32-bit pixel from 24 bits, or one past the row, which is not stored) lies so
     // far before every window that its pick saturates to 0x80.
     constexpr std::int32_t kNoSource = INT32_MIN / 2;
     const int covered = masked ? 64 * blocks : plan.bytes;
-    const auto sources = std::make_unique_for_overwrite<std::int32_t[]>(static_cast<std::size_t>(covered) + 4);
+    if (plan.sources.size() < static_cast<std::size_t>(covered) + 4)
+        plan.sources.resize(static_cast<std::size_t>(covered) + 4);
+    std::int32_t* const sources = plan.sources.data();
     if constexpr (TargetBytes == 1) {
         for (int pixel = 0; pixel < count; ++pixel)
             sources[static_cast<std::size_t>(pixel)] = columns[pixel].begin;
@@ -74,10 +78,10 @@ ShufflePlan PlanShuffles(
         // pixel's first, written after it.
         const __m128i channels = _mm_setr_epi32(0, 1, 2, SourceBytes == 3 && TargetBytes == 4 ? kNoSource : 3);
         for (int pixel = 0; pixel < count; ++pixel)
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(sources.get() + pixel * TargetBytes),
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(sources + pixel * TargetBytes),
                 _mm_add_epi32(_mm_set1_epi32(columns[pixel].begin * SourceBytes), channels));
     }
-    std::fill(sources.get() + plan.bytes, sources.get() + covered + 4, kNoSource);
+    std::fill(sources + plan.bytes, sources + covered + 4, kNoSource);
 
     const bool farPicks = plan.TwoWindows() && !masked;
     plan.windows.resize(static_cast<std::size_t>(blocks));
@@ -91,7 +95,7 @@ ShufflePlan PlanShuffles(
         // Picks are source bytes less the window, packed to bytes with signed saturation.
         const __m128i start = _mm_set1_epi32(window);
         for (int part = 0; part < blockBytes; part += 16) {
-            const auto* in = reinterpret_cast<const __m128i*>(sources.get() + target + part);
+            const auto* in = reinterpret_cast<const __m128i*>(sources + target + part);
             auto quarter = [in, start](int q) { return _mm_sub_epi32(_mm_loadu_si128(in + q), start); };
             const __m128i picks
                 = _mm_packs_epi16(_mm_packs_epi32(quarter(0), quarter(1)), _mm_packs_epi32(quarter(2), quarter(3)));
@@ -108,6 +112,14 @@ ShufflePlan PlanShuffles(
             _mm_store_si128(reinterpret_cast<__m128i*>(plan.FarPicks(block)), _mm_subs_epi8(picks, _mm_set1_epi8(16)));
         }
     }
+}
+
+template <int SourceBytes, int TargetBytes>
+ShufflePlan PlanShuffles(
+    const SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows)
+{
+    ShufflePlan plan;
+    PlanShufflesInto<SourceBytes, TargetBytes>(plan, columns, count, sourceRowBytes, blockBytes, maxWindows);
     return plan;
 }
 
@@ -122,9 +134,19 @@ ShufflePlanner ShufflePlannerFor(int sourceBytes, int targetBytes)
     return targetBytes == 3 ? PlanShuffles<4, 3> : PlanShuffles<4, 4>;
 }
 
+ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes)
+{
+    if (sourceBytes == 1 || targetBytes == 1)
+        return sourceBytes == targetBytes ? PlanShufflesInto<1, 1> : nullptr;
+    if (sourceBytes == 3)
+        return targetBytes == 3 ? PlanShufflesInto<3, 3> : PlanShufflesInto<3, 4>;
+    return targetBytes == 3 ? PlanShufflesInto<4, 3> : PlanShufflesInto<4, 4>;
+}
+
 #else
 
 ShufflePlanner ShufflePlannerFor(int, int) { return nullptr; }
+ShufflePlanFiller ShufflePlanFillerFor(int, int) { return nullptr; }
 
 #endif
 

@@ -34,6 +34,9 @@ struct ShufflePlan {
     int bytes = 0;
     std::vector<std::int32_t> windows;
     std::vector<PickLine> storage; // picks, then farPicks
+    // The planner's list of the source byte of every destination byte, kept with the plan so
+    // that planning again into the same plan allocates nothing.
+    std::vector<std::int32_t> sources;
 
     int Blocks() const { return static_cast<int>(windows.size()); }
     bool TwoWindows() const { return windowBytes > blockBytes; }
@@ -69,5 +72,11 @@ using ShufflePlanner = ShufflePlan (*)(
 // 1 with 1, or 3 and 4 in any pair); nullptr for another pair, or where this machine has no
 // shuffle instructions.
 ShufflePlanner ShufflePlannerFor(int sourceBytes, int targetBytes);
+
+// The same planning into a plan kept from before, whose storage it reuses: planning a row no
+// longer than one before allocates nothing. Every field of the plan is replaced.
+using ShufflePlanFiller = void (*)(ShufflePlan& plan, const stretch::SourceRun* columns, int count,
+    std::size_t sourceRowBytes, int blockBytes, int maxWindows);
+ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes);
 
 } // namespace gdi

@@ -61,11 +61,20 @@ void FillRuns(SourceRun* runs, std::int64_t count, bool enlarging, Int128 firstN
 
 } // namespace
 
+SourceRun* RunBuffer::Reserve(std::size_t count)
+{
+    if (count > capacity_) {
+        runs_ = std::make_unique_for_overwrite<SourceRun[]>(count);
+        capacity_ = count;
+    }
+    return runs_.get();
+}
+
 // destinationStart and destinationLength (> 0) are in device pixels; sourceStart and
 // sourceLength (> 0) in source pixels; visibleLength is the destination bitmap's extent and
-// sourceLimit the source bitmap's.
+// sourceLimit the source bitmap's. The runs are written into `storage`.
 Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, std::int64_t sourceStart,
-    std::int64_t sourceLength, bool mirror, int visibleLength, int sourceLimit)
+    std::int64_t sourceLength, bool mirror, int visibleLength, int sourceLimit, RunBuffer& storage)
 {
     Axis axis;
     const std::int64_t begin = std::max<std::int64_t>(destinationStart, 0);
@@ -106,14 +115,14 @@ Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, st
     const auto fedCount = static_cast<std::int64_t>(fedEnd - fed);
     axis.first = static_cast<int>(begin + fed);
     axis.last = static_cast<int>(begin + fedEnd);
-    axis.runs = std::make_unique_for_overwrite<SourceRun[]>(static_cast<std::size_t>(fedCount));
+    axis.runs = storage.Reserve(static_cast<std::size_t>(fedCount));
     const Int128 skip = fed * step;
     if (n <= kSmallExtent && m <= kSmallExtent)
-        FillRuns<SteppedQuotient<std::int64_t>>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip,
+        FillRuns<SteppedQuotient<std::int64_t>>(axis.runs, fedCount, enlarging, firstNumerator + skip,
             lastNumerator + skip, step, denominator, sourceStart, sourceLimit);
     else
-        FillRuns<SteppedQuotient<Int128>>(axis.runs.get(), fedCount, enlarging, firstNumerator + skip,
-            lastNumerator + skip, step, denominator, sourceStart, sourceLimit);
+        FillRuns<SteppedQuotient<Int128>>(axis.runs, fedCount, enlarging, firstNumerator + skip, lastNumerator + skip,
+            step, denominator, sourceStart, sourceLimit);
     return axis;
 }
 

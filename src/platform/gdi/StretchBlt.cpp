@@ -1,6 +1,7 @@
 #include "PixelSpan.h"
 #include "StretchAxis.h"
 #include "StretchRows.h"
+#include "StretchScratch.h"
 #include "StretchShuffle.h"
 #include "Transfer.h"
 
@@ -19,13 +20,13 @@ using namespace stretch;
 struct ByteTransfer {
     CombineRowFunction combine = nullptr;
     PickRowFunction pick = nullptr;
-    ShufflePlanner plan = nullptr;
+    ShufflePlanFiller plan = nullptr;
 };
 
 template <int SourceBytes, int TargetBytes> ByteTransfer ByteTransferOf()
 {
     return { CombineRow<SourceBytes, TargetBytes>, PickRow<SourceBytes, TargetBytes>,
-        ShufflePlannerFor(SourceBytes, TargetBytes) };
+        ShufflePlanFillerFor(SourceBytes, TargetBytes) };
 }
 
 ByteTransfer ByteTransferFor(PixelFormat from, PixelFormat to)
@@ -42,6 +43,14 @@ ByteTransfer ByteTransferFor(PixelFormat from, PixelFormat to)
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
     int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop)
 {
+    StretchScratch scratch;
+    return StretchBlt(
+        destination, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop, scratch);
+}
+
+bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
+    int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop, StretchScratch& scratch)
+{
     if (rop != SRCCOPY && rop != NOTSRCCOPY)
         return false;
     if (width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
@@ -51,10 +60,10 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     Bitmap& target = destination.Target();
     Axis columns = BuildAxis(start(std::int64_t { x } + destination.ViewportOrigin().x, width), length(width),
         start(sourceX, sourceWidth), length(sourceWidth), (width < 0) != (sourceWidth < 0), target.Width(),
-        source.Width());
+        source.Width(), scratch.columns);
     Axis rows = BuildAxis(start(std::int64_t { y } + destination.ViewportOrigin().y, height), length(height),
         start(sourceY, sourceHeight), length(sourceHeight), (height < 0) != (sourceHeight < 0), target.Height(),
-        source.Height());
+        source.Height(), scratch.rows);
     const Rect area { columns.first, rows.first, columns.last, rows.last };
     if (area.IsEmpty())
         return true;
@@ -62,7 +71,6 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     // Mirroring a bitmap onto itself reads pixels that the same call overwrites: read from a
     // copy of the part that is read.
     const Bitmap* from = &source;
-    Bitmap copy;
     if (&source == &target) {
         Rect read { INT32_MAX, INT32_MAX, 0, 0 };
         for (const SourceRun& run : columns.Runs()) {
@@ -73,12 +81,12 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
             read.top = std::min(read.top, run.begin);
             read.bottom = std::max(read.bottom, run.begin + run.count);
         }
-        copy = detail::CopyOfArea(source, read);
+        detail::CopyAreaInto(source, read, scratch.copy);
         for (SourceRun& run : columns.Runs())
             run.begin -= read.left;
         for (SourceRun& run : rows.Runs())
             run.begin -= read.top;
-        from = &copy;
+        from = &scratch.copy;
     }
 
     const int sourceBytes = BytesPerPixel(from->Format());
@@ -94,13 +102,14 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     const bool picking = bytes.pick != nullptr && length(width) >= length(sourceWidth);
     // Rows that do not reduce take one source row each.
     const bool pickingRows = picking && length(height) >= length(sourceHeight);
-    ShufflePlan plan;
+    ShufflePlan& plan = scratch.plan;
+    plan.windows.clear();
     ShuffleRowsFunction shuffle = nullptr;
     if (pickingRows && bytes.plan != nullptr) {
         const int blockBytes = ShuffleBlockBytes();
-        plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), blockBytes, 2);
+        bytes.plan(plan, columns.runs, static_cast<int>(area.Width()), from->RowBytes(), blockBytes, 2);
         if (plan.windows.empty() && blockBytes > 16) // a source row shorter than a wide window
-            plan = bytes.plan(columns.runs.get(), static_cast<int>(area.Width()), from->RowBytes(), 16, 2);
+            bytes.plan(plan, columns.runs, static_cast<int>(area.Width()), from->RowBytes(), 16, 2);
         shuffle = ShuffleRowsFor(plan);
         if (shuffle == nullptr)
             plan.windows.clear();
@@ -111,17 +120,17 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     const auto fromPixels = detail::SourceOf(*from);
     const auto toPixels = detail::SourceOf(target);
     const auto inversion = rop == NOTSRCCOPY ? detail::Inversion::Invert : detail::Inversion::None;
-    std::vector<std::uint8_t> buffer(
-        bytes.combine != nullptr ? 0 : static_cast<std::size_t>(area.Width()) * sourceBytes);
+    std::vector<std::uint8_t>& buffer = scratch.buffer;
+    if (bytes.combine == nullptr && buffer.size() < static_cast<std::size_t>(area.Width()) * sourceBytes)
+        buffer.resize(static_cast<std::size_t>(area.Width()) * sourceBytes);
 
     destination.ForEachDrawableRect(area, [&](const Rect& piece) {
         const int count = static_cast<int>(piece.Width());
         const int left = piece.left - area.left;
         const int right = piece.right - area.left;
-        const SourceRun* pieceColumns = columns.runs.get() + left;
-        const PieceRows pieceRows { rows.runs.get() + (piece.top - rows.first), static_cast<int>(piece.Height()),
-            sourceRow0, sourceStride,
-            targetRow0 + piece.top * targetStride + static_cast<std::ptrdiff_t>(area.left) * targetBytes,
+        const SourceRun* pieceColumns = columns.runs + left;
+        const PieceRows pieceRows { rows.runs + (piece.top - rows.first), static_cast<int>(piece.Height()), sourceRow0,
+            sourceStride, targetRow0 + piece.top * targetStride + static_cast<std::ptrdiff_t>(area.left) * targetBytes,
             targetStride };
         if (pickingRows) {
             const PieceCover cover = CoverOf(plan, targetBytes, left, right);

@@ -13,6 +13,15 @@ using namespace gdi;
 
 namespace {
 
+// A new plan for a row, from the planner of that pair of formats.
+ShufflePlan Planned(int sourceBytes, int targetBytes, const stretch::SourceRun* columns, int count,
+    std::size_t sourceRowBytes, int blockBytes, int maxWindows)
+{
+    ShufflePlan plan;
+    ShufflePlanFillerFor(sourceBytes, targetBytes)(plan, columns, count, sourceRowBytes, blockBytes, maxWindows);
+    return plan;
+}
+
 // Block `block` of a plan applied to a source row the way the shuffles apply it: a sixteen-byte
 // shuffle gives zero for a pick with its high bit set, and ORs in the far window's bytes; a
 // 64-byte permute reads the low six bits of a pick, seven with two windows.
@@ -43,7 +52,7 @@ bool PlanAndCheck(const std::vector<stretch::SourceRun>& columns, int sourceByte
 {
     const int count = static_cast<int>(columns.size());
     const ShufflePlan plan
-        = ShufflePlannerFor(sourceBytes, targetBytes)(columns.data(), count, row.size(), blockBytes, maxWindows);
+        = Planned(sourceBytes, targetBytes, columns.data(), count, row.size(), blockBytes, maxWindows);
     if (plan.Blocks() == 0)
         return false;
     EXPECT_LE(plan.windowBytes, maxWindows * blockBytes);
@@ -112,7 +121,10 @@ TEST(GdiShufflePlan, EveryBlockPicksItsSourcePixelsBytes)
 
 TEST(GdiShufflePlan, RefusesShortRowsAndBlocksThatReachTooFar)
 {
-    const ShufflePlanner plan = ShufflePlannerFor(1, 1);
+    const auto plan
+        = [](const stretch::SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows) {
+              return Planned(1, 1, columns, count, sourceRowBytes, blockBytes, maxWindows);
+          };
     std::vector<stretch::SourceRun> columns(16, { 0, 1 });
     EXPECT_EQ(plan(columns.data(), 15, 64, 16, 2).Blocks(), 0) << "under sixteen bytes";
 

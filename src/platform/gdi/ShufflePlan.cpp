@@ -114,25 +114,7 @@ void PlanShufflesInto(
     }
 }
 
-template <int SourceBytes, int TargetBytes>
-ShufflePlan PlanShuffles(
-    const SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows)
-{
-    ShufflePlan plan;
-    PlanShufflesInto<SourceBytes, TargetBytes>(plan, columns, count, sourceRowBytes, blockBytes, maxWindows);
-    return plan;
-}
-
 } // namespace
-
-ShufflePlanner ShufflePlannerFor(int sourceBytes, int targetBytes)
-{
-    if (sourceBytes == 1 || targetBytes == 1)
-        return sourceBytes == targetBytes ? PlanShuffles<1, 1> : nullptr;
-    if (sourceBytes == 3)
-        return targetBytes == 3 ? PlanShuffles<3, 3> : PlanShuffles<3, 4>;
-    return targetBytes == 3 ? PlanShuffles<4, 3> : PlanShuffles<4, 4>;
-}
 
 ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes)
 {
@@ -145,7 +127,6 @@ ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes)
 
 #else
 
-ShufflePlanner ShufflePlannerFor(int, int) { return nullptr; }
 ShufflePlanFiller ShufflePlanFillerFor(int, int) { return nullptr; }
 
 #endif

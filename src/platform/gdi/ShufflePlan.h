@@ -65,18 +65,15 @@ struct ShufflePlan {
 // block needs it and maxWindows is 2. The plan has no blocks when the row is under sixteen
 // bytes, when the source row is shorter than a window, or when some block's source pixels lie
 // further apart than maxWindows windows hold.
-using ShufflePlanner = ShufflePlan (*)(
-    const stretch::SourceRun* columns, int count, std::size_t sourceRowBytes, int blockBytes, int maxWindows);
+//
+// The plan is filled in place, reusing its storage: planning a row no longer than one before
+// allocates nothing. Every field of the plan is replaced.
+using ShufflePlanFiller = void (*)(ShufflePlan& plan, const stretch::SourceRun* columns, int count,
+    std::size_t sourceRowBytes, int blockBytes, int maxWindows);
 
 // The planner for a pair of formats that move bytes (sourceBytes and targetBytes of 1, 3 or 4:
 // 1 with 1, or 3 and 4 in any pair); nullptr for another pair, or where this machine has no
 // shuffle instructions.
-ShufflePlanner ShufflePlannerFor(int sourceBytes, int targetBytes);
-
-// The same planning into a plan kept from before, whose storage it reuses: planning a row no
-// longer than one before allocates nothing. Every field of the plan is replaced.
-using ShufflePlanFiller = void (*)(ShufflePlan& plan, const stretch::SourceRun* columns, int count,
-    std::size_t sourceRowBytes, int blockBytes, int maxWindows);
 ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes);
 
 } // namespace gdi

@@ -2,10 +2,24 @@
 
 #include "platform/gdi/Gdi.h"
 
-// What a drag needs from the desktop it runs on: the screen as a surface, a snapshot of it,
+#include <functional>
+#include <string>
+
+// What a lens needs from the desktop it runs on: the screen as a surface, a snapshot of it,
 // the pointer, and the two windows' looks. The desktop shell implements it
 // on X11; tests implement it with a bitmap for a screen.
 namespace lupix {
+
+// The answer to a request for a snapshot: the copy of the whole screen, or why there is none,
+// as the end of a sentence ("the desktop refused the screenshot").
+struct SnapshotAnswer {
+    gdi::Bitmap snapshot;
+    std::string failure;
+
+    bool Succeeded() const { return failure.empty(); }
+};
+
+using SnapshotDone = std::function<void(SnapshotAnswer)>;
 
 class Desktop {
 public:
@@ -19,9 +33,12 @@ public:
     // Shows the screen surface inside `shape` (the lens), over every window, and nothing of it
     // elsewhere; pixels drawn since the last call reach the screen.
     virtual void Present(const gdi::Region& shape) = 0;
-    // A copy of the whole screen, taken after everything Lupix itself shows is hidden. Parts of
-    // the screen that no monitor shows are black in it.
-    virtual gdi::Bitmap CaptureScreen() = 0;
+    // Asks for a copy of the whole screen, taken after everything Lupix itself shows is
+    // hidden, while the screen surface is held; the surface's pixels become the copy's. Parts
+    // of the screen that no monitor shows are black in it. `done` runs exactly once: from inside
+    // the call where the desktop copies the screen itself (X11), or later, from the event loop,
+    // where a compositor has to be asked. A copy that cannot be made at once may also throw.
+    virtual void RequestSnapshot(SnapshotDone done) = 0;
 
     virtual gdi::Point GetCursorPos() = 0;
     // Mouse moves anywhere on the screen reach the main window until released.

@@ -227,7 +227,7 @@ void TKORAzoomform::ApplySettings(const LensSettings& settings)
         DontRotate->SetChecked(true);
     ShowSettings();
     if (settings_.PermaMode != permaModeBefore)
-        drag_.PermaModeChanged();
+        lens_.PermaModeChanged();
 }
 
 void TKORAzoomform::ShowSettings()

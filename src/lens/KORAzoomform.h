@@ -3,9 +3,9 @@
 #include "Controls.h"
 #include "Desktop.h"
 #include "LensControl.h"
-#include "LensDrag.h"
 #include "LensOptions.h"
 #include "LensSettings.h"
+#include "LensStateMachine.h"
 #include "MenuItem.h"
 #include "platform/gdi/Gdi.h"
 
@@ -96,9 +96,9 @@ public:
     // Ends the program once the current event has been handled; set by the desktop shell.
     std::function<void()> ApplicationTerminate;
 
-    // The drag and PermaMode. The desktop shell sets the desktop before the first event and
+    // The lens and PermaMode. The desktop shell sets the desktop before the first event and
     // calls FormMouseMove for moves over the main window only while MovesConnected().
-    void SetDesktop(Desktop* desktop) { drag_.SetDesktop(desktop); }
+    void SetDesktop(Desktop* desktop) { lens_.SetDesktop(desktop); }
     void FormMouseDown(MouseButton button, ShiftState shift);
     void FormMouseMove(ShiftState shift);
     void FormMouseUp(MouseButton button, ShiftState shift);
@@ -106,11 +106,11 @@ public:
     void PermaMode1Click(MenuItem& sender);
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
-    bool MovesConnected() const { return drag_.Dragging(); }
+    bool MovesConnected() const { return lens_.Following(); }
     // Whether a press with `shift` held starts a drag: the left button, a desktop to drag on,
     // and a size field that holds a number.
     bool PressStartsDrag(ShiftState shift) const;
-    bool HoldsSnapshot() const { return drag_.HoldsSnapshot(); }
+    bool HoldsSnapshot() const { return lens_.HoldsSnapshot(); }
 
     // While the lens is up: a control from the wheel or the keyboard. Each change goes through
     // the handler the menu, the size field or a preset label would run, so the marks and every
@@ -120,10 +120,10 @@ public:
     // now, as a press would, and the lens follows the pointer without a button; pressed again,
     // or at a left press, that lens ends as a release would.
     void HotkeyPressed();
-    // Between a press, or the shortcut, and the end of that lens.
-    bool LensUp() const { return drag_.Dragging(); }
-    bool HotkeyLensUp() const { return hotkeyLens_ && drag_.Dragging(); }
-    const LensDrag& Drag() const { return drag_; }
+    // Between the snapshot's arrival after a press, or the shortcut, and the end of that lens.
+    bool LensUp() const { return lens_.Following(); }
+    bool HotkeyLensUp() const { return lens_.State() == LensState::FollowingShortcut; }
+    const LensStateMachine& Lens() const { return lens_; }
 
 private:
     void BuildDesign();
@@ -133,18 +133,13 @@ private:
     MenuItem* FlagItem(LensFlag flag);
 
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
-    // size field blocks it the field closes and the lens comes up at the pointer.
-    void StartLens(ShiftState shift);
+    // size field blocks it the field closes and the snapshot is asked for.
+    void StartLens(ShiftState shift, LensTrigger trigger);
     // The size as the size field would take it, with the field showing it.
     void SetSizeThroughField(int size);
 
     LensSettings settings_;
-    LensDrag drag_ { settings_, Timer1 };
-    // The lens up came from the shortcut, not from a press (while it is up: a drag that fails
-    // ends without clearing it).
-    bool hotkeyLens_ = false;
-    // The left press that ended a hotkey lens: its release belongs to it.
-    bool releaseEndsNothing_ = false;
+    LensStateMachine lens_ { settings_, Timer1 };
 };
 
 // The lens size that a size field text stands for: a decimal integer with an optional sign,

@@ -6,21 +6,20 @@ namespace lupix {
 
 void TKORAzoomform::FormMouseDown(MouseButton button, ShiftState shift)
 {
-    releaseEndsNothing_ = false;
-    if (HotkeyLensUp()) {
-        // A left click ends the shortcut's lens as a release would; nothing else starts.
-        if (button == MouseButton::Left) {
-            hotkeyLens_ = false;
-            releaseEndsNothing_ = true;
-            drag_.Release();
-        }
+    switch (lens_.State()) {
+    case LensState::FollowingShortcut:
+    case LensState::WaitingForSnapshot:
+        // A left click ends the shortcut's lens as a release would, also one whose snapshot is
+        // still awaited; its own release then finds no drag to end. Nothing else starts.
+        if (button == MouseButton::Left)
+            lens_.Release(LensTrigger::Shortcut);
         return;
+    default:
+        StartLens(shift, LensTrigger::Button);
     }
-    hotkeyLens_ = false;
-    StartLens(shift);
 }
 
-void TKORAzoomform::StartLens(ShiftState shift)
+void TKORAzoomform::StartLens(ShiftState shift, LensTrigger trigger)
 {
     // Every press stops the timer that repaints a kept lens, also one that starts nothing.
     Timer1.SetEnabled(false);
@@ -28,32 +27,26 @@ void TKORAzoomform::StartLens(ShiftState shift)
         return;
     if (Edit1.visible)
         ChangeSize1->Click();
-    drag_.Press();
+    lens_.Press(trigger);
 }
 
 bool TKORAzoomform::PressStartsDrag(ShiftState shift) const
 {
     // A size field that is no number blocks the drag.
-    return shift.left && drag_.GetDesktop() != nullptr && Edit1.fontColor != clRed;
+    return shift.left && lens_.GetDesktop() != nullptr && Edit1.fontColor != clRed;
 }
 
 void TKORAzoomform::FormMouseMove(ShiftState shift)
 {
     // The shortcut's lens follows the pointer with no button held.
     if (shift.left || HotkeyLensUp())
-        drag_.Move();
+        lens_.Move();
 }
 
 void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
 {
-    if (button != MouseButton::Left)
-        return;
-    if (releaseEndsNothing_) {
-        releaseEndsNothing_ = false;
-        return;
-    }
-    if (!HotkeyLensUp())
-        drag_.Release();
+    if (button == MouseButton::Left)
+        lens_.Release(LensTrigger::Button);
 }
 
 void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
@@ -61,9 +54,9 @@ void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
 void TKORAzoomform::PermaMode1Click(MenuItem& sender)
 {
     settings_.PermaMode = sender.Checked();
-    drag_.PermaModeChanged();
+    lens_.PermaModeChanged();
 }
 
-void TKORAzoomform::FormClose() { drag_.Close(); }
+void TKORAzoomform::FormClose() { lens_.Close(); }
 
 } // namespace lupix

@@ -17,7 +17,7 @@ int SizeStep(int size) { return std::max(1, static_cast<int>(std::lround(size * 
 
 void TKORAzoomform::LensControlUsed(LensControl control)
 {
-    if (!drag_.Dragging())
+    if (!lens_.Following())
         return;
     switch (control) {
     case LensControl::ZoomIn:
@@ -60,12 +60,11 @@ void TKORAzoomform::LensControlUsed(LensControl control)
         Label4.Click();
         break;
     case LensControl::End:
-        hotkeyLens_ = false;
-        drag_.Cancel();
+        lens_.End();
         return;
     }
     // The change shows now, not at the next move of the pointer.
-    drag_.Move();
+    lens_.Move();
 }
 
 void TKORAzoomform::SetSizeThroughField(int size)
@@ -80,17 +79,19 @@ void TKORAzoomform::SetSizeThroughField(int size)
 
 void TKORAzoomform::HotkeyPressed()
 {
-    if (HotkeyLensUp()) {
-        hotkeyLens_ = false;
-        drag_.Release();
+    switch (lens_.State()) {
+    case LensState::FollowingShortcut:
+    case LensState::WaitingForSnapshot:
+        // Ends the shortcut's lens; a drag's, or the snapshot a press awaits, belongs to the
+        // button.
+        lens_.Release(LensTrigger::Shortcut);
         return;
+    case LensState::FollowingDrag:
+        return;
+    default:
+        // The shortcut stands for a press: what stops a press stops it too.
+        StartLens(ssLeft, LensTrigger::Shortcut);
     }
-    // A lens held by the button belongs to the button.
-    if (drag_.Dragging())
-        return;
-    // The shortcut stands for a press: what stops a press stops it too.
-    StartLens(ssLeft);
-    hotkeyLens_ = drag_.Dragging();
 }
 
 } // namespace lupix

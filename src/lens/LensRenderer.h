@@ -30,6 +30,7 @@ public:
     {
     }
     void SetTransfer(PlgBltFunction transfer) { transfer_ = transfer; }
+    bool HasTransfer() const { return transfer_ != nullptr; }
 
     // Forgets the last frame: the next one starts a drag, and its previous square is its own.
     void Reset();

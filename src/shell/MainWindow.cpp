@@ -1,6 +1,5 @@
 #include "MainWindow.h"
 
-#include "CompositorPress.h"
 #include "ErrorReport.h"
 #include "KeyCodes.h"
 #include "LensKeys.h"
@@ -215,46 +214,12 @@ void MainWindow::SetCursorHidden(bool hidden)
 
 void MainWindow::mousePressEvent(QMouseEvent* event)
 {
-    const MouseButton button = ButtonOf(event->button());
-    const ShiftState shift = ShiftOf(event->buttons());
-    if (compositorPress_ != nullptr && button == MouseButton::Left && !form_.HotkeyLensUp()
-        && form_.PressStartsDrag(shift)) {
-        if (compositorPress_->Waiting())
-            return;
-        // Every press stops the timer that repaints a kept lens; this one before the capture,
-        // so that no tick puts the lens back on the screen while the compositor takes it.
-        form_.Timer1.SetEnabled(false);
-        releasedWhileWaiting_ = false;
-        StartLens([this, shift] {
-            Run([this, shift] { form_.FormMouseDown(MouseButton::Left, shift); });
-            // A click shorter than the capture is a press and a release, as on X11.
-            if (releasedWhileWaiting_)
-                Run([this] { form_.FormMouseUp(MouseButton::Left, ShiftState {}); });
-        });
-        return;
-    }
-    Run([this, button, shift] { form_.FormMouseDown(button, shift); });
-}
-
-void MainWindow::StartLens(std::function<void()> start)
-{
-    if (compositorPress_ == nullptr) {
-        start();
-        return;
-    }
-    if (!compositorPress_->Waiting())
-        compositorPress_->Begin(std::move(start));
+    Run([this, event] { form_.FormMouseDown(ButtonOf(event->button()), ShiftOf(event->buttons())); });
 }
 
 void MainWindow::ShortcutPressed()
 {
-    if (form_.LensUp()) {
-        Run([this] { form_.HotkeyPressed(); });
-        return;
-    }
-    if (compositorPress_ != nullptr)
-        form_.Timer1.SetEnabled(false);
-    StartLens([this] { Run([this] { form_.HotkeyPressed(); }); });
+    Run([this] { form_.HotkeyPressed(); });
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
@@ -265,10 +230,6 @@ void MainWindow::mouseMoveEvent(QMouseEvent* event)
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (compositorPress_ != nullptr && compositorPress_->Waiting()) {
-        releasedWhileWaiting_ = releasedWhileWaiting_ || event->button() == Qt::LeftButton;
-        return;
-    }
     Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
 }
 

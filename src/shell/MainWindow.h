@@ -13,8 +13,6 @@
 
 namespace lupix::shell {
 
-class CompositorPress;
-
 // The main window's widgets over the form's model: every event runs the form's handler and
 // then brings the widgets up to date with the model. It decides nothing itself.
 class MainWindow : public QWidget {
@@ -35,8 +33,6 @@ public:
 
     // What the desktop needs of the window during a drag.
     void SetCursorHidden(bool hidden);
-    // In a Wayland session a press waits for the compositor's picture before the form sees it.
-    void SetCompositorPress(CompositorPress* press) { compositorPress_ = press; }
     // The global shortcut was pressed, wherever the keyboard was.
     void ShortcutPressed();
     // The global shortcut's combination: while the lens is up the window has the keyboard, and
@@ -58,8 +54,6 @@ private:
     // While the lens is up every key is the lens's: a control, the shortcut, or nothing. False
     // when the lens is not up.
     bool LensKeyPressed(const QKeyEvent& event);
-    // Runs `start` now, or in a Wayland session once the compositor's picture has come.
-    void StartLens(std::function<void()> start);
 
     TKORAzoomform& form_;
     QLabel* label1_;
@@ -72,10 +66,7 @@ private:
     QTimer timer1_;
     std::unique_ptr<MenuView> menu_;
     bool cursorHidden_ = false;
-    CompositorPress* compositorPress_ = nullptr;
     std::function<void()> afterEachEvent_;
-    // The left button went up while the press waited for the compositor's picture.
-    bool releasedWhileWaiting_ = false;
     QKeyCombination lensShortcut_ {};
     // The wheel's turn not yet used: a notch is 120, and touchpads send parts of one.
     int wheelTurn_ = 0;

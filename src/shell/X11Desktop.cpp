@@ -6,6 +6,7 @@
 #include "platform/desktop/QtBitmap.h"
 
 #include <QThread>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -36,15 +37,19 @@ gdi::Bitmap WithSnapshotForKey(const gdi::Bitmap& picture, const gdi::Rect& plac
     return filled;
 }
 
+// A compositor takes a frame or two to take the perma window off the screen; a picture that
+// still shows it is asked for again, a few times.
+constexpr int kCompositorAttempts = 4;
+
 } // namespace
 
-X11Desktop::X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, Capture capture)
+X11Desktop::X11Desktop(
+    desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, wayland::ScreenCapture* compositor)
     : display_(display)
     , main_(main)
     , perma_(perma)
-    , screen_(display,
-          capture == Capture::Compositor ? desktop::LensWindow::Look::Whole : desktop::LensWindow::Look::Shaped)
-    , capture_(capture)
+    , screen_(display, compositor != nullptr ? desktop::LensWindow::Look::Whole : desktop::LensWindow::Look::Shaped)
+    , compositor_(compositor)
 {
 }
 
@@ -72,40 +77,84 @@ void X11Desktop::Present(const gdi::Region& shape)
     screen_.Present(shape);
 }
 
-void X11Desktop::PrepareForCompositorCapture()
+void X11Desktop::RequestSnapshot(SnapshotDone done)
 {
+    if (compositor_ == nullptr) {
+        done(SnapshotAnswer { CaptureXScreen(), {} });
+        return;
+    }
+    snapshotDone_ = std::move(done);
+    attempts_ = 0;
+    // Nothing of Lupix's belongs in the compositor's picture.
     perma_.Hide();
     screen_.HideWindow();
+    if (asking_)
+        askAgain_ = true;
+    else
+        AskCompositor();
 }
 
-bool X11Desktop::TakeCompositorPicture(const QImage& picture)
+void X11Desktop::AskCompositor()
 {
-    ReadLayout();
+    asking_ = true;
+    ++attempts_;
+    compositor_->Request([this](wayland::CaptureResult result) {
+        // The answer may come from inside the request; the rest waits for the event loop.
+        QTimer::singleShot(
+            0, &main_, [this, result = std::move(result)]() mutable { CompositorAnswered(std::move(result)); });
+    });
+}
+
+void X11Desktop::CompositorAnswered(wayland::CaptureResult result)
+{
+    asking_ = false;
+    if (askAgain_) {
+        // The picture was asked for before the latest request, and may be older than its press.
+        askAgain_ = false;
+        AskCompositor();
+        return;
+    }
+    SnapshotAnswer answer;
+    if (result.Succeeded()) {
+        const gdi::Rect heldArea = area_;
+        ReadLayout();
+        gdi::Bitmap snapshot = FromCompositorPicture(result.picture);
+        if (ShowsPermaPicture(snapshot) && attempts_ < kCompositorAttempts) {
+            AskCompositor();
+            return;
+        }
+        if (area_ != heldArea) {
+            answer.failure = "the monitors changed while it was being captured; press again";
+        } else {
+            screen_.Load(snapshot);
+            permaPicture_ = gdi::Bitmap {};
+            lastSnapshot_ = snapshot.Clone();
+            answer.snapshot = std::move(snapshot);
+        }
+    } else {
+        answer.failure = result.failure;
+    }
+    const SnapshotDone done = std::move(snapshotDone_);
+    snapshotDone_ = nullptr;
+    if (done)
+        main_.Run([&done, &answer] { done(std::move(answer)); });
+}
+
+gdi::Bitmap X11Desktop::FromCompositorPicture(const QImage& picture) const
+{
     const QSize size(area_.Width(), area_.Height());
     // At a scale other than 1 the compositor's picture has more pixels than Xwayland's screen;
     // brought to the screen's size, everything stays in its place.
     gdi::Bitmap snapshot = desktop::FromQImage(
         picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     BlackenOutsideMonitors(snapshot);
-    const bool clean = !ShowsPermaPicture(snapshot);
-    compositorPicture_ = std::move(snapshot);
-    return clean;
+    return snapshot;
 }
 
-gdi::Bitmap X11Desktop::CaptureScreen()
+gdi::Bitmap X11Desktop::CaptureXScreen()
 {
     if (!screen_.Held())
         GetScreenDC();
-    if (capture_ == Capture::Compositor && compositorPicture_) {
-        gdi::Bitmap snapshot = std::move(*compositorPicture_);
-        compositorPicture_.reset();
-        if (snapshot.Width() != area_.Width() || snapshot.Height() != area_.Height())
-            throw std::runtime_error("The monitors changed while the screen was being captured. Press again.");
-        screen_.Load(snapshot);
-        permaPicture_ = gdi::Bitmap {};
-        lastSnapshot_ = snapshot.Clone();
-        return snapshot;
-    }
     if (perma_.Visible())
         perma_.Hide();
     gdi::Bitmap snapshot = screen_.Capture();
@@ -192,7 +241,7 @@ void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& pict
 {
     const gdi::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
         place.bottom + area_.top };
-    if (capture_ == Capture::Compositor) {
+    if (compositor_ != nullptr) {
         perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, lastSnapshot_));
     } else {
         perma_.ShowPicture(onRoot, picture);

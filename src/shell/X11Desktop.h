@@ -6,10 +6,10 @@
 #include "lens/Desktop.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/ScreenSurface.h"
+#include "platform/wayland/Capture.h"
 
 #include <QImage>
 
-#include <optional>
 #include <vector>
 
 namespace lupix::shell {
@@ -19,21 +19,20 @@ namespace lupix::shell {
 // at the top-left corner of the box around all monitors, which is the X screen's corner on
 // every usual layout.
 //
-// In a Wayland session the X screen holds only X windows, so the snapshot comes from the
-// compositor instead (TakeCompositorPicture before the press), and the lens window and the perma
-// window show the snapshot's pixels wherever an X shape would have let the screen show through,
-// since such compositors ignore shapes.
+// In a Wayland session the X screen holds only X windows, so the snapshot is asked of the
+// compositor instead and comes later, and the lens window and the perma window show the
+// snapshot's pixels wherever an X shape would have let the screen show through, since such
+// compositors ignore shapes.
 class X11Desktop : public Desktop {
 public:
-    enum class Capture { XScreen, Compositor };
-
-    X11Desktop(
-        desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, Capture capture = Capture::XScreen);
+    // `compositor` takes the snapshots in a Wayland session; without one the X screen is read.
+    X11Desktop(desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma,
+        wayland::ScreenCapture* compositor = nullptr);
 
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
     void Present(const gdi::Region& shape) override;
-    gdi::Bitmap CaptureScreen() override;
+    void RequestSnapshot(SnapshotDone done) override;
     gdi::Point GetCursorPos() override;
     void SetCapture() override;
     void ReleaseCapture() override;
@@ -45,14 +44,14 @@ public:
 
     const desktop::ScreenSurface& Screen() const { return screen_; }
 
-    // Takes nothing of Lupix's off the screen before the compositor takes its picture.
-    void PrepareForCompositorCapture();
-    // Takes the compositor's picture of the whole screen as the next press's snapshot, brought
-    // to the X screen's size. False when the picture still shows the perma window, which a
-    // compositor may take a frame or two to take away: worth asking again then.
-    bool TakeCompositorPicture(const QImage& picture);
-
 private:
+    // A copy of the X screen, read at once.
+    gdi::Bitmap CaptureXScreen();
+    // Asks the compositor for its picture of the screen; the answer comes from the event loop.
+    void AskCompositor();
+    void CompositorAnswered(wayland::CaptureResult result);
+    // The compositor's picture of the whole screen brought to the X screen's size.
+    gdi::Bitmap FromCompositorPicture(const QImage& picture) const;
     // The monitors and the box around them, as they are now.
     void ReadLayout();
     // Parts of the screen that no monitor shows hold nothing a user has seen: black, so that a
@@ -77,9 +76,14 @@ private:
     // has shown that it is gone.
     gdi::Rect permaPlace_ {};
     gdi::Bitmap permaPicture_;
-    Capture capture_;
-    // The compositor's picture for the next press, and the snapshot of the last one.
-    std::optional<gdi::Bitmap> compositorPicture_;
+    wayland::ScreenCapture* compositor_;
+    // The request the compositor's next answer goes to, the answers asked for it so far, and
+    // whether a request came while the compositor was still answering an earlier one.
+    SnapshotDone snapshotDone_;
+    int attempts_ = 0;
+    bool asking_ = false;
+    bool askAgain_ = false;
+    // The snapshot of the last press, for what the perma window lets show through.
     gdi::Bitmap lastSnapshot_;
     TestFaults testFaults_;
 };

@@ -3,7 +3,6 @@
 #include "Application.h"
 #include "CommandLine.h"
 #include "Commands.h"
-#include "CompositorPress.h"
 #include "Hotkey.h"
 #include "MainWindow.h"
 #include "SettingsStore.h"
@@ -88,12 +87,9 @@ int main(int argc, char** argv)
     form.ApplicationTerminate = [] { QCoreApplication::quit(); };
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
-    // In a Wayland session the X screen holds X windows only: the compositor takes the pictures.
+    // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
+    // through KWin's own interface first where KWin offers it (silent, no file), then the portal.
     const bool inWayland = wayland::IsWaylandSession();
-    shell::X11Desktop screen(display, mainWindow, permaWindow,
-        inWayland ? shell::X11Desktop::Capture::Compositor : shell::X11Desktop::Capture::XScreen);
-    form.SetDesktop(&screen);
-    // KWin's own interface first where KWin offers it (silent, no file), then the portal.
     wayland::KWinScreenshot kwin(kKWinPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
     std::vector<wayland::ScreenCapture*> ways;
@@ -101,9 +97,8 @@ int main(int argc, char** argv)
         ways.push_back(&kwin);
     ways.push_back(&portal);
     wayland::CaptureChain capture(ways);
-    shell::CompositorPress compositorPress(capture, screen);
-    if (inWayland)
-        mainWindow.SetCompositorPress(&compositorPress);
+    shell::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);
+    form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
     form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };

@@ -60,7 +60,7 @@ TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 30, 20 })));
     for (gdi::Point p : { gdi::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
         Move(p);
-        EXPECT_EQ(form->Drag().LastPoint(), p);
+        EXPECT_EQ(form->Lens().LastPoint(), p);
     }
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 63, 47 })));
     Release(MouseButton::Right);
@@ -108,7 +108,7 @@ TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
     Press({ 10, 10 });
     EXPECT_EQ(desktop.log,
         (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
-    EXPECT_TRUE(SamePixels(form->Drag().FrozenScreen(), before)) << "the old lens was gone before the new snapshot";
+    EXPECT_TRUE(SamePixels(form->Lens().FrozenScreen(), before)) << "the old lens was gone before the new snapshot";
     Release();
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
 }
@@ -164,7 +164,7 @@ TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
     desktop.cursor = { 5, 5 };
     form->Frame1->Click();
     form->Timer1.onTimer();
-    EXPECT_EQ(form->Drag().LastPoint(), (gdi::Point { 35, 22 }));
+    EXPECT_EQ(form->Lens().LastPoint(), (gdi::Point { 35, 22 }));
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 35, 22 })));
 
     // A right press stops the timer and keeps the lens; switching PermaMode off restores.

@@ -1,8 +1,4 @@
-#include "support/FakeDesktop.h"
-#include "support/LensFixture.h"
-#include "support/Pictures.h"
-
-#include "lens/LensRenderer.h"
+#include "support/DesktopLensFixture.h"
 
 #include <string>
 #include <vector>
@@ -15,39 +11,8 @@ namespace {
 
 // The wheel's and the keyboard's controls while a lens is up, and the lens the global shortcut
 // shows, on a desktop whose screen is a bitmap.
-class LensControls : public testing_support::LensTest {
+class LensControls : public testing_support::DesktopLensTest {
 protected:
-    void SetUp() override
-    {
-        LensTest::SetUp();
-        form->SetDesktop(&desktop);
-        form->Edit1.SetText("21");
-        before = desktop.Visible();
-    }
-    void Press(gdi::Point at)
-    {
-        desktop.cursor = at;
-        form->FormMouseDown(MouseButton::Left, ssLeft);
-    }
-    void Move(gdi::Point to, ShiftState held = ssLeft)
-    {
-        desktop.cursor = to;
-        if (form->MovesConnected())
-            form->FormMouseMove(held);
-    }
-    // What the screen must show: the snapshot with one lens at `centre`, as the settings are now.
-    bool ShowsLensAt(gdi::Point centre)
-    {
-        gdi::Bitmap screen = before.Clone();
-        gdi::Surface surface(screen);
-        LensRenderer(FoundTransfer()).DrawLens(Settings(), before, centre, surface);
-        return SamePixels(desktop.Visible(), screen);
-    }
-    bool ScreenIsBack() const
-    {
-        return SamePixels(desktop.Visible(), before) && !desktop.captured && !desktop.cursorHidden
-            && !desktop.alphaBlend && !form->HoldsSnapshot() && !desktop.Holding();
-    }
     std::string MarkedZoom() const
     {
         for (const auto& item : form->Zoomfactor1->Items())
@@ -55,9 +20,6 @@ protected:
                 return item->Caption();
         return "none";
     }
-
-    FakeDesktop desktop;
-    gdi::Bitmap before;
 };
 
 } // namespace

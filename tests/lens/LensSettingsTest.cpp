@@ -18,7 +18,7 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
     EXPECT_EQ(FlipXOf(Settings()), 1);
     EXPECT_EQ(FlipYOf(Settings()), 1);
-    EXPECT_EQ(form->Drag().FrozenScreen().Width(), 0);
+    EXPECT_EQ(form->Lens().FrozenScreen().Width(), 0);
     EXPECT_EQ(ZoomNumOf(Settings()), 2);
     EXPECT_EQ(ZoomDenOf(Settings()), 1);
     for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })

@@ -3,6 +3,7 @@
 #include "lens/Desktop.h"
 #include "support/Snapshot.h"
 
+#include <cstddef>
 #include <memory>
 #include <new>
 #include <optional>
@@ -15,7 +16,8 @@ namespace testing_support {
 // A desktop whose screen is a bitmap. What the screen surface presents shows over the screen
 // inside the shape it was presented with, as the desktop shell's lens window does; the log
 // records the calls in order. A fault makes one call throw, as a desktop that runs out of
-// memory or loses its window would.
+// memory or loses its window would. A snapshot comes at once, as on X11, or, as from a
+// compositor, when the test answers the request (or never, when it does not).
 class FakeDesktop : public lupix::Desktop {
 public:
     explicit FakeDesktop(int width = 64, int height = 48)
@@ -53,11 +55,25 @@ public:
         shown_ = shape;
         shownPixels_ = surfaceBitmap_.Clone();
     }
-    gdi::Bitmap CaptureScreen() override
+    void RequestSnapshot(lupix::SnapshotDone done) override
     {
         log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
         MayFail("Capture");
-        return Visible();
+        if (answersAtOnce)
+            done({ Visible(), {} });
+        else
+            requests.push_back({ Visible(), std::move(done) });
+    }
+    // Answers the `index`th request not yet answered with the screen as it was when asked, or
+    // with `failure`.
+    void Answer(std::size_t index = 0, const std::string& failure = {})
+    {
+        Request request = std::move(requests.at(index));
+        requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(index));
+        if (failure.empty())
+            request.done({ std::move(request.screen), {} });
+        else
+            request.done({ {}, failure });
     }
     gdi::Point GetCursorPos() override { return cursor; }
     void SetCapture() override { captured = true; }
@@ -92,7 +108,14 @@ public:
     }
     bool Holding() const { return surface_ != nullptr; }
 
+    struct Request {
+        gdi::Bitmap screen;
+        lupix::SnapshotDone done;
+    };
+
     gdi::Bitmap screen;
+    bool answersAtOnce = true;
+    std::vector<Request> requests;
     gdi::Point cursor {};
     bool captured = false;
     bool alphaBlend = false;

@@ -24,7 +24,7 @@ public:
     }
     void ReleaseScreenDC() override { surface_.reset(); }
     void Present(const gdi::Region&) override { }
-    gdi::Bitmap CaptureScreen() override { return screen_.Clone(); }
+    void RequestSnapshot(lupix::SnapshotDone done) override { done({ screen_.Clone(), {} }); }
 
     int Width() const override { return screen_.Width(); }
     int Height() const override { return screen_.Height(); }

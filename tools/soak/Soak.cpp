@@ -138,7 +138,7 @@ SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
     screen.MovePointer(path.Next());
     form.FormMouseDown(lupix::MouseButton::Left, lupix::ssLeft);
     // The snapshot of this drag, kept to compare the screen with after the release.
-    const gdi::Bitmap snapshot = form.Drag().FrozenScreen().Clone();
+    const gdi::Bitmap snapshot = form.Lens().FrozenScreen().Clone();
     for (std::int64_t frame = 1; frame <= plan.frames; ++frame) {
         if (frame % plan.framesPerOptionSet == 0)
             ChooseRandomOptions(form, options);

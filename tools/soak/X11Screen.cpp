@@ -57,7 +57,7 @@ void X11Screen::ReleaseScreenDC() { screen_->Release(); }
 
 void X11Screen::Present(const gdi::Region& shape) { screen_->Present(shape); }
 
-gdi::Bitmap X11Screen::CaptureScreen() { return screen_->Capture(); }
+void X11Screen::RequestSnapshot(lupix::SnapshotDone done) { done({ screen_->Capture(), {} }); }
 
 std::int64_t X11Screen::PixelsDifferingFrom(const gdi::Bitmap& snapshot)
 {

@@ -24,7 +24,7 @@ public:
     gdi::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
     void Present(const gdi::Region& shape) override;
-    gdi::Bitmap CaptureScreen() override;
+    void RequestSnapshot(lupix::SnapshotDone done) override;
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }

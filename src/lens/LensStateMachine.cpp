@@ -1,0 +1,208 @@
+#include "LensStateMachine.h"
+
+#include "LensGeometry.h"
+
+#include "imaging/DrawingObjects.h"
+
+#include <stdexcept>
+
+namespace lupix {
+
+LensStateMachine::LensStateMachine(const LensSettings& settings, TTimer& holdTimer)
+    : settings_(settings)
+    , holdTimer_(holdTimer)
+{
+}
+
+template <typename Step> void LensStateMachine::Guarded(Step step)
+{
+    try {
+        step();
+    } catch (...) {
+        Abandon();
+        throw;
+    }
+}
+
+void LensStateMachine::Press(LensTrigger trigger)
+{
+    if (desktop_ == nullptr || state_ == LensState::WaitingForSnapshot)
+        return;
+    Guarded([this, trigger] {
+        // A press during a drag, whose release went astray, starts afresh.
+        if (Following())
+            LetGo();
+        if (HoldsSnapshot())
+            RestoreScreen();
+        if (desktop_->PermaWindowVisible())
+            desktop_->HidePermaWindow();
+        state_ = LensState::WaitingForSnapshot;
+        trigger_ = trigger;
+        releasedWhileWaiting_ = false;
+        ScreenDC = &desktop_->GetScreenDC();
+        const std::uint64_t request = ++request_;
+        desktop_->RequestSnapshot([this, request](SnapshotAnswer answer) {
+            if (request == request_ && state_ == LensState::WaitingForSnapshot)
+                SnapshotArrived(std::move(answer));
+        });
+    });
+}
+
+void LensStateMachine::SnapshotArrived(SnapshotAnswer answer)
+{
+    if (!answer.Succeeded()) {
+        Abandon();
+        throw std::runtime_error("The screen could not be captured: " + answer.failure + ".");
+    }
+    Guarded([this, &answer] {
+        FrozenScreen_ = std::move(answer.snapshot);
+        state_ = trigger_ == LensTrigger::Button ? LensState::FollowingDrag : LensState::FollowingShortcut;
+        desktop_->SetCapture();
+        renderer_.Reset();
+        // Start-up has probed for the transfer before any press reaches the lens.
+        renderer_.SetTransfer(FoundTransfer());
+        const gdi::Point pointer = desktop_->GetCursorPos();
+        desktop_->SetAlphaBlend(true);
+        desktop_->SetCursorHidden(true);
+        DrawFrame(pointer);
+        // A click shorter than the wait is a press and a release, as where the snapshot comes
+        // at once.
+        if (releasedWhileWaiting_)
+            KeepOrRestore();
+    });
+}
+
+void LensStateMachine::Move()
+{
+    if (!HoldsSnapshot())
+        return;
+    Guarded(
+        [this] { DrawFrame(state_ == LensState::HeldOnScreen ? renderer_.LastPoint() : desktop_->GetCursorPos()); });
+}
+
+void LensStateMachine::DrawFrame(gdi::Point centre)
+{
+    desktop_->Present(renderer_.DrawLens(settings_, FrozenScreen_, centre, *ScreenDC));
+}
+
+void LensStateMachine::Release(LensTrigger trigger)
+{
+    if (state_ == LensState::WaitingForSnapshot && trigger == trigger_)
+        releasedWhileWaiting_ = true;
+    const LensState following
+        = trigger == LensTrigger::Button ? LensState::FollowingDrag : LensState::FollowingShortcut;
+    if (state_ == following)
+        Guarded([this] { KeepOrRestore(); });
+}
+
+void LensStateMachine::KeepOrRestore()
+{
+    LetGo();
+    if (!settings_.PermaMode) {
+        RestoreScreen();
+    } else if (renderer_.HasTransfer()) {
+        ShowPermaLens();
+        RestoreScreen();
+        state_ = LensState::HeldInPermaWindow;
+    } else {
+        state_ = LensState::HeldOnScreen;
+        holdTimer_.SetEnabled(true);
+    }
+}
+
+void LensStateMachine::End()
+{
+    if (desktop_ == nullptr || !Following())
+        return;
+    Guarded([this] {
+        LetGo();
+        RestoreScreen();
+    });
+}
+
+void LensStateMachine::LetGo()
+{
+    desktop_->ReleaseCapture();
+    desktop_->SetAlphaBlend(false);
+    desktop_->SetCursorHidden(false);
+}
+
+void LensStateMachine::RestoreScreen()
+{
+    renderer_.RestoreScreen(FrozenScreen_, *ScreenDC);
+    desktop_->Present(renderer_.Shape());
+    FrozenScreen_ = gdi::Bitmap {};
+    renderer_.ReleaseScratch();
+    StopWaiting();
+}
+
+void LensStateMachine::StopWaiting()
+{
+    state_ = LensState::None;
+    ScreenDC = nullptr;
+    desktop_->ReleaseScreenDC();
+}
+
+void LensStateMachine::ShowPermaLens()
+{
+    const gdi::Rect place = LensSquare(renderer_.LastPoint(), settings_.LensSize);
+    desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(settings_, FrozenScreen_));
+}
+
+void LensStateMachine::PermaModeChanged()
+{
+    holdTimer_.SetEnabled(false);
+    if (desktop_ == nullptr)
+        return;
+    Guarded([this] {
+        if (desktop_->PermaWindowVisible())
+            desktop_->HidePermaWindow();
+        if (state_ == LensState::HeldInPermaWindow)
+            state_ = LensState::None;
+        // Switched off, PermaMode keeps nothing: a lens held on the screen goes.
+        if (!settings_.PermaMode && state_ == LensState::HeldOnScreen)
+            RestoreScreen();
+    });
+}
+
+void LensStateMachine::Close()
+{
+    holdTimer_.SetEnabled(false);
+    if (desktop_ == nullptr)
+        return;
+    Guarded([this] {
+        if (Following())
+            LetGo();
+        if (HoldsSnapshot())
+            RestoreScreen();
+        else if (state_ == LensState::WaitingForSnapshot)
+            StopWaiting();
+    });
+}
+
+void LensStateMachine::Abandon() noexcept
+{
+    // Each step on its own: one that fails must not keep the others from running.
+    auto attempt = [](auto step) {
+        try {
+            step();
+        } catch (...) {
+        }
+    };
+    attempt([this] { holdTimer_.SetEnabled(false); });
+    attempt([this] { desktop_->ReleaseCapture(); });
+    attempt([this] { desktop_->SetAlphaBlend(false); });
+    attempt([this] { desktop_->SetCursorHidden(false); });
+    if (ScreenDC != nullptr) {
+        if (FrozenScreen_.Width() > 0)
+            attempt([this] { renderer_.RestoreScreen(FrozenScreen_, *ScreenDC); });
+        attempt([this] { desktop_->ReleaseScreenDC(); });
+        ScreenDC = nullptr;
+    }
+    FrozenScreen_ = gdi::Bitmap {};
+    renderer_.ReleaseScratch();
+    renderer_.Reset();
+    state_ = LensState::None;
+}
+
+} // namespace lupix

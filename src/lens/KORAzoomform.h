@@ -97,7 +97,8 @@ public:
     std::function<void()> ApplicationTerminate;
 
     // The lens and PermaMode. The desktop shell sets the desktop before the first event and
-    // calls FormMouseMove for moves over the main window only while MovesConnected().
+    // calls FormMouseMove for moves over the main window only while LensUp(): the move handler
+    // is connected from the snapshot's arrival to the end of the lens.
     void SetDesktop(Desktop* desktop) { lens_.SetDesktop(desktop); }
     void FormMouseDown(MouseButton button, ShiftState shift);
     void FormMouseMove(ShiftState shift);
@@ -106,10 +107,6 @@ public:
     void PermaMode1Click(MenuItem& sender);
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
-    bool MovesConnected() const { return lens_.Following(); }
-    // Whether a press with `shift` held starts a drag: the left button, a desktop to drag on,
-    // and a size field that holds a number.
-    bool PressStartsDrag(ShiftState shift) const;
     bool HoldsSnapshot() const { return lens_.HoldsSnapshot(); }
 
     // While the lens is up: a control from the wheel or the keyboard. Each change goes through
@@ -135,6 +132,9 @@ private:
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
     // size field blocks it the field closes and the snapshot is asked for.
     void StartLens(ShiftState shift, LensTrigger trigger);
+    // Whether a press with `shift` held starts a drag: the left button, a desktop to drag on,
+    // and a size field that holds a number.
+    bool PressStartsDrag(ShiftState shift) const;
     // The size as the size field would take it, with the field showing it.
     void SetSizeThroughField(int size);
 

@@ -224,7 +224,7 @@ void MainWindow::ShortcutPressed()
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event)
 {
-    if (form_.MovesConnected())
+    if (form_.LensUp())
         Run([this, event] { form_.FormMouseMove(ShiftOf(event->buttons())); });
 }
 

@@ -30,7 +30,7 @@ protected:
     void Move(gdi::Point to)
     {
         desktop.cursor = to;
-        if (form->MovesConnected())
+        if (form->LensUp())
             form->FormMouseMove(ssLeft);
     }
     void Release(MouseButton button = MouseButton::Left) { form->FormMouseUp(button, {}); }
@@ -56,7 +56,7 @@ TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
     EXPECT_TRUE(desktop.captured);
     EXPECT_TRUE(desktop.alphaBlend);
     EXPECT_TRUE(desktop.cursorHidden);
-    EXPECT_TRUE(form->MovesConnected());
+    EXPECT_TRUE(form->LensUp());
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 30, 20 })));
     for (gdi::Point p : { gdi::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
         Move(p);
@@ -69,7 +69,7 @@ TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
     EXPECT_FALSE(desktop.captured);
     EXPECT_FALSE(desktop.alphaBlend);
     EXPECT_FALSE(desktop.cursorHidden);
-    EXPECT_FALSE(form->MovesConnected());
+    EXPECT_FALSE(form->LensUp());
     EXPECT_FALSE(form->HoldsSnapshot());
     EXPECT_FALSE(desktop.Holding());
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
@@ -248,7 +248,7 @@ TEST_F(Drag, AStepThatFailsEndsTheDragCleanly)
         EXPECT_FALSE(desktop.captured);
         EXPECT_FALSE(desktop.alphaBlend);
         EXPECT_FALSE(desktop.cursorHidden);
-        EXPECT_FALSE(form->MovesConnected());
+        EXPECT_FALSE(form->LensUp());
         EXPECT_FALSE(form->Timer1.Enabled());
         EXPECT_FALSE(form->HoldsSnapshot());
         EXPECT_FALSE(desktop.Holding());

@@ -182,7 +182,7 @@ TEST_F(LensControls, ALeftClickEndsTheShortcutsLensAsAReleaseWould)
     EXPECT_TRUE(desktop.permaVisible);
     // The next press starts a drag as always.
     Press({ 10, 10 });
-    EXPECT_TRUE(form->MovesConnected());
+    EXPECT_TRUE(form->LensUp());
     EXPECT_FALSE(desktop.permaVisible);
     form->FormMouseUp(MouseButton::Left, {});
     EXPECT_TRUE(desktop.permaVisible);
@@ -198,7 +198,7 @@ TEST_F(LensControls, TheShortcutDoesWhatAPressWouldNotAndLeavesAButtonDragAlone)
     form->Edit1.SetText("21");
     Press({ 30, 20 });
     form->HotkeyPressed();
-    EXPECT_TRUE(form->MovesConnected());
+    EXPECT_TRUE(form->LensUp());
     EXPECT_FALSE(form->HotkeyLensUp());
     Move({ 31, 21 });
     EXPECT_TRUE(ShowsLensAt({ 31, 21 }));

@@ -38,7 +38,7 @@ TEST_F(LensStates, TheLensWaitsForTheSnapshotAndComesUpWhereThePointerIsThen)
     Press({ 30, 20 });
     EXPECT_EQ(State(), LensState::WaitingForSnapshot);
     EXPECT_TRUE(NothingShown()) << "no grab, no hidden pointer, no see-through window before the snapshot";
-    EXPECT_FALSE(form->MovesConnected());
+    EXPECT_FALSE(form->LensUp());
 
     // Presses and the shortcut meanwhile ask for nothing more.
     Press({ 31, 21 });

@@ -41,7 +41,7 @@ protected:
     void Move(gdi::Point to, lupix::ShiftState held = lupix::ssLeft)
     {
         desktop.cursor = to;
-        if (form->MovesConnected())
+        if (form->LensUp())
             form->FormMouseMove(held);
     }
     void Release() { form->FormMouseUp(lupix::MouseButton::Left, {}); }

@@ -2,7 +2,8 @@
 # are missing. Every build directory has its own instrumentation, chosen by its cache options
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
-PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev fonts-liberation
+PROGRAM_PACKAGES := build-essential cmake make pkgconf qt6-base-dev libx11-dev libxext-dev libxrandr-dev libpipewire-0.3-dev \
+	fonts-liberation
 # CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
 # CPack which files are programs and libraries.
 PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
@@ -19,8 +20,9 @@ BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth
 # for the pictures.
 WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
 # The same drag in a GNOME session: gnome-shell nested in Xvfb (it brings Xwayland and the
-# portal's Access interface) and the portal's gnome backend; about 150 packages.
-GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
+# portal's Access interface), the portal's gnome backend, and PipeWire with its session manager
+# for the screen casts; about 150 packages.
+GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal pipewire wireplumber dbus
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
 # settings file's target reads through Qt's files and key sequences. libFuzzer and the

@@ -20,6 +20,7 @@
 #include "platform/wayland/CaptureChain.h"
 #include "platform/wayland/KWinScreenshot.h"
 #include "platform/wayland/PortalGlobalShortcut.h"
+#include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "settings/qt/SettingsFile.h"
@@ -34,8 +35,8 @@
 
 namespace {
 
-// How long a press waits for the compositor's picture before it gives up; KWin, asked first,
-// answers at once or not at all.
+// How long a press waits for the compositor's picture before it gives up (a screen cast: for
+// each step that asks nothing of the user); KWin, asked first, answers at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
@@ -88,13 +89,18 @@ int main(int argc, char** argv)
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
     // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
-    // through KWin's own interface first where KWin offers it (silent, no file), then the portal.
+    // through KWin's own interface first where KWin offers it (silent, no file), on GNOME a
+    // screen cast (silent, no flash; the desktop asks once), then the Screenshot portal.
     const bool inWayland = wayland::IsWaylandSession();
     wayland::KWinScreenshot kwin(kKWinPatience);
+    wayland::PortalScreenCast screenCast(
+        wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), kCompositorPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
     std::vector<wayland::ScreenCapture*> ways;
     if (inWayland && wayland::KWinScreenshot::Available())
         ways.push_back(&kwin);
+    if (inWayland && wayland::IsGnomeSession())
+        ways.push_back(&screenCast);
     ways.push_back(&portal);
     wayland::CaptureChain capture(ways);
     shell::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);

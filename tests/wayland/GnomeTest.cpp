@@ -66,6 +66,27 @@ void GnomeTest::SetUp()
     display = session->Connection();
     input.emplace(session->InputEnvironment());
     ASSERT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the bare background before the test"));
+    if (!session->ScreenCastAllowed()) {
+        ASSERT_NO_FATAL_FAILURE(AllowScreenShare());
+    }
+}
+
+void GnomeTest::AllowScreenShare()
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->Release(1);
+    ASSERT_TRUE(ScreenShareDialogShown());
+    AnswerScreenShare(ShareAnswer::Share);
+    ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); }))
+        << "Share in the dialog gave Lupix no restore token; the screen: "
+        << SavePicture(session->CaptureWhole(), "gnome-screen-share-answered") << "\n"
+        << DescribeLupix();
+    const std::string ended = lupix->TerminateAsExpected();
+    ASSERT_TRUE(ended.empty()) << ended;
+    lupix.reset();
+    ASSERT_TRUE(
+        ScreenShowsWithPointerResting(session->Background(), "the bare background after the screen share was allowed"));
 }
 
 void GnomeTest::TearDown()
@@ -143,6 +164,47 @@ testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Po
     } catch (const std::exception& e) {
         return testing::AssertionFailure() << "the lens at (" << centre.x << ", " << centre.y << "): " << e.what();
     }
+}
+
+testing::AssertionResult GnomeTest::ScreenShareDialogShown()
+{
+    // The shell places the dialog by Lupix's window, differently between releases: it is the
+    // changed area of the screen outside that window's frame.
+    const gdi::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
+    gdi::Bitmap shown;
+    const auto changedArea = [&] {
+        shown = session->CaptureWhole();
+        const gdi::Bitmap& background = session->Background();
+        gdi::Rect found { shown.Width(), shown.Height(), 0, 0 };
+        long changed = 0;
+        for (int y = 0; y < shown.Height(); ++y)
+            for (int x = 0; x < shown.Width(); ++x)
+                if (!frame.Contains({ x, y }) && shown.PixelColor(x, y) != background.PixelColor(x, y)) {
+                    ++changed;
+                    found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
+                        std::max(found.bottom, y + 1) };
+                }
+        return changed > 200 * 150 ? found : gdi::Rect {};
+    };
+    if (WaitUntil([&] { return !(shareDialog_ = changedArea()).IsEmpty(); }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the desktop's Screen Share dialog did not show; the screen: "
+                                       << SavePicture(shown, "gnome-screen-share") << "\n"
+                                       << DescribeLupix();
+}
+
+void GnomeTest::AnswerScreenShare(ShareAnswer answer)
+{
+    // A click on the dialog's empty foot gives it the keyboard, which Lupix's window had.
+    input->MoveTo({ (shareDialog_.left + shareDialog_.right) / 2, shareDialog_.bottom - 12 });
+    input->Click(1);
+    if (answer == ShareAnswer::Cancel) {
+        input->Keys({ "Escape" });
+        return;
+    }
+    // Tab reaches the first row of the monitors' list and Space chooses it; the Share button
+    // lies two steps back, past "Remember this selection".
+    input->Keys({ "Tab", "space", "shift+Tab", "shift+Tab", "space" });
 }
 
 std::optional<WindowInfo> GnomeTest::MessageBox()

@@ -12,6 +12,8 @@ namespace wayland {
 struct CaptureResult {
     QImage picture;
     std::string failure;
+    // The user said no in the desktop's own dialog: no other way may ask them again.
+    bool refused = false;
 
     bool Succeeded() const { return !picture.isNull(); }
 };

@@ -2,7 +2,9 @@
 #include "lens/LensRenderer.h"
 #include "platform/desktop/QtBitmap.h"
 #include "platform/desktop/ScreenSurface.h"
+#include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +21,13 @@
 // picture read from its file and turned into screen pixels, the screen surface loaded with it,
 // the lens drawn and the whole-screen lens window shown. Needs a Wayland session with the portal
 // and Xwayland (`make bench` runs it under tools/with-sway.sh: sway nested in Xvfb, 1280 x 720).
+// BM_CaptureScreenCast is the same press through the ScreenCast portal, as on GNOME: it needs a
+// GNOME session where the user has allowed the share once (the restore token in the state folder).
 namespace {
 
 using namespace std::chrono_literals;
 
-void CaptureWayland(benchmark::State& state)
+template <typename Capture> void CaptureWith(benchmark::State& state, Capture& capture)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -36,11 +40,10 @@ void CaptureWayland(benchmark::State& state)
         lupix::ScopedTransfer transfer(true);
         const lupix::LensSettings settings;
         desktop::ScreenSurface screen(display, desktop::LensWindow::Look::Whole);
-        wayland::PortalScreenshot portal(3s);
         for (auto _ : state) {
             std::optional<wayland::CaptureResult> answer;
             QEventLoop loop;
-            portal.Request([&](wayland::CaptureResult result) {
+            capture.Request([&](wayland::CaptureResult result) {
                 answer = std::move(result);
                 loop.quit();
             });
@@ -64,9 +67,26 @@ void CaptureWayland(benchmark::State& state)
     XCloseDisplay(display);
 }
 
+void CaptureWayland(benchmark::State& state)
+{
+    wayland::PortalScreenshot portal(3s);
+    CaptureWith(state, portal);
+}
+
+void CaptureScreenCast(benchmark::State& state)
+{
+    if (!wayland::IsGnomeSession()) {
+        state.SkipWithError("needs a GNOME session");
+        return;
+    }
+    wayland::PortalScreenCast screenCast(wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), 3s);
+    CaptureWith(state, screenCast);
+}
+
 } // namespace
 
 BENCHMARK(CaptureWayland)->Name("BM_CaptureWayland")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(CaptureScreenCast)->Name("BM_CaptureScreenCast")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

@@ -30,8 +30,8 @@ enum class Answer { Picture, Refusal, Silence, Late };
 
 inline QDBusMessage ResponseSignal(const QString& path, uint code, const QVariantMap& results)
 {
-    QDBusMessage signal
-        = QDBusMessage::createSignal(path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+    QDBusMessage signal = QDBusMessage::createSignal(
+        path, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
     signal << code << results;
     return signal;
 }
@@ -102,7 +102,6 @@ private:
     QString folder_;
 };
 
-
 // KWin's ScreenShot2 interface: raw pixels of a green picture through the pipe, or a refusal.
 class KWin : public QObject, protected QDBusContext {
     Q_OBJECT
@@ -134,8 +133,8 @@ public slots:
         }
         QImage picture(6, 4, QImage::Format_ARGB32);
         picture.fill(qRgb(0, 255, 0));
-        const int written
-            = static_cast<int>(write(pipe.fileDescriptor(), picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
+        const int written = static_cast<int>(
+            write(pipe.fileDescriptor(), picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
         if (written != picture.sizeInBytes())
             return {};
         return { { QStringLiteral("type"), QStringLiteral("raw") }, { QStringLiteral("width"), 6u },
@@ -147,6 +146,14 @@ private:
     QDBusConnection bus_;
     bool refuse_;
 };
+
+// Runs the event loop for `time`, for whatever might still arrive.
+inline void Linger(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 // Runs the event loop until `capture` answers (10 s at most).
 inline wayland::CaptureResult AnswerTo(wayland::ScreenCapture& capture)

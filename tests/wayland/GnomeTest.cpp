@@ -4,6 +4,7 @@
 #include "Wait.h"
 #include "XDisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -166,27 +167,53 @@ testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Po
     }
 }
 
+namespace {
+
+// The area of `picture`'s pixels inside `within` that `matches` and `background` lacks, when
+// there are at least `least` of them; empty otherwise.
+template <typename Matches>
+gdi::Rect AreaOf(const gdi::Bitmap& picture, const gdi::Bitmap& background, const gdi::Rect& within, long least,
+    const Matches& matches)
+{
+    gdi::Rect found { within.right, within.bottom, within.left, within.top };
+    long count = 0;
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x) {
+            const gdi::ColorRef colour = picture.PixelColor(x, y);
+            if (matches(colour) && colour != background.PixelColor(x, y)) {
+                ++count;
+                found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
+                    std::max(found.bottom, y + 1) };
+            }
+        }
+    return count >= least ? found : gdi::Rect {};
+}
+
+// The dialog's body, as Adwaita paints it on GNOME 43 and 48 (its shadow and, on 43, its
+// title bar are other colours), and its Share button, enabled.
+bool DialogBody(gdi::ColorRef colour)
+{
+    return colour.red >= 0xF8 && colour.red <= 0xFC && colour.green >= 0xF8 && colour.green <= 0xFC
+        && colour.blue >= 0xF8 && colour.blue <= 0xFC;
+}
+bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::RGB(0x35, 0x84, 0xE4); }
+
+} // namespace
+
 testing::AssertionResult GnomeTest::ScreenShareDialogShown()
 {
-    // The shell places the dialog by Lupix's window, differently between releases: it is the
-    // changed area of the screen outside that window's frame.
+    // The shell places the dialog by Lupix's window, differently between releases: it is
+    // looked for on the whole output but Lupix's window and its frame.
     const gdi::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
     gdi::Bitmap shown;
-    const auto changedArea = [&] {
+    gdi::Bitmap outsideFrame;
+    const auto found = [&] {
         shown = session->CaptureWhole();
-        const gdi::Bitmap& background = session->Background();
-        gdi::Rect found { shown.Width(), shown.Height(), 0, 0 };
-        long changed = 0;
-        for (int y = 0; y < shown.Height(); ++y)
-            for (int x = 0; x < shown.Width(); ++x)
-                if (!frame.Contains({ x, y }) && shown.PixelColor(x, y) != background.PixelColor(x, y)) {
-                    ++changed;
-                    found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
-                        std::max(found.bottom, y + 1) };
-                }
-        return changed > 200 * 150 ? found : gdi::Rect {};
+        outsideFrame = WithAreasFrom(shown, session->Background(), { frame });
+        shareDialog_ = AreaOf(outsideFrame, session->Background(), session->Output(), 200 * 100, DialogBody);
+        return !shareDialog_.IsEmpty();
     };
-    if (WaitUntil([&] { return !(shareDialog_ = changedArea()).IsEmpty(); }))
+    if (WaitUntil(found))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the desktop's Screen Share dialog did not show; the screen: "
                                        << SavePicture(shown, "gnome-screen-share") << "\n"
@@ -196,15 +223,33 @@ testing::AssertionResult GnomeTest::ScreenShareDialogShown()
 void GnomeTest::AnswerScreenShare(ShareAnswer answer)
 {
     // A click on the dialog's empty foot gives it the keyboard, which Lupix's window had.
-    input->MoveTo({ (shareDialog_.left + shareDialog_.right) / 2, shareDialog_.bottom - 12 });
-    input->Click(1);
+    const auto focusDialog = [&] {
+        input->MoveTo({ (shareDialog_.left + shareDialog_.right) / 2, shareDialog_.bottom - 12 });
+        input->Click(1);
+    };
     if (answer == ShareAnswer::Cancel) {
+        focusDialog();
         input->Keys({ "Escape" });
         return;
     }
-    // Tab reaches the first row of the monitors' list and Space chooses it; the Share button
-    // lies two steps back, past "Remember this selection".
-    input->Keys({ "Tab", "space", "shift+Tab", "shift+Tab", "space" });
+    // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
+    // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
+    // the first monitor and Space chooses it.
+    // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
+    const gdi::Rect heading = Intersect(
+        { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
+    gdi::Rect share;
+    const auto shareEnabled = [&] {
+        share = AreaOf(session->CaptureWhole(), session->Background(), heading, 1000, SuggestedButton);
+        return !share.IsEmpty();
+    };
+    if (!shareEnabled()) {
+        focusDialog();
+        input->Keys({ "Tab", "space" });
+        WaitUntil(shareEnabled, 2s);
+    }
+    input->MoveTo({ (share.left + share.right) / 2, (share.top + share.bottom) / 2 });
+    input->Click(1);
 }
 
 std::optional<WindowInfo> GnomeTest::MessageBox()

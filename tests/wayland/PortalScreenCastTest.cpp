@@ -102,6 +102,13 @@ TEST_F(PortalScreenCast, WaitsForTheDialogAndNeverClosesTheSessionUnderIt)
     standin::Linger(1s);
     EXPECT_EQ(portal.starts, 1);
     EXPECT_FALSE(answered) << "the press should wait for the user's answer";
+    // Another press meanwhile waits for the same answer: no second session, no second dialog.
+    bool answeredAgain = false;
+    cast->Request([&](wayland::CaptureResult) { answeredAgain = true; });
+    standin::Linger(100ms);
+    EXPECT_EQ(portal.sessions.size(), 1u);
+    EXPECT_EQ(portal.starts, 1);
+    EXPECT_FALSE(answeredAgain);
     // Lupix ends while the dialog is up: the session is left to the portal.
     cast.reset();
     standin::Linger(50ms);

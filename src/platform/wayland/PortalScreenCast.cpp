@@ -93,6 +93,10 @@ PortalScreenCast::~PortalScreenCast()
 void PortalScreenCast::Request(CaptureDone done)
 {
     done_ = std::move(done);
+    // A share under way answers the new request: a second one would show the user a second
+    // dialog, and the first could not be closed under its own.
+    if (step_ != Step::Idle)
+        return;
     if (!QDBusConnection::sessionBus().isConnected()) {
         Finish({ {}, "there is no session bus to reach the screen cast service on" });
         return;

@@ -90,5 +90,33 @@ TEST_F(GnomeFirstUse, CancelGivesTheOneLineMessage)
     EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the box closed"));
 }
 
+// Lupix leaves the session to the portal when it ends under the dialog: the portal ends it, and
+// the next Lupix's press brings the dialog up again and gets its picture.
+TEST_F(GnomeFirstUse, EndingUnderTheDialogLeavesTheNextShareWorking)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->Release(1);
+    ASSERT_TRUE(ScreenShareDialogShown());
+    const std::string ended = lupix->TerminateAsExpected();
+    EXPECT_TRUE(ended.empty()) << ended;
+    lupix.reset();
+    // The dialog goes with the program that asked.
+    EXPECT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the screen after Lupix ended under the dialog"));
+    EXPECT_FALSE(session->ScreenCastAllowed());
+
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = IdleWithoutPointer();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->Release(1);
+    ASSERT_TRUE(ScreenShareDialogShown());
+    AnswerScreenShare(ShareAnswer::Share);
+    ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); })) << DescribeLupix();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->MoveTo({ 640, 420 });
+    EXPECT_TRUE(LensShown(before, { 640, 420 })) << "in the drag after Share";
+    input->Release(1);
+}
+
 } // namespace
 } // namespace e2e

@@ -200,20 +200,23 @@ bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::RGB(0x35, 0x8
 
 } // namespace
 
-testing::AssertionResult GnomeTest::ScreenShareDialogShown()
+bool GnomeTest::ScreenShareDialogUp(gdi::Bitmap* shown)
 {
     // The shell places the dialog by Lupix's window, differently between releases: it is
     // looked for on the whole output but Lupix's window and its frame.
     const gdi::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
+    gdi::Bitmap picture = session->CaptureWhole();
+    const gdi::Bitmap outsideFrame = WithAreasFrom(picture, session->Background(), { frame });
+    shareDialog_ = AreaOf(outsideFrame, session->Background(), session->Output(), 200 * 100, DialogBody);
+    if (shown != nullptr)
+        *shown = std::move(picture);
+    return !shareDialog_.IsEmpty();
+}
+
+testing::AssertionResult GnomeTest::ScreenShareDialogShown()
+{
     gdi::Bitmap shown;
-    gdi::Bitmap outsideFrame;
-    const auto found = [&] {
-        shown = session->CaptureWhole();
-        outsideFrame = WithAreasFrom(shown, session->Background(), { frame });
-        shareDialog_ = AreaOf(outsideFrame, session->Background(), session->Output(), 200 * 100, DialogBody);
-        return !shareDialog_.IsEmpty();
-    };
-    if (WaitUntil(found))
+    if (WaitUntil([&] { return ScreenShareDialogUp(&shown); }))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the desktop's Screen Share dialog did not show; the screen: "
                                        << SavePicture(shown, "gnome-screen-share") << "\n"

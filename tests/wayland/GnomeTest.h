@@ -47,7 +47,9 @@ protected:
     // lupix-render from `before`, and nothing else: no pointer either.
     testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
 
-    // Waits until the desktop's "Screen Share" dialog shows in the middle of the output.
+    // Whether the desktop's "Screen Share" dialog is up (with the screen it was looked for in,
+    // when asked), and a wait until it is.
+    bool ScreenShareDialogUp(gdi::Bitmap* shown = nullptr);
     testing::AssertionResult ScreenShareDialogShown();
     // Answers that dialog as a user would with the keyboard: the monitor chosen and Share, or
     // Cancel.

@@ -59,10 +59,10 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
     EXPECT_EQ(Token().Read(), "token-1") << "each token works once: the one given is kept";
     EXPECT_EQ(portal.remotes, 1);
 
-    // The stand-in's remote is no PipeWire: the share ends with PipeWire's failure, and the
-    // session is closed, since no dialog is up any more.
+    // The stand-in's remote is no PipeWire: the share ends with PipeWire's failure, for good
+    // (the desktop offers the share), and the session is closed, since no dialog is up any more.
     EXPECT_FALSE(result.Succeeded());
-    EXPECT_FALSE(result.refused);
+    EXPECT_TRUE(result.conclusive);
     EXPECT_EQ(result.failure, "the screen's stream broke off (connection error)");
     standin::Linger(50ms);
     EXPECT_EQ(portal.closes, 1);
@@ -84,7 +84,7 @@ TEST_F(PortalScreenCast, CancelIsTheUsersAnswerAndNoOtherWayAsksAgain)
 
     const wayland::CaptureResult result = standin::AnswerTo(chain);
     EXPECT_FALSE(result.Succeeded());
-    EXPECT_TRUE(result.refused);
+    EXPECT_TRUE(result.conclusive);
     EXPECT_EQ(result.failure, "the screen share was refused");
     EXPECT_EQ(screenshot.asked, 0) << "a second way would show the user a second dialog";
     EXPECT_EQ(portal.remotes, 0);
@@ -116,12 +116,37 @@ TEST_F(PortalScreenCast, WaitsForTheDialogAndNeverClosesTheSessionUnderIt)
     EXPECT_EQ(portal.closes, 0);
 }
 
+TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
+{
+    // As after the GNOME 43 backend crashed: the portal fails the next session, not the one after.
+    const struct {
+        const char* name;
+        int failedSessions;
+        int remotes;
+        const char* failure;
+    } cases[] = {
+        { "once", 1, 1, "the screen's stream broke off (connection error)" },
+        { "twice", 2, 0, "the screen cast service made no session" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        standin::ScreenCastPortal portal(StartAnswer::Share);
+        portal.failedSessions = c.failedSessions;
+        wayland::PortalScreenCast cast(Token(), 3s);
+        const wayland::CaptureResult result = standin::AnswerTo(cast);
+        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_TRUE(result.conclusive);
+        EXPECT_EQ(portal.remotes, c.remotes);
+        EXPECT_EQ(portal.sessions.size(), 2u);
+    }
+}
+
 TEST_F(PortalScreenCast, WithoutTheServiceTheNextWayIsAsked)
 {
     wayland::PortalScreenCast cast(Token(), 3s);
     const wayland::CaptureResult alone = standin::AnswerTo(cast);
     EXPECT_FALSE(alone.Succeeded());
-    EXPECT_FALSE(alone.refused);
+    EXPECT_FALSE(alone.conclusive);
     EXPECT_NE(alone.failure.find("no screen cast service answered"), std::string::npos) << alone.failure;
 
     CountingCapture screenshot;

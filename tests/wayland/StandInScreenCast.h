@@ -113,6 +113,8 @@ public:
     int closes = 0;
     int remotes = 0; // OpenPipeWireRemote calls
     int tokensGiven = 0;
+    // How many of the first sessions it fails (code 2), as a portal whose backend crashed does.
+    int failedSessions = 0;
 
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message)
@@ -120,6 +122,10 @@ public slots:
         const QString session = ObjectPath(
             message, QStringLiteral("session"), options.value(QStringLiteral("session_handle_token")).toString());
         sessions.push_back(session);
+        if (failedSessions > 0) {
+            --failedSessions;
+            return Answer(message, options, 2, {});
+        }
         auto object = std::make_unique<CastSession>(closes);
         bus_.registerObject(session, object.get(), QDBusConnection::ExportAllSlots);
         sessionObjects_.push_back(std::move(object));

@@ -12,8 +12,10 @@ namespace wayland {
 struct CaptureResult {
     QImage picture;
     std::string failure;
-    // The user said no in the desktop's own dialog: no other way may ask them again.
-    bool refused = false;
+    // The desktop gave this answer for good: the user refused in its dialog, or the service
+    // failed after it had begun. No other way may be asked then, which would show the user a
+    // second dialog, or a flash.
+    bool conclusive = false;
 
     bool Succeeded() const { return !picture.isNull(); }
 };

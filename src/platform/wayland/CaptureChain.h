@@ -6,7 +6,7 @@
 
 namespace wayland {
 
-// Asks each way of capturing in turn until one gives a picture or the user refuses one; when
+// Asks each way of capturing in turn until one gives a picture or a conclusive answer; when
 // none does, the answer is the last one's failure.
 class CaptureChain : public ScreenCapture {
 public:

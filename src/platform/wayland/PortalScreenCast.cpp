@@ -78,9 +78,8 @@ PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds
     , patience_(patience)
 {
     stepTimer_.setSingleShot(true);
-    connect(&stepTimer_, &QTimer::timeout, this, [this] {
-        Finish({ {}, "the screen cast service did not answer within " + SecondsText(patience_) });
-    });
+    connect(&stepTimer_, &QTimer::timeout, this,
+        [this] { Fail("the screen cast service did not answer within " + SecondsText(patience_)); });
 }
 
 PortalScreenCast::~PortalScreenCast()
@@ -98,9 +97,16 @@ void PortalScreenCast::Request(CaptureDone done)
     if (step_ != Step::Idle)
         return;
     if (!QDBusConnection::sessionBus().isConnected()) {
-        Finish({ {}, "there is no session bus to reach the screen cast service on" });
+        NotOffered("there is no session bus to reach the screen cast service on");
         return;
     }
+    sessionAttempts_ = 0;
+    CreateSession();
+}
+
+void PortalScreenCast::CreateSession()
+{
+    ++sessionAttempts_;
     EnterStep(Step::CreatingSession);
     Ask(QStringLiteral("CreateSession"), {}, { { QStringLiteral("session_handle_token"), NextPortalToken() } },
         &PortalScreenCast::OnSessionCreated);
@@ -117,7 +123,12 @@ void PortalScreenCast::Ask(const QString& method, const QVariantList& arguments,
         },
         [this](const QString& error) {
             request_ = nullptr;
-            Finish({ {}, "no screen cast service answered (" + error.toStdString() + ")" });
+            const std::string why = "no screen cast service answered (" + error.toStdString() + ")";
+            // Refused at the first call, the interface is not offered: another way may be.
+            if (step_ == Step::CreatingSession)
+                NotOffered(why);
+            else
+                Fail(why);
         },
         this);
 }
@@ -135,7 +146,14 @@ void PortalScreenCast::OnSessionCreated(uint code, const QVariantMap& results)
 {
     session_ = PathText(results.value(QStringLiteral("session_handle")));
     if (code != 0 || session_.isEmpty()) {
-        Finish({ {}, "the screen cast service made no session" });
+        session_.clear();
+        // The GNOME 43 backend crashes when a program ends under its dialog; the portal fails
+        // the next session, and starts the backend again for the one after.
+        if (sessionAttempts_ < 2) {
+            CreateSession();
+            return;
+        }
+        Fail("the screen cast service made no session");
         return;
     }
     QVariantMap options { { QStringLiteral("types"), kMonitors }, { QStringLiteral("multiple"), true },
@@ -151,7 +169,7 @@ void PortalScreenCast::OnSessionCreated(uint code, const QVariantMap& results)
 void PortalScreenCast::OnSourcesSelected(uint code, const QVariantMap&)
 {
     if (code != 0) {
-        Finish({ {}, "the screen cast service would not share the monitors" });
+        Fail("the screen cast service would not share the monitors");
         return;
     }
     EnterStep(Step::Starting);
@@ -163,14 +181,8 @@ void PortalScreenCast::OnStarted(uint code, const QVariantMap& results)
 {
     // The dialog, if there was one, is gone: from here on the session may be closed.
     step_ = Step::OpeningRemote;
-    if (code == 1) {
-        CaptureResult refused { {}, "the screen share was refused" };
-        refused.refused = true;
-        Finish(std::move(refused));
-        return;
-    }
     if (code != 0) {
-        Finish({ {}, "the screen cast service could not share the screen" });
+        Fail(code == 1 ? "the screen share was refused" : "the screen cast service could not share the screen");
         return;
     }
     // Each token works once: the one given now is the one to keep. None means the desktop will
@@ -187,7 +199,7 @@ void PortalScreenCast::OnStarted(uint code, const QVariantMap& results)
         sources_.push_back(source);
     }
     if (sources_.empty()) {
-        Finish({ {}, "the screen cast service shared no monitor" });
+        Fail("the screen cast service shared no monitor");
         return;
     }
     OpenRemote();
@@ -209,12 +221,13 @@ void PortalScreenCast::OpenRemote()
             ? -1
             : fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
         if (fd < 0) {
-            Finish({ {}, "the screen cast service gave no way to the screen's streams" });
+            Fail("the screen cast service gave no way to the screen's streams");
             return;
         }
         frames_ = std::make_unique<PipeWireFrames>(fd);
+        // Without PipeWire here (its modules missing) no share can be read: another way may serve.
         if (!frames_->Failure().empty()) {
-            Finish({ {}, frames_->Failure() });
+            NotOffered(frames_->Failure());
             return;
         }
         EnterStep(Step::Reading);
@@ -232,7 +245,7 @@ void PortalScreenCast::OnFramesReadable()
         return;
     for (PipeWireFrames::Event& event : frames_->Dispatch()) {
         if (!event.frame) {
-            Finish({ {}, event.failure });
+            Fail(event.failure);
             return;
         }
         sources_[event.stream].frame = std::move(event.frame);
@@ -280,6 +293,15 @@ void PortalScreenCast::Succeed()
     result.picture = std::move(picture);
     Finish(std::move(result));
 }
+
+void PortalScreenCast::Fail(std::string why)
+{
+    CaptureResult result { {}, std::move(why) };
+    result.conclusive = true;
+    Finish(std::move(result));
+}
+
+void PortalScreenCast::NotOffered(std::string why) { Finish({ {}, std::move(why) }); }
 
 void PortalScreenCast::Finish(CaptureResult result)
 {

@@ -34,6 +34,9 @@ class PortalRequest;
 // user may take as long as they like, and the session is not closed under the dialog (the GNOME
 // 43 backend crashes when it is, and every other share with it). The other steps, which never
 // involve the user, have `patience` each.
+//
+// Once the desktop offers a share, its failure is the answer (conclusive): a screenshot instead
+// would flash, or ask the user in a dialog of its own.
 class PortalScreenCast : public QObject, public ScreenCapture {
 public:
     PortalScreenCast(RestoreToken token, std::chrono::milliseconds patience);
@@ -52,6 +55,7 @@ private:
     };
 
     // Each step answers a request of the portal's and asks the next.
+    void CreateSession();
     void OnSessionCreated(uint code, const QVariantMap& results);
     void OnSourcesSelected(uint code, const QVariantMap& results);
     void OnStarted(uint code, const QVariantMap& results);
@@ -63,6 +67,11 @@ private:
         void (PortalScreenCast::*answered)(uint, const QVariantMap&));
     void EnterStep(Step step);
     void Succeed();
+    // The share failed once the desktop offered it: conclusive, so that no other way asks the
+    // user again.
+    void Fail(std::string why);
+    // No share can be had here (no portal with the interface, no PipeWire): another way may.
+    void NotOffered(std::string why);
     // Ends the share (closing the session) and gives the answer.
     void Finish(CaptureResult result);
     void CloseSession();
@@ -71,6 +80,7 @@ private:
     std::chrono::milliseconds patience_;
     QTimer stepTimer_;
     Step step_ = Step::Idle;
+    int sessionAttempts_ = 0;
     CaptureDone done_;
     QPointer<PortalRequest> request_;
     QString session_;

@@ -66,9 +66,8 @@ std::vector<std::pair<uint, QVariantMap>> Streams(const QVariant& value)
 // The portal names a session by path, given as a string by some releases and as an object path by others.
 QString PathText(const QVariant& value)
 {
-    return value.canConvert<QDBusObjectPath>() && value.userType() == qMetaTypeId<QDBusObjectPath>()
-        ? value.value<QDBusObjectPath>().path()
-        : value.toString();
+    return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
+                                                              : value.toString();
 }
 
 } // namespace

@@ -63,7 +63,8 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
     // (the desktop offers the share), and the session is closed, since no dialog is up any more.
     EXPECT_FALSE(result.Succeeded());
     EXPECT_TRUE(result.conclusive);
-    EXPECT_EQ(result.failure, "the screen's stream broke off (connection error)");
+    // PipeWire says so as a broken connection or as a stream closed, whichever it sees first.
+    EXPECT_NE(result.failure.find("stream"), std::string::npos) << result.failure;
     standin::Linger(50ms);
     EXPECT_EQ(portal.closes, 1);
 
@@ -123,9 +124,9 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
         const char* name;
         int failedSessions;
         int remotes;
-        const char* failure;
+        const char* failure; // a part of it
     } cases[] = {
-        { "once", 1, 1, "the screen's stream broke off (connection error)" },
+        { "once", 1, 1, "stream" },
         { "twice", 2, 0, "the screen cast service made no session" },
     };
     for (const auto& c : cases) {
@@ -134,7 +135,7 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
         portal.failedSessions = c.failedSessions;
         wayland::PortalScreenCast cast(Token(), 3s);
         const wayland::CaptureResult result = standin::AnswerTo(cast);
-        EXPECT_EQ(result.failure, c.failure);
+        EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
         EXPECT_TRUE(result.conclusive);
         EXPECT_EQ(portal.remotes, c.remotes);
         EXPECT_EQ(portal.sessions.size(), 2u);

@@ -243,6 +243,8 @@ PipeWireFrames::~PipeWireFrames()
 {
     Connection& c = *connection_;
     for (auto& stream : c.streams) {
+        if (stream->stream == nullptr)
+            continue;
         spa_hook_remove(&stream->listener);
         pw_stream_destroy(stream->stream);
     }

@@ -11,8 +11,9 @@ PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
 # without a compositor, and drive it with xdotool. The package's tests check it with lintian,
 # desktop-file-validate and appstreamcli, and install it into a root of this machine's Debian
 # release made by debootstrap.
-# The Wayland capture's tests run a stand-in portal on a private session bus.
-BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
+# The Wayland capture's tests run a stand-in portal on a private session bus, and read its screen
+# cast through PipeWire's client library, which needs the client configuration of pipewire-bin.
+BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus pipewire-bin libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
 	lintian desktop-file-utils appstream debootstrap
 # A Wayland session for the capture benchmark and the Wayland end-to-end tests: sway nested in
 # Xvfb with Xwayland, its background from swaybg, a session bus with the Screenshot portal (the

@@ -54,6 +54,7 @@ void LensDrag::Move()
 
 void LensDrag::DrawFrame(gdi::Point centre)
 {
+    renderer_.SetLensHeld(dragging_);
     desktop_->Present(renderer_.DrawLens(settings_, FrozenScreen_, centre, *ScreenDC));
 }
 
@@ -66,8 +67,11 @@ void LensDrag::Release()
         if (settings_.PermaMode && HoldsSnapshot()) {
             if (PlgBltAvailable)
                 ShowPermaLens();
-            else
+            else {
                 holdTimer_.SetEnabled(true);
+                // Kept after the release, the lens shows so at once: without the spotlight.
+                DrawFrame(renderer_.LastPoint());
+            }
         }
         if (!holdTimer_.Enabled())
             RestoreScreen();

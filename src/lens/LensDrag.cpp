@@ -69,7 +69,7 @@ void LensDrag::Release()
                 ShowPermaLens();
             else {
                 holdTimer_.SetEnabled(true);
-                // Kept after the release, the lens shows so at once: without the spotlight.
+                // A kept lens has no spotlight: the dimming goes now, not at the first tick.
                 DrawFrame(renderer_.LastPoint());
             }
         }

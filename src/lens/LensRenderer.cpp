@@ -105,7 +105,7 @@ const gdi::Region& LensRenderer::DrawLens(
     const gdi::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
     // What the frames before changed: the previous square, with the size it was drawn with.
     const gdi::Rect old = changed_.value_or(square);
-    // Until this frame is complete the screen may differ from the snapshot anywhere in both.
+    // Until this frame is complete the screen may differ from its background anywhere in both.
     changed_ = gdi::Union(old, square);
 
     // Every region below is built in storage kept from the frames before.

@@ -101,6 +101,8 @@ void TKORAzoomform::BuildDesign()
     Frame1 = flagItem(root, LensFlag::Frame, &TKORAzoomform::Frame1Click);
     Grid1 = flagItem(root, LensFlag::Grid, &TKORAzoomform::Grid1Click);
     Grid1->autoCheck = true;
+    Spotlight1 = flagItem(root, LensFlag::Spotlight, &TKORAzoomform::Spotlight1Click);
+    Spotlight1->autoCheck = true;
     Colors1 = item(root, "Colors1", "&Colors", nullptr);
     InvertColors1 = flagItem(*Colors1, LensFlag::Invert, &TKORAzoomform::InvertColors1Click);
     Grayscale1 = flagItem(*Colors1, LensFlag::Grayscale, &TKORAzoomform::Grayscale1Click);
@@ -157,6 +159,8 @@ void TKORAzoomform::Smooth1Click(MenuItem&) { settings_.Smooth = !settings_.Smoo
 void TKORAzoomform::Frame1Click(MenuItem&) { settings_.Frame = !settings_.Frame; }
 
 void TKORAzoomform::Grid1Click(MenuItem& sender) { settings_.Grid = sender.Checked(); }
+
+void TKORAzoomform::Spotlight1Click(MenuItem& sender) { settings_.Spotlight = sender.Checked(); }
 
 void TKORAzoomform::InvertColors1Click(MenuItem&) { settings_.Invert = !settings_.Invert; }
 

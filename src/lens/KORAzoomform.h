@@ -57,7 +57,7 @@ public:
     MenuItem PopupMenu1 { "PopupMenu1", "" };
     MenuItem *Zoomfactor1, *N0251, *N051, *N11, *N151, *N21, *N31, *N41, *N81, *N161, *N321, *N641;
     MenuItem *Smooth1, *ChangeSize1, *Shape1, *Square1, *Circle1, *Roundsquare1, *Diamond1;
-    MenuItem *Frame1, *Grid1, *Colors1, *InvertColors1, *Grayscale1;
+    MenuItem *Frame1, *Grid1, *Spotlight1, *Colors1, *InvertColors1, *Grayscale1;
     MenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
         *DontRotate;
     MenuItem *N4, *PermaMode1, *Shortcut1;
@@ -77,6 +77,7 @@ public:
     void Smooth1Click(MenuItem& sender);
     void Frame1Click(MenuItem& sender);
     void Grid1Click(MenuItem& sender);
+    void Spotlight1Click(MenuItem& sender);
     void InvertColors1Click(MenuItem& sender);
     void Grayscale1Click(MenuItem& sender);
     // Both flip items, horizontal and vertical.

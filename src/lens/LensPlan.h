@@ -25,6 +25,7 @@ struct PlanInputs {
     bool frame = false;
     bool grid = false;
     bool grayscale = false;
+    bool spotlight = false;
     // The source square starts this far before the centre and is this many pixels wide.
     std::int64_t sourceOffset = 0;
     int sourceSize = 0;

@@ -73,6 +73,22 @@ void LensRenderer::Reset()
 {
     changed_.reset();
     shape_ = gdi::Region {};
+    spotlit_ = false;
+    dimmedReady_ = false;
+}
+
+void LensRenderer::SetSpotlit(bool spotlit, const gdi::Bitmap& FrozenScreen)
+{
+    // Made here, never per frame: halving a whole screen's colours costs as much as many frames.
+    if (spotlit && !dimmedReady_) {
+        DimBitmap(FrozenScreen, dimmed_);
+        dimmedReady_ = true;
+    }
+    if (spotlit && !(wholeScreen_.Bounds() == FrozenScreen.Bounds()))
+        wholeScreen_ = gdi::Region(FrozenScreen.Bounds());
+    // Everywhere the screen shows what it will no longer show.
+    changed_ = changed_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : FrozenScreen.Bounds();
+    spotlit_ = spotlit;
 }
 
 const gdi::Region& LensRenderer::DrawLens(
@@ -81,11 +97,15 @@ const gdi::Region& LensRenderer::DrawLens(
     lastPoint_ = centre;
     const PlanInputs& options = plan_.Prepare(settings);
     if (!options.drawable)
-        return shape_;
+        return spotlit_ ? wholeScreen_ : shape_;
     const gdi::Rect square = LensSquare(centre, options.size);
+    if (const bool spotlit = options.spotlight && following_; spotlit != spotlit_)
+        SetSpotlit(spotlit, FrozenScreen);
+    // What the screen shows where there is no lens.
+    const gdi::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
     // What the frames before changed: the previous square, with the size it was drawn with.
     const gdi::Rect old = changed_.value_or(square);
-    // Until this frame is complete the screen may differ from the snapshot anywhere in both.
+    // Until this frame is complete the screen may differ from its background anywhere in both.
     changed_ = gdi::Union(old, square);
 
     // Every region below is built in storage kept from the frames before.
@@ -98,7 +118,7 @@ const gdi::Region& LensRenderer::DrawLens(
     gdi::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
     gdi::CombineRgn(oldArea_, oldSquare_, nextShape_, gdi::RGN_DIFF);
     gdi::SelectObject(screen, oldArea_);
-    PutBackSquare(screen, FrozenScreen, old);
+    PutBackSquare(screen, background, old);
     gdi::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
@@ -106,7 +126,7 @@ const gdi::Region& LensRenderer::DrawLens(
 
     std::swap(shape_, nextShape_);
     changed_ = square;
-    return shape_;
+    return spotlit_ ? wholeScreen_ : shape_;
 }
 
 void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen)
@@ -114,10 +134,11 @@ void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& 
     if (!changed_)
         return;
     // Outside the lens shape the surface already shows the snapshot, so the whole square can
-    // be copied back without a clip.
+    // be copied back without a clip; dimmed, it differs from the snapshot everywhere.
     gdi::SelectClipRgn(screen, nullptr);
-    PutBackSquare(screen, FrozenScreen, *changed_);
+    PutBackSquare(screen, FrozenScreen, spotlit_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : *changed_);
     changed_.reset();
+    spotlit_ = false;
 }
 
 gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)
@@ -278,6 +299,9 @@ void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& Froz
 
 void LensRenderer::ReleaseScratch()
 {
+    dimmed_ = gdi::Bitmap {};
+    dimmedReady_ = false;
+    wholeScreen_ = gdi::Region {};
     smoothSource_ = gdi::Bitmap {};
     smoothWritten_ = {};
     smoothScratch_ = SmoothScratch {};

@@ -32,15 +32,29 @@ protected:
         renderer.DrawLens(Settings(), snapshot, centre, *surface);
     }
     void Restore() { renderer.RestoreScreen(snapshot, *surface); }
-    // Every pixel that differs from the snapshot lies inside the lens shape the screen shows.
+    // Every pixel that differs from the snapshot lies inside the lens shape, or with the
+    // spotlight on from its dimmed copy.
     ::testing::AssertionResult ChangesLieInsideTheShape() const
     {
         const gdi::Region& shape = renderer.Shape();
+        gdi::Bitmap dimmed;
+        DimBitmap(snapshot, dimmed);
+        const gdi::Bitmap& around = Settings().Spotlight ? dimmed : snapshot;
         for (int y = 0; y < screen.Height(); ++y)
             for (int x = 0; x < screen.Width(); ++x)
-                if (!(screen.PixelColor(x, y) == snapshot.PixelColor(x, y)) && !shape.Contains({ x, y }))
+                if (!(screen.PixelColor(x, y) == around.PixelColor(x, y)) && !shape.Contains({ x, y }))
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y << " changed outside the lens";
         return ::testing::AssertionSuccess();
+    }
+    // The frame at `centre` as a fresh renderer draws it without the spotlight.
+    gdi::Bitmap FrameWithoutSpotlight(gdi::Point centre) const
+    {
+        LensSettings plain = Settings();
+        plain.Spotlight = false;
+        gdi::Bitmap picture = snapshot.Clone();
+        gdi::Surface canvas(picture);
+        LensRenderer(FoundTransfer()).DrawLens(plain, snapshot, centre, canvas);
+        return picture;
     }
 
     gdi::Bitmap snapshot;
@@ -57,8 +71,8 @@ void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
     zooms[random() % std::size(zooms)]->Click();
     MenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
     shapes[random() % 4]->Click();
-    for (MenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.InvertColors1, form.Grayscale1,
-             form.FlipHorizontally1, form.FlipVertically1 })
+    for (MenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.Spotlight1, form.InvertColors1,
+             form.Grayscale1, form.FlipHorizontally1, form.FlipVertically1 })
         if (random() % 3 == 0)
             toggle->Click();
     MenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
@@ -135,6 +149,66 @@ TEST_F(DrawLensTest, AFrameGivesTheNewShapeToShow)
     Frame({ 30, 20 });
     Frame({ 33, 24 });
     EXPECT_EQ(renderer.Shape(), gdi::CreateEllipticRgn(33 - 10, 24 - 10, 33 + 11, 24 + 11));
+}
+
+// With the spotlight a frame shows the lens, its cross and its outline as without it, and the
+// rest of the screen at half its brightness: also where the lens just was, and from the frame
+// that switches it on mid-drag. Switched off, or once the lens is only kept on the screen, the
+// frame is the plain one again; the restore gives the snapshot back.
+TEST_F(DrawLensTest, SpotlightDimsTheScreenAroundTheLensOnly)
+{
+    snapshot = TestSnapshot(64, 48);
+    gdi::Bitmap dimmed;
+    DimBitmap(snapshot, dimmed);
+    const gdi::Region wholeScreen(snapshot.Bounds());
+    form->Circle1->Click();
+    form->Edit1.SetText("21");
+    form->Spotlight1->Click();
+    ASSERT_TRUE(Settings().Spotlight);
+    auto spotlit = [&](gdi::Point centre) -> ::testing::AssertionResult {
+        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+        if (!(shown == wholeScreen))
+            return ::testing::AssertionFailure() << "a spotlit frame should show the whole screen";
+        const gdi::Bitmap plain = FrameWithoutSpotlight(centre);
+        const gdi::Region& shape = renderer.Shape();
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) {
+                const bool inLens = shape.Contains({ x, y });
+                if (!(screen.PixelColor(x, y) == (inLens ? plain : dimmed).PixelColor(x, y)))
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << (inLens ? " in" : " outside")
+                                                         << " the lens at " << centre.x << "," << centre.y;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    auto plain = [&](gdi::Point centre) -> ::testing::AssertionResult {
+        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+        if (!(shown == renderer.Shape()))
+            return ::testing::AssertionFailure() << "a frame without the spotlight should show the lens only";
+        if (!SamePixels(screen, FrameWithoutSpotlight(centre)))
+            return ::testing::AssertionFailure() << "not the plain frame at " << centre.x << "," << centre.y;
+        return ::testing::AssertionSuccess();
+    };
+
+    StartDrag({ 30, 20 });
+    EXPECT_TRUE(spotlit({ 30, 20 })) << "the first frame";
+    EXPECT_TRUE(spotlit({ 36, 25 })) << "a move smaller than the lens";
+    EXPECT_TRUE(spotlit({ 8, 40 })) << "a move away, partly off the screen";
+    form->Spotlight1->Click();
+    EXPECT_TRUE(plain({ 8, 40 })) << "switched off in place";
+    EXPECT_TRUE(plain({ 20, 30 }));
+    form->Spotlight1->Click();
+    EXPECT_TRUE(spotlit({ 20, 30 })) << "switched on again in place";
+    Restore();
+    EXPECT_TRUE(SamePixels(screen, snapshot)) << "the restore after spotlit frames";
+
+    // After the release a lens kept on the screen is not spotlit.
+    StartDrag({ 40, 24 });
+    EXPECT_TRUE(spotlit({ 40, 24 }));
+    renderer.SetFollowing(false);
+    EXPECT_TRUE(plain({ 40, 24 })) << "the kept lens";
+    Restore();
+    EXPECT_TRUE(SamePixels(screen, snapshot)) << "the restore of the kept lens";
+    renderer.SetFollowing(true);
 }
 
 TEST_F(DrawLensTest, ZoomOneShowsTheSnapshotInPlaceUnderCrossAndFrame)

@@ -23,9 +23,13 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(ZoomDenOf(Settings()), 1);
     for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
         EXPECT_TRUE(marked->Checked()) << marked->Name();
-    for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
+    for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->Spotlight1, form->InvertColors1, form->Grayscale1,
              form->FlipHorizontally1, form->PermaMode1, form->N11 })
         EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+    // Spotlight follows Grid in the menu and marks itself.
+    EXPECT_EQ(form->Spotlight1->MenuIndex(), form->Grid1->MenuIndex() + 1);
+    EXPECT_EQ(form->Spotlight1->Caption(), "Spotlight");
+    EXPECT_TRUE(form->Spotlight1->autoCheck);
     EXPECT_TRUE(form->RotateClockwise1->visible);
     EXPECT_EQ(form->Help1->shortCut, "F1");
 
@@ -276,9 +280,9 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
 {
     MenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641, form->Smooth1, form->Square1, form->Circle1, form->Roundsquare1,
-        form->Diamond1, form->Frame1, form->Grid1, form->InvertColors1, form->Grayscale1, form->FlipHorizontally1,
-        form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1, form->DontRotate,
-        form->PermaMode1 };
+        form->Diamond1, form->Frame1, form->Grid1, form->Spotlight1, form->InvertColors1, form->Grayscale1,
+        form->FlipHorizontally1, form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1,
+        form->DontRotate, form->PermaMode1 };
     TLabel* presets[] = { &form->Label2, &form->Label3, &form->Label4 };
     std::mt19937 random(1216);
     for (int click = 0; click < 3000; ++click) {
@@ -304,6 +308,7 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         ASSERT_EQ(form->Smooth1->Checked(), s.Smooth);
         ASSERT_EQ(form->Frame1->Checked(), s.Frame);
         ASSERT_EQ(form->Grid1->Checked(), s.Grid);
+        ASSERT_EQ(form->Spotlight1->Checked(), s.Spotlight);
         ASSERT_EQ(form->InvertColors1->Checked(), RasterOpOf(s) == gdi::NOTSRCCOPY);
         ASSERT_EQ(form->Grayscale1->Checked(), s.Grayscale);
         ASSERT_EQ(form->FlipHorizontally1->Checked(), FlipXOf(s) == -1);
@@ -356,6 +361,7 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
         .Smooth = true,
         .Frame = false,
         .Grid = true,
+        .Spotlight = true,
         .Grayscale = true,
         .PermaMode = true };
     form->ApplySettings(remembered);
@@ -363,7 +369,7 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
     EXPECT_EQ(form->Edit1.Text(), "120");
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
     for (MenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
-             form->RotateClockwise1, form->Smooth1, form->Grid1, form->Grayscale1, form->PermaMode1 })
+             form->RotateClockwise1, form->Smooth1, form->Grid1, form->Spotlight1, form->Grayscale1, form->PermaMode1 })
         EXPECT_TRUE(marked->Checked()) << marked->Name();
     for (MenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
         EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();

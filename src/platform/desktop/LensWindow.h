@@ -8,9 +8,11 @@ namespace desktop {
 
 // The window through which the lens is shown over every other window: override-redirect (no
 // window manager frames, moves or focuses it), raised above everything when shown, and
-// transparent to the mouse. It covers the whole area of the drag, every monitor, but is visible only inside
-// its shape, which is the lens; elsewhere the screen shows through untouched. Because the X
-// server destroys it with the connection, a lens can never outlive the program.
+// transparent to the mouse. It covers the whole area of the drag, every monitor, but is visible
+// only inside its shape, which is the lens, or the whole area while the spotlight dims the screen
+// around the lens; elsewhere the screen shows through untouched. A shape that stays the same from
+// frame to frame, as the whole area does, is not sent again. Because the X server destroys the
+// window with the connection, a lens can never outlive the program.
 //
 // Where the compositor ignores window shapes (wlroots under Xwayland shows an override-redirect
 // window's whole rectangle), the window is whole instead: it shows the entire image, which is

@@ -36,16 +36,23 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    Label1 = { "Label1", "Lupix © 2026 the Lupix developers", "", true, false, {} };
-    auto preset = [this](const char* name, const char* caption, const char* hint) {
-        return TLabel { name, caption, hint, true, true, [this](TLabel& sender) { Label2Click(sender); } };
+    auto label = [](TLabel& control, const char* name, const char* caption, bool enabled) {
+        control.Name = name;
+        control.Caption = caption;
+        control.enabled = enabled;
     };
-    Label2 = preset("Label2", "1", "medium circle");
-    Label3 = preset("Label3", "2", "large round square");
-    Label4 = preset("Label4", "3", "small square");
-    Label5 = { "Label5", "Click to start.", "", true, false, {} };
-    Label6 = { "Label6", "x", "", true, true, {} };
-    Edit1.name = "Edit1";
+    auto preset = [this, &label](TLabel& control, const char* name, const char* caption, const char* hint) {
+        label(control, name, caption, true);
+        control.Hint = hint;
+        control.onClick = [this](TLabel& sender) { Label2Click(sender); };
+    };
+    label(Label1, "Label1", "Lupix © 2026 the Lupix developers", false);
+    preset(Label2, "Label2", "1", "medium circle");
+    preset(Label3, "Label3", "2", "large round square");
+    preset(Label4, "Label4", "3", "small square");
+    label(Label5, "Label5", "Click to start.", false);
+    label(Label6, "Label6", "x", true);
+    Edit1.Name = "Edit1";
     Edit1.visible = false;
     Edit1.maxLength = 3;
     Edit1.onChange = [this](TEdit& sender) { Edit1Change(sender); };

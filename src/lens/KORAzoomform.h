@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Controls.h"
 #include "Desktop.h"
 #include "LensControl.h"
 #include "LensDrag.h"
 #include "LensOptions.h"
 #include "LensSettings.h"
 #include "MenuItem.h"
+#include "components/Components.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "Controls.h"
 #include "Desktop.h"
 #include "LensRenderer.h"
 #include "LensSettings.h"
+#include "components/Components.h"
 
 namespace lupix {
 

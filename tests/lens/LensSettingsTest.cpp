@@ -154,8 +154,8 @@ TEST_F(LensOptions, PresetLabels)
         form->Grid1->Click();
         form->Diamond1->Click();
         TLabel& label = (*form).*(c.label);
-        EXPECT_EQ(label.caption, c.caption);
-        EXPECT_EQ(label.hint, c.hint);
+        EXPECT_EQ(label.Caption, c.caption);
+        EXPECT_EQ(label.Hint, c.hint);
         label.Click();
         EXPECT_EQ(Settings().LensSize, c.size);
         EXPECT_EQ(ShapeIndexOf(Settings()), c.shape);
@@ -285,7 +285,7 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         std::string chosen;
         if (random() % 20 == 0) {
             TLabel* preset = presets[random() % std::size(presets)];
-            chosen = preset->name;
+            chosen = preset->Name;
             preset->Click();
         } else {
             MenuItem* item = options[random() % std::size(options)];

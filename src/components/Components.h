@@ -1,16 +1,24 @@
 #pragma once
 
+#include "platform/gdi/Color.h"
+
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-// A small model of a form and the components on it: only their names, tags and the texts a
-// user reads, so that translating a form can be done and tested without any toolkit. The
-// class tree follows the window-class library's where it matters for translation: a TBitBtn
-// is a TButton and a TSaveDialog is a TOpenDialog.
-namespace lupix::vcl {
+// A small model of a window and the components on it, without any toolkit: their names, tags
+// and the texts a user reads, which translating a window by tag rewrites, and for the kinds the
+// main window's handlers act on (label, edit field, timer) the state and events those handlers
+// use. The desktop shell mirrors that state into real widgets. The class tree follows the
+// window-class library's where it matters for translation: a TBitBtn is a TButton and a
+// TSaveDialog is a TOpenDialog.
+namespace lupix {
+
+inline constexpr gdi::ColorRef clBlack { 0, 0, 0 };
+inline constexpr gdi::ColorRef clRed { 255, 0, 0 };
 
 class TComponent {
 public:
@@ -25,11 +33,20 @@ public:
 class TControl : public TComponent {
 public:
     std::string Hint;
+    bool visible = true;
+    bool enabled = true;
 };
 
 class TLabel : public TControl {
 public:
     std::string Caption;
+    std::function<void(TLabel& sender)> onClick;
+
+    void Click()
+    {
+        if (enabled && onClick)
+            onClick(*this);
+    }
 };
 
 class TStaticText : public TControl {
@@ -67,9 +84,42 @@ public:
     std::string Caption;
 };
 
+// A single-line edit field. Setting the text, by program or by typing, raises the change
+// handler; typing is limited to maxLength characters.
 class TEdit : public TControl {
 public:
-    std::string Text;
+    int maxLength = 0;
+    gdi::ColorRef fontColor = clBlack;
+    std::function<void(TEdit& sender)> onChange;
+    std::function<void(TEdit& sender, int key)> onKeyDown;
+
+    const std::string& Text() const { return text_; }
+    void SetText(std::string text)
+    {
+        text_ = std::move(text);
+        if (onChange)
+            onChange(*this);
+    }
+    // What a user's typing of one character does: ignored once the field is full.
+    void Type(char character)
+    {
+        if (maxLength > 0 && static_cast<int>(text_.size()) >= maxLength)
+            return;
+        SetText(text_ + character);
+    }
+    void Backspace()
+    {
+        if (!text_.empty())
+            SetText(text_.substr(0, text_.size() - 1));
+    }
+    void KeyDown(int key)
+    {
+        if (onKeyDown)
+            onKeyDown(*this, key);
+    }
+
+private:
+    std::string text_;
 };
 
 class TPanel : public TControl {
@@ -121,7 +171,27 @@ public:
     std::vector<std::string> Items;
 };
 
-class TTimer : public TComponent { };
+// A timer's settings; the desktop shell runs a real timer while it is enabled and is told of
+// every change.
+class TTimer : public TComponent {
+public:
+    int interval = 1000;
+    std::function<void()> onTimer;
+    std::function<void(TTimer& sender)> onEnabledChange;
+
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool enabled)
+    {
+        if (enabled_ == enabled)
+            return;
+        enabled_ = enabled;
+        if (onEnabledChange)
+            onEnabledChange(*this);
+    }
+
+private:
+    bool enabled_ = false;
+};
 
 class TPopupMenu : public TComponent { };
 
@@ -151,4 +221,4 @@ private:
     std::vector<std::unique_ptr<TComponent>> components_;
 };
 
-} // namespace lupix::vcl
+} // namespace lupix

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace lupix {
 
@@ -36,14 +37,14 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    auto label = [](TLabel& control, const char* name, const char* caption, bool enabled) {
-        control.Name = name;
-        control.Caption = caption;
+    auto label = [](TLabel& control, std::string name, std::string caption, bool enabled) {
+        control.Name = std::move(name);
+        control.Caption = std::move(caption);
         control.enabled = enabled;
     };
-    auto preset = [this, &label](TLabel& control, const char* name, const char* caption, const char* hint) {
-        label(control, name, caption, true);
-        control.Hint = hint;
+    auto preset = [this, &label](TLabel& control, std::string name, std::string caption, std::string hint) {
+        label(control, std::move(name), std::move(caption), true);
+        control.Hint = std::move(hint);
         control.onClick = [this](TLabel& sender) { Label2Click(sender); };
     };
     label(Label1, "Label1", "Lupix © 2026 the Lupix developers", false);

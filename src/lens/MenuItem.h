@@ -38,7 +38,6 @@ public:
     int groupIndex = 0;
     bool visible = true;
     bool enabled = true;
-    int tag = 0;
     // Shortcut key text, e.g. "F1"; empty when none.
     std::string shortCut;
     Handler onClick;
@@ -49,7 +48,6 @@ public:
 
     MenuItem& Add(std::string name, std::string caption);
     std::span<const std::unique_ptr<MenuItem>> Items() const { return items_; }
-    MenuItem* Parent() const { return parent_; }
     // Position within the parent's submenu, -1 for a menu's root.
     int MenuIndex() const;
     // The item of that name in this item's submenus, at any depth; nullptr when none.

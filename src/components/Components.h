@@ -14,7 +14,9 @@
 // main window's handlers act on (label, edit field, timer) the state and events those handlers
 // use. The desktop shell mirrors that state into real widgets. The class tree follows the
 // window-class library's where it matters for translation: a TBitBtn is a TButton and a
-// TSaveDialog is a TOpenDialog.
+// TSaveDialog is a TOpenDialog. The texts and tags keep that library's property names (Name,
+// Tag, Caption, Hint, Text), the ones the translation table is written in; the state and events
+// only the main window uses are named as the rest of this code names its fields.
 namespace lupix {
 
 inline constexpr gdi::ColorRef clBlack { 0, 0, 0 };

@@ -5,18 +5,19 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 // A small model of a window and the components on it, without any toolkit: their names, tags
 // and the texts a user reads, which translating a window by tag rewrites, and for the kinds the
-// main window's handlers act on (label, edit field, timer) the state and events those handlers
-// use. The desktop shell mirrors that state into real widgets. The class tree follows the
-// window-class library's where it matters for translation: a TBitBtn is a TButton and a
-// TSaveDialog is a TOpenDialog. The texts and tags keep that library's property names (Name,
-// Tag, Caption, Hint, Text), the ones the translation table is written in; the state and events
-// only the main window uses are named as the rest of this code names its fields.
+// main window's handlers act on (label, edit field, timer, menu item) the state and events
+// those handlers use. The desktop shell mirrors that state into real widgets. The class tree
+// follows the window-class library's where it matters for translation: a TBitBtn is a TButton
+// and a TSaveDialog is a TOpenDialog. The texts and tags keep that library's property names
+// (Name, Tag, Caption, Hint, Text), the ones the translation table is written in; the state and
+// events only the main window uses are named as the rest of this code names its fields.
 namespace lupix {
 
 inline constexpr gdi::ColorRef clBlack { 0, 0, 0 };
@@ -56,10 +57,56 @@ public:
     std::string Caption;
 };
 
+// One item of a pop-up menu, with the behaviour the lens options rely on:
+// - an auto-check item toggles its mark before its click handler runs;
+// - a radio item that gains its mark clears the marks of the other radio items with the same
+//   group number in the same submenu (a marked auto-check radio item clicked again simply
+//   loses its mark);
+// - Click() run by program behaves exactly as a user's click.
+// Captions are kept as designed, "&" accelerator markers included. A caption of "-" is a
+// separator. An item owns its submenu items.
 class TMenuItem : public TComponent {
 public:
+    using Handler = std::function<void(TMenuItem& sender)>;
+
+    TMenuItem() = default;
+    TMenuItem(std::string name, std::string caption);
+    TMenuItem(const TMenuItem&) = delete;
+    TMenuItem& operator=(const TMenuItem&) = delete;
+
     std::string Caption;
     std::string Hint;
+
+    bool IsSeparator() const { return Caption == "-"; }
+
+    bool Checked() const { return checked_; }
+    // Giving a radio item its mark clears the other radio items of its group in its submenu.
+    void SetChecked(bool checked);
+
+    bool autoCheck = false;
+    bool radioItem = false;
+    int groupIndex = 0;
+    bool visible = true;
+    bool enabled = true;
+    // Shortcut key text, e.g. "F1"; empty when none.
+    std::string shortCut;
+    Handler onClick;
+
+    // Runs the item as a click would: the automatic mark first, then the handler. A disabled
+    // item does nothing.
+    void Click();
+
+    TMenuItem& Add(std::string name, std::string caption);
+    std::span<const std::unique_ptr<TMenuItem>> Items() const { return items_; }
+    // Position within the parent's submenu, -1 for a menu's root.
+    int MenuIndex() const;
+    // The item of that name in this item's submenus, at any depth; nullptr when none.
+    TMenuItem* Find(const std::string& name);
+
+private:
+    bool checked_ = false;
+    TMenuItem* parent_ = nullptr;
+    std::vector<std::unique_ptr<TMenuItem>> items_;
 };
 
 class TButton : public TControl {

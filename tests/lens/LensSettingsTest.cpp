@@ -21,11 +21,11 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(form->Drag().FrozenScreen().Width(), 0);
     EXPECT_EQ(ZoomNumOf(Settings()), 2);
     EXPECT_EQ(ZoomDenOf(Settings()), 1);
-    for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
-        EXPECT_TRUE(marked->Checked()) << marked->Name();
-    for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
+    for (TMenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
+        EXPECT_TRUE(marked->Checked()) << marked->Name;
+    for (TMenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
              form->FlipHorizontally1, form->PermaMode1, form->N11 })
-        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name;
     EXPECT_TRUE(form->RotateClockwise1->visible);
     EXPECT_EQ(form->Help1->shortCut, "F1");
 
@@ -35,7 +35,7 @@ TEST_F(LensOptions, StartValues)
     std::string flipRotate;
     for (const auto& item : form->FlipRotate1->Items())
         if (item->visible)
-            flipRotate += item->Caption() + "|";
+            flipRotate += item->Caption + "|";
     EXPECT_EQ(flipRotate, "&Horizontally|&Vertically|-|&Don't Rotate|");
 }
 
@@ -62,7 +62,7 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
         std::string names;
         for (const auto& item : form->Zoomfactor1->Items())
             if (item->Checked())
-                names += item->Name() + " ";
+                names += item->Name + " ";
         return names;
     };
     // Every zoom after every other, so that each item is chosen with each one marked before it,
@@ -79,7 +79,7 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
             }
         }
     // An accelerator the menu put into a caption does not change the number.
-    form->N41->SetCaption("&4");
+    form->N41->Caption = "&4";
     form->N41->Click();
     EXPECT_EQ(ZoomNumOf(Settings()), 4);
 }
@@ -254,7 +254,7 @@ TEST_F(LensOptions, KeysAndExit)
 {
     int helps = 0;
     int terminations = 0;
-    form->Help1->onClick = [&helps](MenuItem&) { ++helps; };
+    form->Help1->onClick = [&helps](TMenuItem&) { ++helps; };
     form->ApplicationTerminate = [&terminations] { ++terminations; };
     form->FormKeyDown(kEnterKey);
     form->FormKeyDown(kF1Key + 1);
@@ -274,7 +274,7 @@ TEST_F(LensOptions, KeysAndExit)
 
 TEST_F(LensOptions, MarksAlwaysShowTheSettings)
 {
-    MenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+    TMenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641, form->Smooth1, form->Square1, form->Circle1, form->Roundsquare1,
         form->Diamond1, form->Frame1, form->Grid1, form->InvertColors1, form->Grayscale1, form->FlipHorizontally1,
         form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1, form->DontRotate,
@@ -288,8 +288,8 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
             chosen = preset->Name;
             preset->Click();
         } else {
-            MenuItem* item = options[random() % std::size(options)];
-            chosen = item->Name();
+            TMenuItem* item = options[random() % std::size(options)];
+            chosen = item->Name;
             item->Click();
         }
         SCOPED_TRACE(testing::Message() << "click " << click << " on " << chosen);
@@ -300,7 +300,7 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         ASSERT_EQ(zoomsMarked, 1);
         const auto shapes = form->Shape1->Items();
         for (std::size_t i = 0; i < shapes.size(); ++i)
-            ASSERT_EQ(shapes[i]->Checked(), i == ShapeIndexOf(s)) << shapes[i]->Name();
+            ASSERT_EQ(shapes[i]->Checked(), i == ShapeIndexOf(s)) << shapes[i]->Name;
         ASSERT_EQ(form->Smooth1->Checked(), s.Smooth);
         ASSERT_EQ(form->Frame1->Checked(), s.Frame);
         ASSERT_EQ(form->Grid1->Checked(), s.Grid);
@@ -321,7 +321,7 @@ TEST_F(LensOptions, ARotateItemClickedOffLeavesNoTurnAndNoMark)
     form->RotateClockwise1->Click();
     EXPECT_EQ(Settings().Turn, QuarterTurn::None);
     for (const auto& item : form->FlipRotate1->Items())
-        EXPECT_FALSE(item->Checked()) << item->Name();
+        EXPECT_FALSE(item->Checked()) << item->Name;
     form->RotateCounterclockwise1->Click();
     EXPECT_EQ(Settings().Turn, QuarterTurn::Counterclockwise);
     form->DontRotate->Click();
@@ -334,7 +334,7 @@ TEST_F(LensOptions, RememberSettingsFollowsTheShortcutAndIsAPlainCheckItem)
     const auto items = form->PopupMenu1.Items();
     EXPECT_EQ(form->RememberSettings1->MenuIndex(), form->Shortcut1->MenuIndex() + 1);
     EXPECT_EQ(items[static_cast<std::size_t>(form->RememberSettings1->MenuIndex()) + 1].get(), form->N1);
-    EXPECT_EQ(form->RememberSettings1->Caption(), "Re&member Settings");
+    EXPECT_EQ(form->RememberSettings1->Caption, "Re&member Settings");
     EXPECT_FALSE(form->RememberSettings1->Checked());
     form->PermaMode1->Click();
     form->RememberSettings1->Click();
@@ -362,11 +362,11 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
     EXPECT_EQ(Settings(), remembered);
     EXPECT_EQ(form->Edit1.Text(), "120");
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
-    for (MenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
+    for (TMenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
              form->RotateClockwise1, form->Smooth1, form->Grid1, form->Grayscale1, form->PermaMode1 })
-        EXPECT_TRUE(marked->Checked()) << marked->Name();
-    for (MenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
-        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+        EXPECT_TRUE(marked->Checked()) << marked->Name;
+    for (TMenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
+        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name;
     // Choosing goes on from there as from any other state.
     form->N21->Click();
     form->DontRotate->Click();

@@ -100,8 +100,8 @@ int main(int argc, char** argv)
     shell::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
-    form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
-    form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
+    form.About1->onClick = [&form](TMenuItem&) { shell::Button1Click(form); };
+    form.Help1->onClick = [&mainWindow](TMenuItem&) { shell::Button2Click(&mainWindow); };
     // Before the window shows, so that it shows in its remembered place.
     shell::SettingsStore settingsStore(form, mainWindow, settings::DefaultSettingsPath());
     settingsStore.Restore();
@@ -120,7 +120,7 @@ int main(int argc, char** argv)
     shell::Hotkey hotkey(globalShortcut, mainWindow, form, portalShortcut.has_value());
     if (portalShortcut)
         portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
-    form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    form.Shortcut1->onClick = [&hotkey, &mainWindow](TMenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
     // A shortcut chosen in the dialog is remembered, even the default chosen again: a shortcut
     // once chosen is bound at the start also where a portal asks the user.
     hotkey.onChanged = [&settingsStore](QKeyCombination combination) {

@@ -66,16 +66,16 @@ protected:
 // Options a user can set, chosen at random through the menu.
 void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
 {
-    MenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
-        form.N321, form.N641 };
+    TMenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81,
+        form.N161, form.N321, form.N641 };
     zooms[random() % std::size(zooms)]->Click();
-    MenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
+    TMenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
     shapes[random() % 4]->Click();
-    for (MenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.Spotlight1, form.InvertColors1,
+    for (TMenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.Spotlight1, form.InvertColors1,
              form.Grayscale1, form.FlipHorizontally1, form.FlipVertically1 })
         if (random() % 3 == 0)
             toggle->Click();
-    MenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
+    TMenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
     if (random() % 3 == 0)
         rotations[random() % 3]->Click();
     if (random() % 2 == 0)
@@ -252,9 +252,9 @@ TEST_F(DrawLensTest, MirrorShowsEveryColumnOnceInReverse)
     form->N11->Click();
     form->Frame1->Click();
     for (int size : { 20, 21 }) {
-        for (MenuItem* flip : { form->FlipHorizontally1, form->FlipVertically1 }) {
+        for (TMenuItem* flip : { form->FlipHorizontally1, form->FlipVertically1 }) {
             SCOPED_TRACE(size);
-            SCOPED_TRACE(flip->Name());
+            SCOPED_TRACE(flip->Name);
             form->Edit1.SetText(std::to_string(size));
             flip->Click();
             StartDrag({ 30, 20 });
@@ -287,7 +287,7 @@ TEST_F(DrawLensTest, TurnThenMirrorAsSeparateStages)
                 SCOPED_TRACE(testing::Message()
                     << size << (clockwise ? " clockwise" : " counter-clockwise") << " flips " << flips);
                 Start(true);
-                MenuItem* turn = clockwise ? form->RotateClockwise1 : form->RotateCounterclockwise1;
+                TMenuItem* turn = clockwise ? form->RotateClockwise1 : form->RotateCounterclockwise1;
                 form->N11->Click();
                 form->Frame1->Click();
                 form->Edit1.SetText(std::to_string(size));
@@ -346,11 +346,11 @@ TEST_F(DrawLensTest, PermaPictureShowsOnlyTheOutlineOutsideTheShape)
 TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
 {
     snapshot = TestSnapshot(16, 12);
-    MenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+    TMenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641 };
     const gdi::Point centres[]
         = { { 5, 5 }, { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX }, { INT32_MAX, 5 }, { -40, 3 } };
-    for (MenuItem* zoom : zooms)
+    for (TMenuItem* zoom : zooms)
         for (int size = 1; size <= 3; ++size)
             for (bool smooth : { false, true })
                 for (const gdi::Point& p : centres) {
@@ -402,12 +402,12 @@ TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
     // pixels must be those of the grid drawn on the lens image and copied under the clip.
     snapshot = TestSnapshot(64, 48);
     form->Frame1->Click();
-    MenuItem* zooms[] = { form->N41, form->N81, form->N161, form->N321, form->N641 };
-    MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
+    TMenuItem* zooms[] = { form->N41, form->N81, form->N161, form->N321, form->N641 };
+    TMenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
     for (int size : { 4, 9, 20, 31 })
-        for (MenuItem* zoom : zooms)
-            for (MenuItem* shape : shapes) {
-                SCOPED_TRACE(testing::Message() << size << " " << zoom->Name() << " " << shape->Name());
+        for (TMenuItem* zoom : zooms)
+            for (TMenuItem* shape : shapes) {
+                SCOPED_TRACE(testing::Message() << size << " " << zoom->Name << " " << shape->Name);
                 form->Edit1.SetText(std::to_string(size));
                 zoom->Click();
                 shape->Click();

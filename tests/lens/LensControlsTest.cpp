@@ -17,7 +17,7 @@ protected:
     {
         for (const auto& item : form->Zoomfactor1->Items())
             if (item->Checked())
-                return item->Caption();
+                return item->Caption;
         return "none";
     }
 };

@@ -32,15 +32,11 @@ public:
     // image's) and copies the part `changed` of the image into it.
     void Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed);
     void Hide();
-    bool Visible() const { return mapped_; }
-    const gdi::Rect& Area() const { return area_; }
-    XId Id() const { return window_; }
 
 private:
     void SetShape(const gdi::Region& shape);
 
     XDisplay* display_;
-    gdi::Rect area_;
     Look look_;
     XId window_ = 0;
     XGc gc_ = nullptr;

@@ -27,11 +27,10 @@ struct Brush {
     friend constexpr bool operator==(const Brush&, const Brush&) = default;
 };
 
-enum class StockPen { BlackPen, WhitePen, NullPen };
+enum class StockPen { BlackPen, NullPen };
 enum class StockBrush { WhiteBrush, BlackBrush, NullBrush };
 
 inline constexpr StockPen BLACK_PEN = StockPen::BlackPen;
-inline constexpr StockPen WHITE_PEN = StockPen::WhitePen;
 inline constexpr StockPen NULL_PEN = StockPen::NullPen;
 inline constexpr StockBrush WHITE_BRUSH = StockBrush::WhiteBrush;
 inline constexpr StockBrush BLACK_BRUSH = StockBrush::BlackBrush;
@@ -40,8 +39,6 @@ inline constexpr StockBrush NULL_BRUSH = StockBrush::NullBrush;
 constexpr Pen GetStockObject(StockPen pen)
 {
     switch (pen) {
-    case StockPen::WhitePen:
-        return { Pen::Style::Solid, { 255, 255, 255 } };
     case StockPen::NullPen:
         return { Pen::Style::Null, {} };
     case StockPen::BlackPen:

@@ -42,7 +42,6 @@ public:
     void HidePermaWindow() override;
     bool PermaWindowVisible() const override;
 
-
 private:
     // A copy of the X screen, read at once.
     gdi::Bitmap CaptureXScreen();

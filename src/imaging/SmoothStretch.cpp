@@ -583,14 +583,26 @@ void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* t
     rowsRead.clear();
     if (outputHeight < inputHeight / 2) {
         std::vector<int>& inputRows = scratch.inputRows;
-        inputRows.clear();
-        for (const WeightList& list : *downLists) {
-            const TapPair pair = PairOf(list);
-            inputRows.push_back(pair.first);
-            inputRows.push_back(pair.second);
+        std::vector<int>& entryPlaces = scratch.entryPlaces;
+        if (scratch.rowsOutputs != outputHeight || scratch.rowsInputs != inputHeight) {
+            scratch.rowsOutputs = 0; // made again below; not yet valid should that throw
+            inputRows.clear();
+            for (const WeightList& list : *downLists) {
+                const TapPair pair = PairOf(list);
+                inputRows.push_back(pair.first);
+                inputRows.push_back(pair.second);
+            }
+            std::sort(inputRows.begin(), inputRows.end());
+            inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
+            entryPlaces.clear();
+            for (const WeightList& list : *downLists)
+                for (int e = 0; e < list.count; ++e)
+                    entryPlaces.push_back(
+                        static_cast<int>(std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index)
+                            - inputRows.begin()));
+            scratch.rowsOutputs = outputHeight;
+            scratch.rowsInputs = inputHeight;
         }
-        std::sort(inputRows.begin(), inputRows.end());
-        inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
         std::vector<int>& intermediateRow = scratch.intermediateRow;
         intermediateRow.resize(inputRows.size());
         int blackRow = -1;
@@ -607,10 +619,10 @@ void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* t
             intermediateRow[i] = blackRow;
         }
         scratch.downRead.assign(downLists->begin(), downLists->end());
+        std::size_t place = 0;
         for (WeightList& list : scratch.downRead)
             for (int e = 0; e < list.count; ++e)
-                list.entries[e].index = intermediateRow[static_cast<std::size_t>(
-                    std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index) - inputRows.begin())];
+                list.entries[e].index = intermediateRow[static_cast<std::size_t>(entryPlaces[place++])];
         downLists = &scratch.downRead;
     } else {
         rowsRead.resize(static_cast<std::size_t>(inputHeight));

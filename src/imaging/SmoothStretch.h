@@ -125,7 +125,12 @@ struct SmoothScratch {
     Gather gather;
     // The pass down's lists counted in intermediate rows, when it reads only some input rows.
     std::vector<WeightList> downRead;
+    // The input rows the pass down's lists read, in order, and the place among them of each
+    // entry of the lists, list by list: made with the lists of `rowsOutputs` from `rowsInputs`.
+    int rowsOutputs = 0;
+    int rowsInputs = 0;
     std::vector<int> inputRows;
+    std::vector<int> entryPlaces;
     std::vector<int> intermediateRow;
     std::vector<int> rowsRead;
     gdi::Bitmap intermediate;

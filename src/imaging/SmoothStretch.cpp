@@ -128,6 +128,15 @@ struct LiveOutputs {
     std::size_t end = 0;
 };
 
+// Zeroes the bytes of a row of `bytes` outside [begin, end): those whose inputs are all black.
+inline void ZeroOutside(std::uint8_t* row, std::size_t begin, std::size_t end, std::size_t bytes)
+{
+    if (begin > 0)
+        std::memset(row, 0, begin);
+    if (end < bytes)
+        std::memset(row + end, 0, bytes - end);
+}
+
 // The outputs whose lists reach an input in [low, high); the others resample black to black.
 LiveOutputs LiveOutputsOf(const std::vector<WeightList>& lists, std::int64_t low, std::int64_t high)
 {
@@ -491,8 +500,7 @@ void ResampleAcross(InputRows& input, int inputWidth, const std::vector<int>& ro
         if (rows[static_cast<std::size_t>(y)] < 0)
             continue;
         std::uint8_t* out = outputRow0 + y * outputStride;
-        std::memset(out, 0, begin);
-        std::memset(out + end, 0, bytes - end);
+        ZeroOutside(out, begin, end, bytes);
         if (begin == end)
             continue;
         const std::uint8_t* row = input.Row(rows, static_cast<std::size_t>(y));
@@ -531,8 +539,7 @@ void ResampleDown(Rows input, std::size_t rowBytes, std::size_t liveBegin, std::
             std::memset(out, 0, rowBytes);
             continue;
         }
-        std::memset(out, 0, liveBegin);
-        std::memset(out + liveEnd, 0, rowBytes - liveEnd);
+        ZeroOutside(out, liveBegin, liveEnd, rowBytes);
         blendSpan(input[pair.first] + liveBegin, input[pair.second] + liveBegin,
             SharedWeights { pair.firstWeight, pair.secondWeight }, out + liveBegin, liveEnd - liveBegin);
     }

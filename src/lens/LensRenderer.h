@@ -117,9 +117,8 @@ private:
     gdi::Bitmap turned_;
     // The grid's masks, made again only when the lens size, zoom or pixel format changes.
     GridMasks gridMasks_;
-    // The smooth lens's source square, black outside the part the last frame wrote.
-    gdi::Bitmap smoothSource_;
-    gdi::Rect smoothWritten_ {};
+    // A few rows of the smooth lens's source square, which is made a few rows at a time.
+    gdi::Bitmap smoothRows_;
     // The smooth resampler's lists, tables and intermediate bitmap, made again only when the
     // lens size or zoom changes.
     SmoothScratch smoothScratch_;

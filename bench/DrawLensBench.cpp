@@ -135,13 +135,14 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
     const std::int64_t allocationsBefore = allocationCount.load();
-    countingAllocations = true;
     for (auto _ : state) {
+        // Only the frame's own: the benchmark's loop allocates a little as it starts and ends.
+        countingAllocations = true;
         renderer.DrawLens(settings, snapshot, Wander(++frame), surface);
+        countingAllocations = false;
         benchmark::ClobberMemory();
     }
-    countingAllocations = false;
-    // Per frame, after the first frame of the drag; the timing loop itself allocates nothing.
+    // Per frame, after the first frame of the drag.
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(allocationCount.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }

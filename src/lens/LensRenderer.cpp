@@ -136,15 +136,24 @@ const gdi::Region& LensRenderer::DrawLens(
         nextShape_ = plan_.ShapeOn(square);
     }
     gdi::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
+    // What the lens leaves changes with every move: room for the most it can be (the rows above
+    // and below the new square, and in each of the shape's rows a run either side of it) is made
+    // once, here and in the clip it is copied to, so that no move after the first frame allocates.
+    const std::size_t mostBands = std::size_t(options.size) + 2;
+    const std::size_t mostSpans = 2 * mostBands;
+    oldArea_.Reserve(mostBands, mostSpans);
     gdi::CombineRgn(oldArea_, oldSquare_, nextShape_, gdi::RGN_DIFF);
     gdi::SelectObject(screen, oldArea_);
+    gdi::ReserveClipRgn(screen, mostBands, mostSpans);
     PutBackSquare(screen, background, old);
     gdi::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
     ComposeLens(options, FrozenScreen, centre, square, screen);
 
-    std::swap(shape_, nextShape_);
+    // A copy into storage of the same size, not a swap: a swap would hand the next frame the
+    // storage of the frame before the first, which is empty, and its copy would allocate.
+    shape_ = nextShape_;
     changed_ = square;
     return spotlit_ ? wholeScreen_ : shape_;
 }

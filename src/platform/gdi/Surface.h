@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "Region.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace gdi {
@@ -118,6 +119,7 @@ private:
     friend Pen SelectObject(Surface&, const Pen&);
     friend Brush SelectObject(Surface&, const Brush&);
     friend RegionKind SelectClipRgn(Surface&, const Region*);
+    friend void ReserveClipRgn(Surface&, std::size_t, std::size_t);
     friend bool SetViewportOrgEx(Surface&, int, int, Point*);
     friend bool MoveToEx(Surface&, int, int, Point*);
     friend bool LineTo(Surface&, int, int);
@@ -140,6 +142,10 @@ Brush SelectObject(Surface& surface, const Brush& brush);
 RegionKind SelectObject(Surface& surface, const Region& region);
 // With a region: as SelectObject. With nullptr: the clip is removed; returns SIMPLEREGION.
 RegionKind SelectClipRgn(Surface& surface, const Region* region);
+// Not of the Windows calls: makes room in a selected clip for regions of up to `bands` bands
+// and `spans` runs, so that selecting one then copies it without allocating. Nothing without a
+// clip.
+void ReserveClipRgn(Surface& surface, std::size_t bands, std::size_t spans);
 bool SetViewportOrgEx(Surface& surface, int x, int y, Point* previous);
 LineMix SetROP2(Surface& surface, LineMix mix);
 MapMode GetMapMode(const Surface& surface);

@@ -68,8 +68,34 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
     XCloseDisplay(display);
 }
 
+// The compositor's picture alone, from the request to the answer: the part of the press that
+// the way of capturing decides.
+template <typename Way> void PictureWayland(benchmark::State& state)
+{
+    Way way(3s);
+    for (auto _ : state) {
+        std::optional<wayland::CaptureResult> answer;
+        QEventLoop loop;
+        way.Request([&](wayland::CaptureResult result) {
+            answer = std::move(result);
+            loop.quit();
+        });
+        if (!answer)
+            loop.exec();
+        if (!answer->Succeeded()) {
+            state.SkipWithError(("no picture: " + answer->failure).c_str());
+            break;
+        }
+    }
+}
+
 } // namespace
 
+BENCHMARK(PictureWayland<wayland::OutputCapture>)
+    ->Name("BM_PictureWayland")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(CaptureWayland<wayland::OutputCapture>)
     ->Name("BM_CaptureWayland")
     ->Unit(benchmark::kMillisecond)

@@ -80,7 +80,7 @@ protected:
     // The text of the message box that is up, as the box gives it when it is selected with
     // a click on it and Ctrl+A; when nothing comes, why, in brackets.
     std::string MessageBoxText();
-    // Whether any window named `name` is viewable.
+    // Whether any window named `name` is viewable on the output.
     bool WindowShown(const std::string& name);
     bool PointerHidden() const;
     // Whether sway floats the main window.

@@ -40,8 +40,9 @@ public:
 
 private:
     void SetShape(const gdi::Region& shape);
-    // Where a whole window waits while hidden: right of the screen, outside every monitor.
-    gdi::Point Parked() const { return { area_.right, area_.top }; }
+    // Where a whole window waits while hidden: right of the screen, outside every monitor, and
+    // far enough that no shadow a compositor draws around it (mutter does) reaches the screen.
+    gdi::Point Parked() const { return { area_.right + 256, area_.top }; }
 
     XDisplay* display_;
     gdi::Rect area_;

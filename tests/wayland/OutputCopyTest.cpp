@@ -1,6 +1,7 @@
 // sway copies its outputs for Lupix: the press needs no portal (its backend is stopped here, so a
 // press that asked it would wait and fail), and no file is written. What a screen share sees
-// during the drag, grim's copy of the output through the same protocol, is the lens.
+// during the drag, grim's copy of the output through the same protocol, is the lens. With two
+// outputs, the lens over their seam magnifies both.
 #include "Wait.h"
 #include "WaylandTest.h"
 
@@ -56,6 +57,31 @@ TEST_F(OutputCopy, PressNeedsNoPortalAndAScreenShareSeesTheLens)
         && (!pictureAfter
             || (pictureAfter->tv_sec == pictureBefore->tv_sec && pictureAfter->tv_nsec == pictureBefore->tv_nsec)))
         << "the portal's grim should have written no " << kPortalPicture;
+}
+
+// Two outputs side by side, and no portal at all: the compositor's copies of both make the
+// snapshot, laid out as Xwayland's screen, so that a lens over the seam magnifies both halves.
+class TwoOutputs : public WaylandTest {
+protected:
+    TwoOutputs()
+        : WaylandTest(Portal::Missing, 2)
+    {
+    }
+};
+
+TEST_F(TwoOutputs, ALensOverTheSeamMagnifiesBothOutputs)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    // The pointer reaches the left output alone; a lens near its right edge shows the other's
+    // pixels. The pointer keeps its own size away from the seam: the headless output draws the
+    // part of it that falls there into its pictures.
+    for (const gdi::Point spot : { gdi::Point { 600, 300 }, { 560, 40 } }) {
+        input->MoveTo(spot);
+        EXPECT_TRUE(LensShown(idle, spot));
+    }
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(idle, "the screen after the release"));
 }
 
 } // namespace

@@ -56,15 +56,16 @@ std::optional<std::string> SelectedText(Display* display, std::chrono::milliseco
 
 } // namespace
 
-WaylandTest::WaylandTest(Portal portal)
+WaylandTest::WaylandTest(Portal portal, int monitors)
     : portal_(portal)
+    , monitors_(monitors)
 {
 }
 
 void WaylandTest::SetUp()
 {
     try {
-        session = &SharedSession(portal_);
+        session = &SharedSession(portal_, monitors_);
     } catch (const std::exception& e) {
         FAIL() << "the Wayland session (" << PortalName(portal_) << ") did not start: " << e.what();
     }

@@ -27,6 +27,23 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The way's picture, waited for in an event loop; a null image, with the benchmark stopped,
+// when none comes.
+QImage Picture(wayland::ScreenCapture& way, benchmark::State& state)
+{
+    std::optional<wayland::CaptureResult> answer;
+    QEventLoop loop;
+    way.Request([&](wayland::CaptureResult result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    if (!answer->Succeeded())
+        state.SkipWithError(("no picture: " + answer->failure).c_str());
+    return answer->picture;
+}
+
 template <typename Way> void CaptureWayland(benchmark::State& state)
 {
     Display* display = XOpenDisplay(nullptr);
@@ -42,19 +59,9 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
         desktop::ScreenSurface screen(display, desktop::LensWindow::Look::Whole);
         Way way(3s);
         for (auto _ : state) {
-            std::optional<wayland::CaptureResult> answer;
-            QEventLoop loop;
-            way.Request([&](wayland::CaptureResult result) {
-                answer = std::move(result);
-                loop.quit();
-            });
-            if (!answer)
-                loop.exec();
-            if (!answer->Succeeded()) {
-                state.SkipWithError(("no picture: " + answer->failure).c_str());
+            const QImage picture = Picture(way, state);
+            if (picture.isNull())
                 break;
-            }
-            const QImage& picture = answer->picture;
             const gdi::Bitmap snapshot = desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
                     ? picture
                     : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -73,20 +80,9 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
 template <typename Way> void PictureWayland(benchmark::State& state)
 {
     Way way(3s);
-    for (auto _ : state) {
-        std::optional<wayland::CaptureResult> answer;
-        QEventLoop loop;
-        way.Request([&](wayland::CaptureResult result) {
-            answer = std::move(result);
-            loop.quit();
-        });
-        if (!answer)
-            loop.exec();
-        if (!answer->Succeeded()) {
-            state.SkipWithError(("no picture: " + answer->failure).c_str());
+    for (auto _ : state)
+        if (Picture(way, state).isNull())
             break;
-        }
-    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 // version 1: the compositor copies a source into a buffer of the client's. See README.md beside
 // this file.
 
+#include "Proxy.h"
+
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -50,19 +52,9 @@ struct CaptureFrameListener {
 // Why a frame failed.
 enum class CaptureFailure : std::uint32_t { Unknown = 0, BufferConstraints = 1, Stopped = 2 };
 
-namespace detail {
-inline wl_proxy* Proxy(void* object) { return static_cast<wl_proxy*>(object); }
-inline void DestroyProxy(void* object, std::uint32_t opcode)
-{
-    wl_proxy_marshal_flags(
-        Proxy(object), opcode, nullptr, wl_proxy_get_version(Proxy(object)), WL_MARSHAL_FLAG_DESTROY);
-}
-} // namespace detail
-
 inline ext_image_capture_source_v1* CreateSource(ext_output_image_capture_source_manager_v1* manager, wl_output* output)
 {
-    return static_cast<ext_image_capture_source_v1*>(static_cast<void*>(wl_proxy_marshal_flags(detail::Proxy(manager),
-        0, &ext_image_capture_source_v1_interface, wl_proxy_get_version(detail::Proxy(manager)), 0, nullptr, output)));
+    return detail::Create<ext_image_capture_source_v1>(manager, 0, &ext_image_capture_source_v1_interface, output);
 }
 inline void Destroy(ext_output_image_capture_source_manager_v1* manager) { detail::DestroyProxy(manager, 1); }
 inline void Destroy(ext_image_capture_source_v1* source) { detail::DestroyProxy(source, 0); }
@@ -71,44 +63,32 @@ inline void Destroy(ext_image_capture_source_v1* source) { detail::DestroyProxy(
 inline ext_image_copy_capture_session_v1* CreateSession(
     ext_image_copy_capture_manager_v1* manager, ext_image_capture_source_v1* source)
 {
-    return static_cast<ext_image_copy_capture_session_v1*>(static_cast<void*>(
-        wl_proxy_marshal_flags(detail::Proxy(manager), 0, &ext_image_copy_capture_session_v1_interface,
-            wl_proxy_get_version(detail::Proxy(manager)), 0, nullptr, source, std::uint32_t { 0 })));
+    return detail::Create<ext_image_copy_capture_session_v1>(
+        manager, 0, &ext_image_copy_capture_session_v1_interface, source, std::uint32_t { 0 });
 }
 inline void Destroy(ext_image_copy_capture_manager_v1* manager) { detail::DestroyProxy(manager, 2); }
 
 inline int AddListener(ext_image_copy_capture_session_v1* session, const CaptureSessionListener* listener, void* data)
 {
-    return wl_proxy_add_listener(
-        detail::Proxy(session), reinterpret_cast<void (**)(void)>(const_cast<CaptureSessionListener*>(listener)), data);
+    return detail::AddListener(session, listener, data);
 }
 inline ext_image_copy_capture_frame_v1* CreateFrame(ext_image_copy_capture_session_v1* session)
 {
-    return static_cast<ext_image_copy_capture_frame_v1*>(
-        static_cast<void*>(wl_proxy_marshal_flags(detail::Proxy(session), 0, &ext_image_copy_capture_frame_v1_interface,
-            wl_proxy_get_version(detail::Proxy(session)), 0, nullptr)));
+    return detail::Create<ext_image_copy_capture_frame_v1>(session, 0, &ext_image_copy_capture_frame_v1_interface);
 }
 inline void Destroy(ext_image_copy_capture_session_v1* session) { detail::DestroyProxy(session, 1); }
 
 inline int AddListener(ext_image_copy_capture_frame_v1* frame, const CaptureFrameListener* listener, void* data)
 {
-    return wl_proxy_add_listener(
-        detail::Proxy(frame), reinterpret_cast<void (**)(void)>(const_cast<CaptureFrameListener*>(listener)), data);
+    return detail::AddListener(frame, listener, data);
 }
 inline void Destroy(ext_image_copy_capture_frame_v1* frame) { detail::DestroyProxy(frame, 0); }
-inline void AttachBuffer(ext_image_copy_capture_frame_v1* frame, wl_buffer* buffer)
-{
-    wl_proxy_marshal_flags(detail::Proxy(frame), 1, nullptr, wl_proxy_get_version(detail::Proxy(frame)), 0, buffer);
-}
+inline void AttachBuffer(ext_image_copy_capture_frame_v1* frame, wl_buffer* buffer) { detail::Send(frame, 1, buffer); }
 inline void DamageBuffer(
     ext_image_copy_capture_frame_v1* frame, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height)
 {
-    wl_proxy_marshal_flags(
-        detail::Proxy(frame), 2, nullptr, wl_proxy_get_version(detail::Proxy(frame)), 0, x, y, width, height);
+    detail::Send(frame, 2, x, y, width, height);
 }
-inline void Capture(ext_image_copy_capture_frame_v1* frame)
-{
-    wl_proxy_marshal_flags(detail::Proxy(frame), 3, nullptr, wl_proxy_get_version(detail::Proxy(frame)), 0);
-}
+inline void Capture(ext_image_copy_capture_frame_v1* frame) { detail::Send(frame, 3); }
 
 } // namespace wayland::protocol

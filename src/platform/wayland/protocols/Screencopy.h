@@ -3,6 +3,8 @@
 // Client side of wlr-screencopy-unstable-v1, version 3: the compositor copies one output into a
 // buffer of the client's. See README.md beside this file.
 
+#include "Proxy.h"
+
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -40,33 +42,16 @@ constexpr std::uint32_t kScreencopyBufferDoneSince = 3;
 inline zwlr_screencopy_frame_v1* CaptureOutput(
     zwlr_screencopy_manager_v1* manager, bool overlayCursor, wl_output* output)
 {
-    auto* proxy = reinterpret_cast<wl_proxy*>(manager);
-    return reinterpret_cast<zwlr_screencopy_frame_v1*>(wl_proxy_marshal_flags(proxy, 0,
-        &zwlr_screencopy_frame_v1_interface, wl_proxy_get_version(proxy), 0, nullptr, overlayCursor ? 1 : 0, output));
+    return detail::Create<zwlr_screencopy_frame_v1>(
+        manager, 0, &zwlr_screencopy_frame_v1_interface, std::int32_t { overlayCursor ? 1 : 0 }, output);
 }
-
-inline void Destroy(zwlr_screencopy_manager_v1* manager)
-{
-    auto* proxy = reinterpret_cast<wl_proxy*>(manager);
-    wl_proxy_marshal_flags(proxy, 2, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);
-}
+inline void Destroy(zwlr_screencopy_manager_v1* manager) { detail::DestroyProxy(manager, 2); }
 
 inline int AddListener(zwlr_screencopy_frame_v1* frame, const ScreencopyFrameListener* listener, void* data)
 {
-    return wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(frame),
-        reinterpret_cast<void (**)(void)>(const_cast<ScreencopyFrameListener*>(listener)), data);
+    return detail::AddListener(frame, listener, data);
 }
-
-inline void Copy(zwlr_screencopy_frame_v1* frame, wl_buffer* buffer)
-{
-    auto* proxy = reinterpret_cast<wl_proxy*>(frame);
-    wl_proxy_marshal_flags(proxy, 0, nullptr, wl_proxy_get_version(proxy), 0, buffer);
-}
-
-inline void Destroy(zwlr_screencopy_frame_v1* frame)
-{
-    auto* proxy = reinterpret_cast<wl_proxy*>(frame);
-    wl_proxy_marshal_flags(proxy, 1, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);
-}
+inline void Copy(zwlr_screencopy_frame_v1* frame, wl_buffer* buffer) { detail::Send(frame, 0, buffer); }
+inline void Destroy(zwlr_screencopy_frame_v1* frame) { detail::DestroyProxy(frame, 1); }
 
 } // namespace wayland::protocol

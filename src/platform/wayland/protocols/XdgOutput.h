@@ -3,6 +3,8 @@
 // Client side of xdg-output-unstable-v1, version 3: where each output lies in the compositor's
 // layout, and its size there, in logical pixels. See README.md beside this file.
 
+#include "Proxy.h"
+
 #include <wayland-client.h>
 
 #include <cstdint>
@@ -28,27 +30,14 @@ struct XdgOutputListener {
 
 inline zxdg_output_v1* GetXdgOutput(zxdg_output_manager_v1* manager, wl_output* output)
 {
-    auto* proxy = reinterpret_cast<wl_proxy*>(manager);
-    return reinterpret_cast<zxdg_output_v1*>(
-        wl_proxy_marshal_flags(proxy, 1, &zxdg_output_v1_interface, wl_proxy_get_version(proxy), 0, nullptr, output));
+    return detail::Create<zxdg_output_v1>(manager, 1, &zxdg_output_v1_interface, output);
 }
-
-inline void Destroy(zxdg_output_manager_v1* manager)
-{
-    auto* proxy = reinterpret_cast<wl_proxy*>(manager);
-    wl_proxy_marshal_flags(proxy, 0, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);
-}
+inline void Destroy(zxdg_output_manager_v1* manager) { detail::DestroyProxy(manager, 0); }
 
 inline int AddListener(zxdg_output_v1* output, const XdgOutputListener* listener, void* data)
 {
-    return wl_proxy_add_listener(reinterpret_cast<wl_proxy*>(output),
-        reinterpret_cast<void (**)(void)>(const_cast<XdgOutputListener*>(listener)), data);
+    return detail::AddListener(output, listener, data);
 }
-
-inline void Destroy(zxdg_output_v1* output)
-{
-    auto* proxy = reinterpret_cast<wl_proxy*>(output);
-    wl_proxy_marshal_flags(proxy, 0, nullptr, wl_proxy_get_version(proxy), WL_MARSHAL_FLAG_DESTROY);
-}
+inline void Destroy(zxdg_output_v1* output) { detail::DestroyProxy(output, 0); }
 
 } // namespace wayland::protocol

@@ -60,6 +60,9 @@ public:
     void WhenDescribed(std::function<void()> then);
     // Sends what was asked; false when the connection is broken.
     bool Flush();
+    // Reads and handles whatever the compositor has sent, without waiting: a compositor that
+    // went away since is noticed then.
+    void Read();
     // Why the connection broke (the compositor went, or found a fault in a request), or empty.
     std::string Broken() const;
     // Called from the event loop when the connection breaks; the connection is of no use then.
@@ -67,7 +70,6 @@ public:
 
 private:
     explicit CompositorConnection(wl_display* display);
-    void Read();
     void Sync(std::function<void()> then);
     void DescribeNewOutputs();
     void Fail();

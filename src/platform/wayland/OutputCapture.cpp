@@ -22,6 +22,9 @@ OutputCapture::~OutputCapture()
 
 void OutputCapture::Request(CaptureDone done)
 {
+    // The connection may have broken since the last press without a word from the event loop yet.
+    if (connection_ != nullptr)
+        connection_->Read();
     const int request
         = answer_.Start(std::move(done), patience_, { {}, "the compositor did not copy the screen in time" });
     copies_.clear();

@@ -19,6 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Copying = StandInCompositor::Copying;
+using Offers = StandInCompositor::Offers;
 
 // A left output of 4 x 3 at scale 1, and right of it a 2 x 2 one at scale 2 whose copy comes
 // bottom row first, one row lower: the layout's top-right corner belongs to neither.
@@ -38,9 +39,9 @@ protected:
     }
     static void TearDownTestSuite() { std::filesystem::remove_all(runtime_); }
 
-    void Serve(bool offersScreencopy, Copying copying)
+    void Serve(Offers offers, Copying copying)
     {
-        compositor_.emplace(kOutputs, offersScreencopy, copying);
+        compositor_.emplace(kOutputs, offers, copying);
         setenv("WAYLAND_DISPLAY", compositor_->SocketName().c_str(), 1);
     }
 
@@ -93,37 +94,46 @@ protected:
     wayland::OutputCapture capture_ { 300ms };
 };
 
+// Through wlr-screencopy, and through ext-image-copy-capture where the compositor offers both.
 TEST_F(OutputCaptureTest, EveryOutputIsCopiedAndLaidWhereTheLayoutHasIt)
 {
-    Serve(true, Copying::Answers);
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE("press " + std::to_string(press));
-        ExpectTheScreen(Ask());
+    for (const Offers offers : { Offers::Screencopy, Offers::BothProtocols }) {
+        SCOPED_TRACE(offers == Offers::Screencopy ? "wlr-screencopy" : "both protocols");
+        Serve(offers, Copying::Answers);
+        for (int press = 1; press <= 2; ++press) {
+            SCOPED_TRACE("press " + std::to_string(press));
+            ExpectTheScreen(Ask());
+        }
+        EXPECT_EQ(offers == Offers::Screencopy ? compositor_->ScreencopyCopies() : compositor_->ImageCopyCaptures(), 4);
+        EXPECT_EQ(offers == Offers::Screencopy ? compositor_->ImageCopyCaptures() : compositor_->ScreencopyCopies(), 0);
     }
-    EXPECT_EQ(compositor_->Copies(), 4);
 }
 
 TEST_F(OutputCaptureTest, EachWayOfFailingIsASentenceAndTheNextPressTriesAfresh)
 {
     struct Case {
         const char* name;
-        bool offersScreencopy;
+        Offers offers;
         Copying copying;
         const char* failure;
     };
     const Case cases[] = {
-        { "no screencopy", false, Copying::Answers, "the compositor offers no way to copy the screen" },
-        { "a frame fails", true, Copying::Fails, "the compositor could not copy a monitor's picture" },
-        { "no answer", true, Copying::Silent, "the compositor did not copy the screen in time" },
-        { "gone mid-press", true, Copying::Disconnects, "the connection to the compositor broke" },
+        { "no protocol", Offers::Nothing, Copying::Answers, "the compositor offers no way to copy the screen" },
+        { "a frame fails", Offers::Screencopy, Copying::Fails, "the compositor could not copy a monitor's picture" },
+        { "a capture fails", Offers::BothProtocols, Copying::Fails,
+            "the compositor could not copy a monitor's picture" },
+        { "no answer", Offers::Screencopy, Copying::Silent, "the compositor did not copy the screen in time" },
+        { "no capture", Offers::BothProtocols, Copying::Silent, "the compositor did not copy the screen in time" },
+        { "gone mid-press", Offers::Screencopy, Copying::Disconnects, "the connection to the compositor broke" },
+        { "gone mid-capture", Offers::BothProtocols, Copying::Disconnects, "the connection to the compositor broke" },
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        Serve(test.offersScreencopy, test.copying);
+        Serve(test.offers, test.copying);
         const wayland::CaptureResult failed = Ask();
         EXPECT_FALSE(failed.Succeeded());
         EXPECT_EQ(failed.failure.rfind(test.failure, 0), 0U) << failed.failure;
-        if (test.offersScreencopy) {
+        if (test.offers != Offers::Nothing) {
             compositor_->SetCopying(Copying::Answers);
             ExpectTheScreen(Ask());
         }

@@ -15,31 +15,36 @@ struct wl_display;
 namespace e2e {
 
 // A Wayland compositor of a few outputs for the output capture's tests, in this process and on
-// its Qt event loop: the registry, wl_shm, wl_output, xdg-output and, when offered,
-// wlr-screencopy, whose copies it answers as told. Its socket is a new one in
-// XDG_RUNTIME_DIR; the client finds it through WAYLAND_DISPLAY.
+// its Qt event loop: the registry, wl_shm, wl_output, xdg-output and, as offered,
+// wlr-screencopy and ext-image-copy-capture, whose copies it answers as told. Its socket is a
+// new one in XDG_RUNTIME_DIR; the client finds it through WAYLAND_DISPLAY.
 class StandInCompositor {
 public:
     struct Output {
         gdi::Rect logical; // its place in the layout
         int bufferWidth; // the copy's size, in the output's own pixels
         int bufferHeight;
-        bool yInverted = false; // the copy's rows bottom first, as the frame's flags say
+        // The copy's rows bottom first: as wlr-screencopy's frame flags say, or as
+        // ext-image-copy-capture's transform (flipped-180) says.
+        bool yInverted = false;
     };
+    enum class Offers { Nothing, Screencopy, BothProtocols };
     enum class Copying {
         Answers, // the copy, flags and ready
         Fails, // the frame's failed event
         Silent, // nothing at all
         Disconnects, // the client is cut off
     };
-    StandInCompositor(std::vector<Output> outputs, bool offersScreencopy, Copying copying);
+    StandInCompositor(std::vector<Output> outputs, Offers offers, Copying copying);
     ~StandInCompositor();
     StandInCompositor(const StandInCompositor&) = delete;
     StandInCompositor& operator=(const StandInCompositor&) = delete;
 
     const std::string& SocketName() const { return socketName_; }
     void SetCopying(Copying copying) { copying_ = copying; }
-    int Copies() const { return copies_; }
+    // The copies asked for through each protocol.
+    int ScreencopyCopies() const { return screencopyCopies_; }
+    int ImageCopyCaptures() const { return imageCopyCaptures_; }
 
     // The colour the copy of `output` has at its buffer pixel (x, y), rows counted from the top
     // of the picture as the user sees it.
@@ -50,7 +55,10 @@ public:
         StandInCompositor* compositor;
         int index;
     };
-    void Copy(wl_client* client, int output, void* frame, void* buffer);
+    // Counts a copy asked for, and says how to answer it (cutting the client off when told to).
+    Copying Take(wl_client* client, bool throughImageCopy);
+    // Writes the output's picture into a wl_shm buffer.
+    void Fill(int output, void* buffer) const;
     const std::vector<Output>& Outputs() const { return outputs_; }
 
 private:
@@ -60,7 +68,8 @@ private:
     wl_display* display_;
     std::string socketName_;
     std::unique_ptr<QSocketNotifier> notifier_;
-    int copies_ = 0;
+    int screencopyCopies_ = 0;
+    int imageCopyCaptures_ = 0;
     bool cuttingOff_ = false;
 };
 

@@ -2,6 +2,7 @@
 # are missing. Every build directory has its own instrumentation, chosen by its cache options
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
+# libwayland-dev: Lupix's own Wayland connection, over which wlroots compositors copy their monitors.
 PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev libwayland-dev fonts-liberation
 # CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
 # CPack which files are programs and libraries.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace wayland {
 
@@ -62,59 +63,68 @@ Colour ReadPixel(const Layout& layout, const std::uint8_t* pixel)
         static_cast<int>((word >> (layout.green + 2)) & 0xff), static_cast<int>((word >> (layout.red + 2)) & 0xff) };
 }
 
-bool TurnsQuarter(std::uint32_t transform) { return (transform & 1) != 0; }
+// Where the upright picture's pixel (u, v) lies in the buffer's memory: the byte of (0, 0), and
+// the steps from one pixel to the next along u and along v. The output's transform turned the
+// screen's view into the buffer (a flip first), and inverted rows come bottom first.
+struct Walk {
+    const std::uint8_t* origin;
+    std::ptrdiff_t stepU;
+    std::ptrdiff_t stepV;
 
-// The buffer's pixel that shows at (x, y) of the output as the user sees it (`width` x `height`,
-// the buffer turned back).
-gdi::Point BufferPixel(std::uint32_t transform, int x, int y, int width, int height)
-{
-    switch (transform) {
-    case 1:
-        return { y, width - 1 - x };
-    case 2:
-        return { width - 1 - x, height - 1 - y };
-    case 3:
-        return { height - 1 - y, x };
-    case 4:
-        return { width - 1 - x, y };
-    case 5:
-        return { y, x };
-    case 6:
-        return { x, height - 1 - y };
-    case 7:
-        return { height - 1 - y, width - 1 - x };
-    default:
-        return { x, y };
-    }
-}
-
-class Reader {
-public:
-    Reader(const OutputPicture& picture, const Layout& layout)
-        : picture_(picture)
-        , layout_(layout)
-    {
-    }
-    const std::uint8_t* Row(int y) const
-    {
-        const int stored = picture_.yInverted ? picture_.height - 1 - y : y;
-        return picture_.pixels + static_cast<std::ptrdiff_t>(stored) * picture_.stride;
-    }
-    Colour At(gdi::Point pixel) const { return ReadPixel(layout_, Row(pixel.y) + pixel.x * layout_.bytesPerPixel); }
-
-private:
-    const OutputPicture& picture_;
-    const Layout& layout_;
+    const std::uint8_t* At(int u, int v) const { return origin + u * stepU + v * stepV; }
 };
+
+Walk WalkOf(const OutputPicture& picture, const Layout& layout)
+{
+    // The buffer pixel (column, row) of upright (0, 0), and the buffer's steps along u and v.
+    const int lastColumn = picture.width - 1;
+    const int lastRow = picture.height - 1;
+    struct Turn {
+        int column, row, columnPerU, rowPerU, columnPerV, rowPerV;
+    };
+    Turn turn {};
+    switch (picture.transform) {
+    case 1: // a quarter counter-clockwise
+        turn = { 0, lastRow, 0, -1, 1, 0 };
+        break;
+    case 2:
+        turn = { lastColumn, lastRow, -1, 0, 0, -1 };
+        break;
+    case 3:
+        turn = { lastColumn, 0, 0, 1, -1, 0 };
+        break;
+    case 4: // flipped around the vertical axis
+        turn = { lastColumn, 0, -1, 0, 0, 1 };
+        break;
+    case 5:
+        turn = { 0, 0, 0, 1, 1, 0 };
+        break;
+    case 6:
+        turn = { 0, lastRow, 1, 0, 0, -1 };
+        break;
+    case 7:
+        turn = { lastColumn, lastRow, 0, -1, -1, 0 };
+        break;
+    default:
+        turn = { 0, 0, 1, 0, 0, 1 };
+        break;
+    }
+    const std::ptrdiff_t pixel = layout.bytesPerPixel;
+    const std::ptrdiff_t row = picture.yInverted ? -std::ptrdiff_t { picture.stride } : picture.stride;
+    const std::uint8_t* firstRow
+        = picture.pixels + (picture.yInverted ? std::ptrdiff_t { lastRow } * picture.stride : 0);
+    return { firstRow + turn.column * pixel + turn.row * row, turn.columnPerU * pixel + turn.rowPerU * row,
+        turn.columnPerV * pixel + turn.rowPerV * row };
+}
 
 // The buffer at its place's size and upright: rows copied, or converted pixel by pixel where the
 // format is another.
 void CopyRows(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
 {
-    const Reader reader(picture, layout);
+    const Walk walk = WalkOf(picture, layout);
     const bool screenLayout = layout.bytesPerPixel == 4 && !layout.tenBit && layout.blue == 0 && layout.green == 1;
     for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* source = reader.Row(y);
+        const std::uint8_t* source = walk.At(0, y);
         std::uint8_t* target = screen.ScanLine(at.y + y) + static_cast<std::ptrdiff_t>(at.x) * 4;
         if (screenLayout) {
             std::memcpy(target, source, static_cast<std::size_t>(picture.width) * 4);
@@ -129,41 +139,60 @@ void CopyRows(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& s
     }
 }
 
-// The span of the upright picture's `size` pixels that falls on pixel `i` of `placed` ones: its
-// first and one past its last; at least one pixel.
-std::pair<int, int> Footprint(int i, int placed, int size)
+// For each of `placed` pixels, the span of the upright picture's `size` pixels that falls on it:
+// its first and one past its last; at least one pixel.
+std::vector<std::pair<int, int>> Footprints(int placed, int size)
 {
-    const int first = static_cast<int>(std::int64_t { i } * size / placed);
-    const int last = static_cast<int>(std::int64_t { i + 1 } * size / placed);
-    return { first, std::max(first + 1, last) };
+    std::vector<std::pair<int, int>> spans(static_cast<std::size_t>(placed));
+    for (int i = 0; i < placed; ++i) {
+        const int first = static_cast<int>(std::int64_t { i } * size / placed);
+        const int last = static_cast<int>(std::int64_t { i + 1 } * size / placed);
+        spans[static_cast<std::size_t>(i)] = { first, std::max(first + 1, last) };
+    }
+    return spans;
 }
 
 // Turned, resized or both: each screen pixel is the average of the upright picture's pixels
 // that fall on it (one at least, so a smaller picture is enlarged by repeating its pixels).
+// Square tiles of the screen at a time, so that a turned buffer is read a few cache lines at once.
 void Resample(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
 {
-    const Reader reader(picture, layout);
-    const int uprightWidth = TurnsQuarter(picture.transform) ? picture.height : picture.width;
-    const int uprightHeight = TurnsQuarter(picture.transform) ? picture.width : picture.height;
+    constexpr int kTile = 32;
+    const Walk walk = WalkOf(picture, layout);
+    const bool quarter = (picture.transform & 1) != 0;
     const int placedWidth = static_cast<int>(picture.place.Width());
     const int placedHeight = static_cast<int>(picture.place.Height());
-    for (int y = 0; y < placedHeight; ++y) {
-        const auto [top, bottom] = Footprint(y, placedHeight, uprightHeight);
-        std::uint8_t* target = screen.ScanLine(at.y + y) + static_cast<std::ptrdiff_t>(at.x) * 4;
-        for (int x = 0; x < placedWidth; ++x) {
-            const auto [left, right] = Footprint(x, placedWidth, uprightWidth);
-            Colour sum {};
-            for (int v = top; v < bottom; ++v)
-                for (int u = left; u < right; ++u) {
-                    const Colour colour = reader.At(BufferPixel(picture.transform, u, v, uprightWidth, uprightHeight));
+    const std::vector<std::pair<int, int>> columns = Footprints(placedWidth, quarter ? picture.height : picture.width);
+    const std::vector<std::pair<int, int>> rows = Footprints(placedHeight, quarter ? picture.width : picture.height);
+    for (int tileTop = 0; tileTop < placedHeight; tileTop += kTile)
+        for (int tileLeft = 0; tileLeft < placedWidth; tileLeft += kTile)
+            for (int y = tileTop; y < std::min(tileTop + kTile, placedHeight); ++y) {
+                const auto [top, bottom] = rows[static_cast<std::size_t>(y)];
+                std::uint8_t* target = screen.ScanLine(at.y + y) + static_cast<std::ptrdiff_t>(at.x) * 4;
+                for (int x = tileLeft; x < std::min(tileLeft + kTile, placedWidth); ++x) {
+                    const auto [left, right] = columns[static_cast<std::size_t>(x)];
+                    std::uint8_t* pixel = target + 4 * x;
+                    const int count = (bottom - top) * (right - left);
+                    if (count == 1) {
+                        // Turned alone: no average.
+                        const Colour colour = ReadPixel(layout, walk.At(left, top));
+                        for (int c = 0; c < 3; ++c)
+                            pixel[c] = static_cast<std::uint8_t>(colour[c]);
+                        continue;
+                    }
+                    Colour sum {};
+                    for (int v = top; v < bottom; ++v)
+                        for (int u = left; u < right; ++u) {
+                            const Colour colour = ReadPixel(layout, walk.At(u, v));
+                            for (int c = 0; c < 3; ++c)
+                                sum[c] += colour[c];
+                        }
+                    // Four pixels, at a scale of 2, make a shift of the division.
                     for (int c = 0; c < 3; ++c)
-                        sum[c] += colour[c];
+                        pixel[c]
+                            = static_cast<std::uint8_t>(count == 4 ? (sum[c] + 2) >> 2 : (sum[c] + count / 2) / count);
                 }
-            const int count = (bottom - top) * (right - left);
-            for (int c = 0; c < 3; ++c)
-                target[4 * x + c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
-        }
-    }
+            }
 }
 
 } // namespace

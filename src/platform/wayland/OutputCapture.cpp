@@ -29,7 +29,7 @@ void OutputCapture::Request(CaptureDone done)
         = answer_.Start(std::move(done), patience_, { {}, "the compositor did not copy the screen in time" });
     copies_.clear();
     if (connection_ != nullptr && !connection_->Broken().empty()) {
-        // The compositor went, or refused something: the next press starts afresh, perhaps with a new one.
+        // The compositor went, or refused something: this press starts afresh, perhaps with a new one.
         buffers_.clear();
         connection_.reset();
     }

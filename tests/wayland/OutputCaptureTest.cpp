@@ -140,6 +140,17 @@ TEST_F(OutputCaptureTest, EachWayOfFailingIsASentenceAndTheNextPressTriesAfresh)
     }
 }
 
+// Rows too short for their pixels would have the copy read past its memory.
+TEST_F(OutputCaptureTest, ABufferTooSmallForItsPixelsIsRefused)
+{
+    Serve(Offers::Screencopy, Copying::Answers);
+    compositor_->SetShortRows(true);
+    const wayland::CaptureResult failed = Ask();
+    EXPECT_EQ(failed.failure.rfind("the compositor asked for a buffer of 4 x 3 pixels, 12 bytes a row", 0), 0U)
+        << failed.failure;
+    EXPECT_EQ(compositor_->ScreencopyCopies(), 0);
+}
+
 TEST_F(OutputCaptureTest, NoCompositorToReachIsASentence)
 {
     setenv("WAYLAND_DISPLAY", "lupix-tests-no-compositor", 1);

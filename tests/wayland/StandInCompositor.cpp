@@ -77,7 +77,7 @@ const ScreencopyRequests kScreencopyRequests = {
         const StandInCompositor::Output& shown = OutputOf(*data);
         wl_resource_post_event(frame, kBuffer, std::uint32_t { WL_SHM_FORMAT_XRGB8888 },
             static_cast<std::uint32_t>(shown.bufferWidth), static_cast<std::uint32_t>(shown.bufferHeight),
-            static_cast<std::uint32_t>(shown.bufferWidth * 4));
+            static_cast<std::uint32_t>((shown.bufferWidth - (data->compositor->ShortRows() ? 1 : 0)) * 4));
         wl_resource_post_event(frame, kBufferDone);
     },
     [](wl_client*, wl_resource*, std::uint32_t, std::int32_t, wl_resource*, std::int32_t, std::int32_t, std::int32_t,

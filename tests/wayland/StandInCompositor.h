@@ -42,6 +42,9 @@ public:
 
     const std::string& SocketName() const { return socketName_; }
     void SetCopying(Copying copying) { copying_ = copying; }
+    // wlr-screencopy's buffer event then names rows a pixel shorter than the output's width needs.
+    void SetShortRows(bool shortRows) { shortRows_ = shortRows; }
+    bool ShortRows() const { return shortRows_; }
     // The copies asked for through each protocol.
     int ScreencopyCopies() const { return screencopyCopies_; }
     int ImageCopyCaptures() const { return imageCopyCaptures_; }
@@ -71,6 +74,7 @@ private:
     int screencopyCopies_ = 0;
     int imageCopyCaptures_ = 0;
     bool cuttingOff_ = false;
+    bool shortRows_ = false;
 };
 
 } // namespace e2e

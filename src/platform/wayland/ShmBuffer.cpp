@@ -1,5 +1,7 @@
 #include "ShmBuffer.h"
 
+#include "OutputComposition.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/mman.h>
@@ -9,10 +11,12 @@ namespace wayland {
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, const BufferShape& shape, std::string& failure)
 {
-    // The compositor names the size; one beyond what any screen has is refused.
+    // The compositor names the size; one beyond what any screen has is refused, and so are rows
+    // too short for their pixels, which would be read past the memory's end.
     constexpr std::int64_t kLargest = std::int64_t { 1 } << 30;
     const std::int64_t size = std::int64_t { shape.stride } * shape.height;
-    if (shape.width <= 0 || shape.height <= 0 || shape.stride <= 0 || size > kLargest) {
+    const std::int64_t rowBytes = std::int64_t { shape.width } * BytesPerPixel(shape.format);
+    if (shape.width <= 0 || shape.height <= 0 || shape.stride < rowBytes || rowBytes == 0 || size > kLargest) {
         failure = "the compositor asked for a buffer of " + std::to_string(shape.width) + " x "
             + std::to_string(shape.height) + " pixels, " + std::to_string(shape.stride) + " bytes a row";
         return nullptr;

@@ -23,7 +23,8 @@ struct BufferShape {
 // writes into it. The buffer goes with the object; the memory stays mapped until then.
 class ShmBuffer {
 public:
-    // Nothing, with `failure` saying why, when the memory cannot be had.
+    // Nothing, with `failure` saying why, when the memory cannot be had or the shape does not
+    // hold its pixels (rows shorter than the format's pixels need, a format Lupix cannot read).
     static std::unique_ptr<ShmBuffer> Create(wl_shm* shm, const BufferShape& shape, std::string& failure);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;

@@ -2,7 +2,8 @@
 # are missing. Every build directory has its own instrumentation, chosen by its cache options
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
-PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev fonts-liberation
+# libwayland-dev: Lupix's own Wayland connection, over which wlroots compositors copy their monitors.
+PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev libwayland-dev fonts-liberation
 # CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
 # CPack which files are programs and libraries.
 PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
@@ -109,7 +110,7 @@ bench: bench-deps
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 	@echo 'The frame on the screen and the capture again, on a 3840 x 1080 screen (two monitors side by side):'
 	LUPIX_PRIVATE_XVFB=1 LUPIX_XVFB_SCREEN=3840x1080x24 tools/with-xvfb.sh build-bench/bench/lupix-bench --benchmark_filter='BM_Present|BM_Capture' $(BENCH_ARGS)
-	@echo 'A press in a Wayland session to the first lens frame, through the portal (sway nested in Xvfb, 1280 x 720):'
+	@echo 'A press in a Wayland session to the first lens frame, copied from the compositor and through the portal (sway nested in Xvfb, 1280 x 720):'
 	$$([ "$$(id -u)" -eq 0 ] || echo sudo) tools/with-sway.sh $(CURDIR)/build-bench/bench/lupix-bench-wayland $(BENCH_ARGS)
 
 # The figures come from a Release build with the system's allocator, as Lupix ships; then the

@@ -2,6 +2,7 @@
 #include "lens/LensRenderer.h"
 #include "platform/desktop/QtBitmap.h"
 #include "platform/desktop/ScreenSurface.h"
+#include "platform/wayland/OutputCapture.h"
 #include "platform/wayland/PortalScreenshot.h"
 
 #include <benchmark/benchmark.h>
@@ -10,20 +11,40 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include <X11/Xlib.h>
 
 // A press in a Wayland session, from the request for the compositor's picture to the first lens
-// frame on the screen, as Lupix does it: the desktop portal's Screenshot (non-interactive), the
-// picture read from its file and turned into screen pixels, the screen surface loaded with it,
-// the lens drawn and the whole-screen lens window shown. Needs a Wayland session with the portal
-// and Xwayland (`make bench` runs it under tools/with-sway.sh: sway nested in Xvfb, 1280 x 720).
+// frame on the screen, as Lupix does it: the picture asked for, turned into screen pixels, the
+// screen surface loaded with it, the lens drawn and the whole-screen lens window shown. Lupix's
+// way on wlroots (every output copied into shared memory by the compositor) and, to compare,
+// the desktop portal's Screenshot (non-interactive; a PNG file that is read back). Needs a
+// Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
+// sway nested in Xvfb, 1280 x 720; LUPIX_SWAY_SIZE=3840x2160 for another size).
 namespace {
 
 using namespace std::chrono_literals;
 
-void CaptureWayland(benchmark::State& state)
+// The way's picture, waited for in an event loop; a null image, with the benchmark stopped,
+// when none comes.
+QImage Picture(wayland::ScreenCapture& way, benchmark::State& state)
+{
+    std::optional<wayland::CaptureResult> answer;
+    QEventLoop loop;
+    way.Request([&](wayland::CaptureResult result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    if (!answer->Succeeded())
+        state.SkipWithError(("no picture: " + answer->failure).c_str());
+    return answer->picture;
+}
+
+template <typename Way> void CaptureWayland(benchmark::State& state)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -36,21 +57,11 @@ void CaptureWayland(benchmark::State& state)
         lupix::ScopedTransfer transfer(true);
         const lupix::LensSettings settings;
         desktop::ScreenSurface screen(display, desktop::LensWindow::Look::Whole);
-        wayland::PortalScreenshot portal(3s);
+        Way way(3s);
         for (auto _ : state) {
-            std::optional<wayland::CaptureResult> answer;
-            QEventLoop loop;
-            portal.Request([&](wayland::CaptureResult result) {
-                answer = std::move(result);
-                loop.quit();
-            });
-            if (!answer)
-                loop.exec();
-            if (!answer->Succeeded()) {
-                state.SkipWithError(("no picture: " + answer->failure).c_str());
+            const QImage picture = Picture(way, state);
+            if (picture.isNull())
                 break;
-            }
-            const QImage& picture = answer->picture;
             const gdi::Bitmap snapshot = desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
                     ? picture
                     : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -64,9 +75,33 @@ void CaptureWayland(benchmark::State& state)
     XCloseDisplay(display);
 }
 
+// The compositor's picture alone, from the request to the answer: the part of the press that
+// the way of capturing decides.
+template <typename Way> void PictureWayland(benchmark::State& state)
+{
+    Way way(3s);
+    for (auto _ : state)
+        if (Picture(way, state).isNull())
+            break;
+}
+
 } // namespace
 
-BENCHMARK(CaptureWayland)->Name("BM_CaptureWayland")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PictureWayland<wayland::OutputCapture>)
+    ->Name("BM_PictureWayland")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(CaptureWayland<wayland::OutputCapture>)
+    ->Name("BM_CaptureWayland")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(CaptureWayland<wayland::PortalScreenshot>)
+    ->Name("BM_CaptureWaylandPortal")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

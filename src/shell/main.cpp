@@ -19,6 +19,7 @@
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
 #include "platform/wayland/KWinScreenshot.h"
+#include "platform/wayland/OutputCapture.h"
 #include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
@@ -34,9 +35,10 @@
 
 namespace {
 
-// How long a press waits for the compositor's picture before it gives up; KWin, asked first,
-// answers at once or not at all.
+// How long a press waits for the compositor's picture before it gives up; the compositor's own
+// copy of its outputs and KWin, asked first, answer at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
+constexpr std::chrono::seconds kOutputCopyPatience { 1 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
@@ -88,11 +90,13 @@ int main(int argc, char** argv)
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
     // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
-    // through KWin's own interface first where KWin offers it (silent, no file), then the portal.
+    // silently and without a file: copied from its outputs where it offers that (wlroots), or
+    // through KWin's own interface where KWin offers it; else through the portal.
     const bool inWayland = wayland::IsWaylandSession();
+    wayland::OutputCapture outputCopy(kOutputCopyPatience);
     wayland::KWinScreenshot kwin(kKWinPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
-    std::vector<wayland::ScreenCapture*> ways;
+    std::vector<wayland::ScreenCapture*> ways { &outputCopy };
     if (inWayland && wayland::KWinScreenshot::Available())
         ways.push_back(&kwin);
     ways.push_back(&portal);

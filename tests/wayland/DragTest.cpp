@@ -1,4 +1,4 @@
-// A drag in a Wayland session: the lens is drawn from the portal's picture of the screen at
+// A drag in a Wayland session: the lens is drawn from the compositor's picture of the screen at
 // the press, so the whole screen is lupix-render's lens over the screen as it was; the release
 // and even kill -9 leave the screen as it was.
 #include "Wait.h"

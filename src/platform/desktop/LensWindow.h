@@ -17,7 +17,10 @@ namespace desktop {
 // Where the compositor ignores window shapes (wlroots under Xwayland shows an override-redirect
 // window's whole rectangle), the window is whole instead: it shows the entire image, which is
 // the snapshot with the lens drawn into it, so that the screen looks as at the press except for
-// the lens.
+// the lens. A whole window stays mapped from its creation on, parked beside the screen while
+// hidden: Xwayland gives a newly mapped window fresh memory, whose first filling costs more
+// than the rest of a press (about 50 ms at 3840 x 2160); a parked window keeps its pixels, is
+// filled there with the new picture, and then moved onto the screen.
 class LensWindow {
 public:
     enum class Look { Shaped, Whole };
@@ -35,12 +38,16 @@ public:
 
 private:
     void SetShape(const gdi::Region& shape);
+    // Where a whole window waits while hidden: right of the screen, outside every monitor, and
+    // far enough that no shadow a compositor draws around it (mutter does) reaches the screen.
+    gdi::Point Parked() const { return { area_.right + 256, area_.top }; }
 
     XDisplay* display_;
+    gdi::Rect area_;
     Look look_;
     XId window_ = 0;
     XGc gc_ = nullptr;
-    bool mapped_ = false;
+    bool shown_ = false;
     gdi::Region shape_;
 };
 

@@ -15,6 +15,7 @@
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/KeyGrab.h"
+#include "platform/desktop/Monitors.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
@@ -40,6 +41,17 @@ constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
+
+// The screens KWin is asked for: Xwayland names its RandR monitors after the compositor's outputs.
+std::vector<wayland::Output> KWinOutputs(desktop::XDisplay* display)
+{
+    std::vector<wayland::Output> outputs;
+    for (const desktop::NamedMonitor& monitor : desktop::NamedMonitors(display))
+        outputs.push_back({ QString::fromStdString(monitor.name),
+            QRect(QPoint(monitor.area.left, monitor.area.top),
+                QPoint(monitor.area.right - 1, monitor.area.bottom - 1)) });
+    return outputs;
+}
 
 } // namespace
 
@@ -90,7 +102,7 @@ int main(int argc, char** argv)
     // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
     // through KWin's own interface first where KWin offers it (silent, no file), then the portal.
     const bool inWayland = wayland::IsWaylandSession();
-    wayland::KWinScreenshot kwin(kKWinPatience);
+    wayland::KWinScreenshot kwin(kKWinPatience, [display] { return KWinOutputs(display); });
     wayland::PortalScreenshot portal(kCompositorPatience);
     std::vector<wayland::ScreenCapture*> ways;
     if (inWayland && wayland::KWinScreenshot::Available())

@@ -86,6 +86,8 @@ int main(int argc, char** argv)
 
     shell::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupix"));
+    // The name of the menu entry that the package installs: desktops and the portal know Lupix by it.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.lupix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
     // The perma window may stay shown after the main window closes; ending is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -123,7 +125,7 @@ int main(int argc, char** argv)
     std::optional<desktop::KeyGrab> keyGrab;
     std::optional<wayland::PortalGlobalShortcut> portalShortcut;
     if (inWayland)
-        portalShortcut.emplace(kShortcutPatience);
+        portalShortcut.emplace(kShortcutPatience, QApplication::desktopFileName());
     else
         keyGrab.emplace(display);
     desktop::GlobalShortcut* globalShortcut = keyGrab ? static_cast<desktop::GlobalShortcut*>(&*keyGrab)

@@ -32,23 +32,22 @@ bool Near(gdi::ColorRef a, gdi::ColorRef b)
     return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
 }
 
-// Where `shown` has the suggested action's colour and `background` not, outside `left`: the
-// rectangle around those pixels, when there are enough of them for a button.
-std::optional<gdi::Rect> SuggestedButton(const gdi::Bitmap& shown, const gdi::Bitmap& background, const gdi::Rect& left)
+// The button with the suggested action's solid face in `shown`: the rectangle around every run of
+// at least 30 pixels of its colour in a row. Nothing else on the screen has such runs: the
+// background picture changes colour every few pixels, shadowed or not.
+std::optional<gdi::Rect> SuggestedButton(const gdi::Bitmap& shown)
 {
-    gdi::Rect found { shown.Width(), shown.Height(), 0, 0 };
-    int count = 0;
-    for (int y = 0; y < shown.Height(); ++y)
+    std::optional<gdi::Rect> found;
+    for (int y = 0; y < shown.Height(); ++y) {
+        int run = 0;
         for (int x = 0; x < shown.Width(); ++x) {
-            const gdi::ColorRef colour = shown.PixelColor(x, y);
-            if (left.Contains({ x, y }) || !Near(colour, kSuggestedAction) || Near(background.PixelColor(x, y), colour))
+            run = Near(shown.PixelColor(x, y), kSuggestedAction) ? run + 1 : 0;
+            if (run < 30)
                 continue;
-            ++count;
-            found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
-                std::max(found.bottom, y + 1) };
+            const gdi::Rect piece { x + 1 - run, y, x + 1, y + 1 };
+            found = found ? gdi::Union(*found, piece) : piece;
         }
-    if (count < 200)
-        return std::nullopt;
+    }
     return found;
 }
 
@@ -63,7 +62,7 @@ protected:
     }
 
     // The main window with its frame and shadow, which the dialog may stand beside.
-    gdi::Rect MainWindowArea() const { return Grown(mainWindow.rectOnRoot, 64, session->Output()); }
+    gdi::Rect MainWindowArea() const { return Grown(mainWindow.rectOnRoot, 100, session->Output()); }
 };
 
 TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
@@ -91,7 +90,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     ASSERT_TRUE(WaitUntil(
         [&] {
             shown = session->CaptureWhole();
-            return (add = SuggestedButton(shown, session->Background(), MainWindowArea())).has_value();
+            return (add = SuggestedButton(shown)).has_value();
         },
         30s, 100ms))
         << "GNOME's dialog with its Add button did not show; the screen: "
@@ -100,6 +99,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
         << "GNOME's dialog showed "
         << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
         << " ms after Lupix started; its picture: " << SavePicture(shown, "gnome-shortcut-dialog") << "\n";
+    std::cout << "Add at [" << add->left << ", " << add->right << ") x [" << add->top << ", " << add->bottom << ")\n";
     input->MoveTo({ (add->left + add->right) / 2, (add->top + add->bottom) / 2 });
     input->Click(1);
 
@@ -115,7 +115,9 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     input->MoveTo({ 640, 420 });
     const auto pressed = std::chrono::steady_clock::now();
     input->Keys(kShortcutKeys);
-    EXPECT_TRUE(LensShown(before, { 640, 420 })) << "the shortcut's keys should show the lens at the pointer";
+    ASSERT_TRUE(LensShown(before, { 640, 420 }))
+        << "the shortcut's keys should show the lens at the pointer; the session's log:\n"
+        << session->Log();
     std::cout
         << "The lens showed within "
         << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()

@@ -119,6 +119,18 @@ TEST_F(PortalGlobalShortcut, GivesThePortalItsNameBeforeAnythingElse)
     }
 }
 
+TEST_F(PortalGlobalShortcut, AShortcutListedIsBoundWhateverTheCode)
+{
+    standin::ShortcutPortal portal(standin::Binding::BoundWithCodeTwo);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    int presses = 0;
+    shortcut.onActivated = [&presses] { ++presses; };
+    EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
+    portal.Activate(portal.sessions.back(), QStringLiteral("lens"));
+    EXPECT_TRUE(Eventually([&] { return presses == 1; }));
+    EXPECT_TRUE(portal.sessionObjects.closed.empty()) << "the session that holds the shortcut must stay open";
+}
+
 TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
 {
     struct RefusalCase {

@@ -16,8 +16,9 @@
 
 namespace standin {
 
-// How the stand-in answers BindShortcuts.
-enum class Binding { Bound, Cancelled, Refused, Unlisted, Silence };
+// How the stand-in answers BindShortcuts. BoundWithCodeTwo: the shortcut listed under code 2,
+// as xdg-desktop-portal-gnome 48.0 answers a bind that succeeded.
+enum class Binding { Bound, BoundWithCodeTwo, Cancelled, Refused, Unlisted, Silence };
 
 // The sessions' Close, at every session's path.
 class ShortcutSessions : public QObject {
@@ -148,8 +149,8 @@ public slots:
             = PathOf(QStringLiteral("request"), options.value(QStringLiteral("handle_token")), message);
         if (impostor)
             impostor->send(ResponseSignal(request, 0, Listing(given)));
-        if (binding == Binding::Bound)
-            bus_.send(ResponseSignal(request, 0, Listing(given)));
+        if (binding == Binding::Bound || binding == Binding::BoundWithCodeTwo)
+            bus_.send(ResponseSignal(request, binding == Binding::Bound ? 0 : 2, Listing(given)));
         else if (binding == Binding::Unlisted)
             bus_.send(ResponseSignal(request, 0, Listing({})));
         else if (binding != Binding::Silence)

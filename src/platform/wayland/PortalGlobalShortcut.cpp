@@ -173,12 +173,11 @@ void PortalGlobalShortcut::OnSessionCreated(uint code, const QVariantMap& result
 
 void PortalGlobalShortcut::OnShortcutsBound(uint code, const QVariantMap& results)
 {
-    if (code == 1) {
-        answer_.Give("you cancelled it");
-        return;
-    }
-    if (code != 0 || !ListsShortcut(results, kShortcutId)) {
-        answer_.Give("the desktop refused it");
+    // The answer's list decides, not its code: xdg-desktop-portal-gnome 48.0 answers a bind that
+    // succeeded with a code it never set (2, measured), and lists the shortcut only once the
+    // shell holds its keys. Nobody lists a shortcut they did not bind.
+    if (!ListsShortcut(results, kShortcutId)) {
+        answer_.Give(code == 1 ? "you cancelled it" : "the desktop refused it");
         return;
     }
     if (!session_.isEmpty())

@@ -2,8 +2,8 @@
 // portal has the GlobalShortcuts interface and hands the request to GNOME Settings, which asks
 // the user once, in its "Add Keyboard Shortcuts" dialog (Cancel and Add); it takes requests
 // only from a program the portal knows by name, which Lupix gives it. Once added, the keys show
-// the lens at the pointer and take it away again. GNOME 43's portal has no such interface:
-// nothing is bound, nothing asks, and the keys do nothing.
+// the lens at the pointer and take it away again, and the next run does not ask. GNOME 43's portal has no such
+// interface: nothing is bound, nothing asks, and the keys do nothing.
 #include "GnomeTest.h"
 #include "ScreenChecks.h"
 #include "Wait.h"
@@ -61,6 +61,27 @@ protected:
             session->RemoveDesktopEntry();
     }
 
+    // With the pointer on the screen's middle, the keys show the lens there, and the keys again
+    // take it away. Use with ASSERT_NO_FATAL_FAILURE.
+    void LensComesAndGoesWithTheKeys()
+    {
+        input->MoveTo(session->RestingPointer());
+        idle = session->CaptureWhole();
+        const gdi::Bitmap before = IdleWithoutPointer();
+        input->MoveTo({ 640, 420 });
+        const auto pressed = std::chrono::steady_clock::now();
+        input->Keys(kShortcutKeys);
+        ASSERT_TRUE(LensShown(before, { 640, 420 }))
+            << "the shortcut's keys should show the lens at the pointer; the session's log:\n"
+            << session->Log();
+        std::cout
+            << "The lens showed within "
+            << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()
+            << " ms of the keys\n";
+        input->Keys(kShortcutKeys);
+        EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the keys again"));
+    }
+
     // The main window with its frame and shadow, which the dialog may stand beside.
     gdi::Rect MainWindowArea() const { return Grown(mainWindow.rectOnRoot, 100, session->Output()); }
 };
@@ -108,22 +129,16 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
         WithAreasFrom(session->Background(), idle, { MainWindowArea() }), "the screen after Add"))
         << DescribeLupix();
     EXPECT_FALSE(MessageBox().has_value()) << "nothing of Lupix's should ask or say anything; " << DescribeLupix();
-    input->MoveTo(session->RestingPointer());
-    idle = session->CaptureWhole();
-    const gdi::Bitmap before = IdleWithoutPointer();
+    ASSERT_NO_FATAL_FAILURE(LensComesAndGoesWithTheKeys());
 
-    input->MoveTo({ 640, 420 });
-    const auto pressed = std::chrono::steady_clock::now();
-    input->Keys(kShortcutKeys);
-    ASSERT_TRUE(LensShown(before, { 640, 420 }))
-        << "the shortcut's keys should show the lens at the pointer; the session's log:\n"
-        << session->Log();
-    std::cout
-        << "The lens showed within "
-        << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()
-        << " ms of the keys\n";
-    input->Keys(kShortcutKeys);
-    EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the keys again"));
+    // The next run binds the keys that GNOME stored without asking again.
+    const std::string ended = lupix->TerminateAsExpected();
+    ASSERT_TRUE(ended.empty()) << ended;
+    lupix.reset();
+    ASSERT_NO_FATAL_FAILURE(StartLupix(options));
+    EXPECT_FALSE(WaitUntil([&] { return SuggestedButton(session->CaptureWhole()).has_value(); }, 3s, 100ms))
+        << "GNOME asked again at the next start";
+    ASSERT_NO_FATAL_FAILURE(LensComesAndGoesWithTheKeys());
 }
 
 } // namespace

@@ -119,8 +119,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     std::cout
         << "GNOME's dialog showed "
         << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
-        << " ms after Lupix started; its picture: " << SavePicture(shown, "gnome-shortcut-dialog") << "\n";
-    std::cout << "Add at [" << add->left << ", " << add->right << ") x [" << add->top << ", " << add->bottom << ")\n";
+        << " ms after Lupix started\n";
     input->MoveTo({ (add->left + add->right) / 2, (add->top + add->bottom) / 2 });
     input->Click(1);
 

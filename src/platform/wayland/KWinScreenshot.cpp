@@ -97,8 +97,8 @@ void KWinScreenshot::Request(CaptureDone done)
         pieces_.push_back(std::make_unique<Piece>());
         pieces_.back()->output = output;
     }
-    // Every screen at once: KWin draws each of them in the same frame, so they fit together.
-    // A failure to ask for one ends the request, and its pieces go with it.
+    // Every screen asked at once, so that the pictures are of about the same moment. A failure
+    // to ask for one ends the request, and its pieces go with it.
     for (std::size_t index = 0; index < pieces_.size() && answer_.Waiting(request); ++index)
         Ask(*pieces_[index], request);
 }

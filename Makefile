@@ -22,6 +22,10 @@ WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-de
 # The same drag in a GNOME session: gnome-shell nested in Xvfb (it brings Xwayland and the
 # portal's Access interface) and the portal's gnome backend; about 150 packages.
 GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
+# GNOME 48's portal binds global shortcuts through GNOME Settings' provider, which asks the user
+# in a dialog of its own (Debian 13 on; GNOME 43's portal has no global shortcuts).
+DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)
+GNOME_PACKAGES += $(if $(filter-out 10 11 12,$(DEBIAN_MAJOR)),gnome-control-center)
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
 # settings file's target reads through Qt's files and key sequences. libFuzzer and the

@@ -15,6 +15,7 @@
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/KeyGrab.h"
+#include "platform/desktop/Monitors.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
@@ -42,6 +43,17 @@ constexpr std::chrono::seconds kOutputCopyPatience { 1 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
+
+// The screens KWin is asked for: Xwayland names its RandR monitors after the compositor's outputs.
+std::vector<wayland::Output> KWinOutputs(desktop::XDisplay* display)
+{
+    std::vector<wayland::Output> outputs;
+    for (const desktop::NamedMonitor& monitor : desktop::NamedMonitors(display))
+        outputs.push_back({ QString::fromStdString(monitor.name),
+            QRect(QPoint(monitor.area.left, monitor.area.top),
+                QPoint(monitor.area.right - 1, monitor.area.bottom - 1)) });
+    return outputs;
+}
 
 } // namespace
 
@@ -76,6 +88,8 @@ int main(int argc, char** argv)
 
     shell::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupix"));
+    // The name of the menu entry that the package installs: desktops and the portal know Lupix by it.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.lupix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
     // The perma window may stay shown after the main window closes; ending is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -94,7 +108,7 @@ int main(int argc, char** argv)
     // through KWin's own interface where KWin offers it; else through the portal.
     const bool inWayland = wayland::IsWaylandSession();
     wayland::OutputCapture outputCopy(kOutputCopyPatience);
-    wayland::KWinScreenshot kwin(kKWinPatience);
+    wayland::KWinScreenshot kwin(kKWinPatience, [display] { return KWinOutputs(display); });
     wayland::PortalScreenshot portal(kCompositorPatience);
     std::vector<wayland::ScreenCapture*> ways { &outputCopy };
     if (inWayland && wayland::KWinScreenshot::Available())
@@ -115,7 +129,7 @@ int main(int argc, char** argv)
     std::optional<desktop::KeyGrab> keyGrab;
     std::optional<wayland::PortalGlobalShortcut> portalShortcut;
     if (inWayland)
-        portalShortcut.emplace(kShortcutPatience);
+        portalShortcut.emplace(kShortcutPatience, QApplication::desktopFileName());
     else
         keyGrab.emplace(display);
     desktop::GlobalShortcut* globalShortcut = keyGrab ? static_cast<desktop::GlobalShortcut*>(&*keyGrab)

@@ -218,6 +218,8 @@ void TTMyAbout::BuildControls()
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     timer2_.setInterval(3000);
     timer2_.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early; the splash stays its three seconds.
+    timer2_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer2_, &QTimer::timeout, this, [this] {
         timer2_.stop();
         FormHide();

@@ -2,8 +2,10 @@
 # are missing. Every build directory has its own instrumentation, chosen by its cache options
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
-PROGRAM_PACKAGES := build-essential cmake make pkgconf qt6-base-dev libx11-dev libxext-dev libxrandr-dev libpipewire-0.3-dev \
-	fonts-liberation
+# libwayland-dev: Lupix's own Wayland connection, over which wlroots compositors copy their monitors.
+# libpipewire-0.3-dev (with pkgconf to find it): the screen casts that GNOME gives, read from PipeWire.
+PROGRAM_PACKAGES := build-essential cmake make pkgconf qt6-base-dev libx11-dev libxext-dev libxrandr-dev libwayland-dev \
+	libpipewire-0.3-dev fonts-liberation
 # CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
 # CPack which files are programs and libraries.
 PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
@@ -24,6 +26,10 @@ WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-de
 # portal's Access interface), the portal's gnome backend, and PipeWire with its session manager
 # for the screen casts; about 150 packages.
 GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal pipewire wireplumber dbus
+# GNOME 48's portal binds global shortcuts through GNOME Settings' provider, which asks the user
+# in a dialog of its own (Debian 13 on; GNOME 43's portal has no global shortcuts).
+DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)
+GNOME_PACKAGES += $(if $(filter-out 10 11 12,$(DEBIAN_MAJOR)),gnome-control-center)
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
 # settings file's target reads through Qt's files and key sequences. libFuzzer and the
@@ -112,7 +118,7 @@ bench: bench-deps
 	LUPIX_PRIVATE_XVFB=1 tools/with-xvfb.sh build-bench/bench/lupix-bench $(BENCH_ARGS)
 	@echo 'The frame on the screen and the capture again, on a 3840 x 1080 screen (two monitors side by side):'
 	LUPIX_PRIVATE_XVFB=1 LUPIX_XVFB_SCREEN=3840x1080x24 tools/with-xvfb.sh build-bench/bench/lupix-bench --benchmark_filter='BM_Present|BM_Capture' $(BENCH_ARGS)
-	@echo 'A press in a Wayland session to the first lens frame, through the portal (sway nested in Xvfb, 1280 x 720):'
+	@echo 'A press in a Wayland session to the first lens frame, copied from the compositor and through the portal (sway nested in Xvfb, 1280 x 720):'
 	$$([ "$$(id -u)" -eq 0 ] || echo sudo) tools/with-sway.sh $(CURDIR)/build-bench/bench/lupix-bench-wayland $(BENCH_ARGS)
 
 # The figures come from a Release build with the system's allocator, as Lupix ships; then the

@@ -86,6 +86,8 @@ lupix::LensSettings EveryStage(std::uint16_t size, lupix::MenuZoom zoom)
 
 const LensCase kCases[] = {
     { "plain200", { .LensSize = 200 } },
+    // The same lens with the screen around it dimmed: what it leaves comes from the dimmed copy.
+    { "spotlight200", { .LensSize = 200, .Spotlight = true } },
     { "grid350",
         { .LensSize = 350, .Zoom = lupix::MenuZoom::Four, .Shape = lupix::MenuShape::RoundSquare, .Grid = true } },
     { "circle999", { .LensSize = 999, .Shape = lupix::MenuShape::Circle } },
@@ -133,13 +135,14 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
     const std::int64_t allocationsBefore = allocationCount.load();
-    countingAllocations = true;
     for (auto _ : state) {
+        // Only the frame's own: the benchmark's loop allocates a little as it starts and ends.
+        countingAllocations = true;
         renderer.DrawLens(settings, snapshot, Wander(++frame), surface);
+        countingAllocations = false;
         benchmark::ClobberMemory();
     }
-    countingAllocations = false;
-    // Per frame, after the first frame of the drag; the timing loop itself allocates nothing.
+    // Per frame, after the first frame of the drag.
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(allocationCount.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
@@ -184,6 +187,14 @@ void QtLens(benchmark::State& state, const LensCase& c)
     const bool flips = s.Mirrored();
     const QImage snapshot = ToQImage(ScreenPicture());
     QImage screen = snapshot.copy();
+    // Made once, as the drag does; a spotlit frame puts back from it what the lens leaves.
+    QImage dimmed = snapshot.copy();
+    for (int y = 0; y < dimmed.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(dimmed.scanLine(y));
+        for (int x = 0; x < dimmed.width(); ++x)
+            row[x] = (row[x] >> 1 & 0x7F7F7F) | (row[x] & 0xFF000000);
+    }
+    const QImage& background = s.Spotlight ? dimmed : snapshot;
     const int size = s.LensSize;
     const int source = size * ZoomDenOf(s) / ZoomNumOf(s);
     QPoint last = QPoint(Wander(0).x, Wander(0).y);
@@ -197,7 +208,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
         QPainterPath oldArea;
         oldArea.addRect(old);
         painter.setClipPath(oldArea.subtracted(shape));
-        painter.drawImage(old.topLeft(), snapshot, old);
+        painter.drawImage(old.topLeft(), background, old);
 
         QImage lens = snapshot.copy(p.x - source / 2, p.y - source / 2, source, source);
         if (s.Invert)

@@ -2,6 +2,7 @@
 #include "lens/LensRenderer.h"
 #include "platform/desktop/QtBitmap.h"
 #include "platform/desktop/ScreenSurface.h"
+#include "platform/wayland/OutputCapture.h"
 #include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
@@ -12,22 +13,42 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 #include <X11/Xlib.h>
 
 // A press in a Wayland session, from the request for the compositor's picture to the first lens
-// frame on the screen, as Lupix does it: the desktop portal's Screenshot (non-interactive), the
-// picture read from its file and turned into screen pixels, the screen surface loaded with it,
-// the lens drawn and the whole-screen lens window shown. Needs a Wayland session with the portal
-// and Xwayland (`make bench` runs it under tools/with-sway.sh: sway nested in Xvfb, 1280 x 720).
-// BM_CaptureScreenCast is the same press through the ScreenCast portal, as on GNOME: it needs a
-// GNOME session where the user has allowed the share once (the restore token in the state folder).
+// frame on the screen, as Lupix does it: the picture asked for, turned into screen pixels, the
+// screen surface loaded with it, the lens drawn and the whole-screen lens window shown. Lupix's
+// way on wlroots (every output copied into shared memory by the compositor) and, to compare,
+// the desktop portal's Screenshot (non-interactive; a PNG file that is read back). Needs a
+// Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
+// sway nested in Xvfb, 1280 x 720; LUPIX_SWAY_SIZE=3840x2160 for another size).
+// BM_CaptureScreenCast is the press through the ScreenCast portal, as on GNOME: it needs a GNOME
+// session where the user has allowed the share once (the restore token in the state folder).
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Capture> void CaptureWith(benchmark::State& state, Capture& capture)
+// The way's picture, waited for in an event loop; a null image, with the benchmark stopped,
+// when none comes.
+QImage Picture(wayland::ScreenCapture& way, benchmark::State& state)
+{
+    std::optional<wayland::CaptureResult> answer;
+    QEventLoop loop;
+    way.Request([&](wayland::CaptureResult result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    if (!answer->Succeeded())
+        state.SkipWithError(("no picture: " + answer->failure).c_str());
+    return answer->picture;
+}
+
+template <typename Way> void CaptureWayland(benchmark::State& state)
 {
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
@@ -40,20 +61,11 @@ template <typename Capture> void CaptureWith(benchmark::State& state, Capture& c
         lupix::ScopedTransfer transfer(true);
         const lupix::LensSettings settings;
         desktop::ScreenSurface screen(display, desktop::LensWindow::Look::Whole);
+        Way way(3s);
         for (auto _ : state) {
-            std::optional<wayland::CaptureResult> answer;
-            QEventLoop loop;
-            capture.Request([&](wayland::CaptureResult result) {
-                answer = std::move(result);
-                loop.quit();
-            });
-            if (!answer)
-                loop.exec();
-            if (!answer->Succeeded()) {
-                state.SkipWithError(("no picture: " + answer->failure).c_str());
+            const QImage picture = Picture(way, state);
+            if (picture.isNull())
                 break;
-            }
-            const QImage& picture = answer->picture;
             const gdi::Bitmap snapshot = desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
                     ? picture
                     : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
@@ -67,25 +79,51 @@ template <typename Capture> void CaptureWith(benchmark::State& state, Capture& c
     XCloseDisplay(display);
 }
 
-void CaptureWayland(benchmark::State& state)
+// The compositor's picture alone, from the request to the answer: the part of the press that
+// the way of capturing decides.
+template <typename Way> void PictureWayland(benchmark::State& state)
 {
-    wayland::PortalScreenshot portal(3s);
-    CaptureWith(state, portal);
+    Way way(3s);
+    for (auto _ : state)
+        if (Picture(way, state).isNull())
+            break;
 }
 
+// The share as Lupix asks for it, with the restore token the user's Share left.
+struct KeptScreenCast : wayland::PortalScreenCast {
+    explicit KeptScreenCast(std::chrono::milliseconds patience)
+        : PortalScreenCast(wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), patience)
+    {
+    }
+};
+
+// Elsewhere the portal's share may wait for a chooser of its own, with no patience.
 void CaptureScreenCast(benchmark::State& state)
 {
     if (!wayland::IsGnomeSession()) {
         state.SkipWithError("needs a GNOME session");
         return;
     }
-    wayland::PortalScreenCast screenCast(wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), 3s);
-    CaptureWith(state, screenCast);
+    CaptureWayland<KeptScreenCast>(state);
 }
 
 } // namespace
 
-BENCHMARK(CaptureWayland)->Name("BM_CaptureWayland")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(PictureWayland<wayland::OutputCapture>)
+    ->Name("BM_PictureWayland")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(CaptureWayland<wayland::OutputCapture>)
+    ->Name("BM_CaptureWayland")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(CaptureWayland<wayland::PortalScreenshot>)
+    ->Name("BM_CaptureWaylandPortal")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(CaptureScreenCast)->Name("BM_CaptureScreenCast")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv)

@@ -23,7 +23,7 @@ namespace {
 
 using namespace fuzzing;
 
-void CollectItems(lupix::MenuItem& item, std::vector<lupix::MenuItem*>& items)
+void CollectItems(lupix::TMenuItem& item, std::vector<lupix::TMenuItem*>& items)
 {
     for (const auto& child : item.Items()) {
         items.push_back(child.get());
@@ -33,7 +33,7 @@ void CollectItems(lupix::MenuItem& item, std::vector<lupix::MenuItem*>& items)
 
 // What a user can do to the settings: click any item the menu shows, type into the size field
 // (which takes three characters) or have the program set it, click a preset label.
-void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::MenuItem*>& items)
+void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::TMenuItem*>& items)
 {
     const int actions = input.ConsumeIntegralInRange(0, 12);
     for (int i = 0; i < actions; ++i) {
@@ -41,7 +41,7 @@ void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const
         case 0:
         case 1:
         case 2: {
-            lupix::MenuItem* item = items[input.ConsumeIntegralInRange<std::size_t>(0, items.size() - 1)];
+            lupix::TMenuItem* item = items[input.ConsumeIntegralInRange<std::size_t>(0, items.size() - 1)];
             if (item->visible && item->enabled && !item->IsSeparator())
                 item->Click();
             break;
@@ -85,7 +85,7 @@ void RequireChangesInside(const gdi::Bitmap& before, const gdi::Bitmap& after, c
 
 // As a drag does: the first frame at the pointer with no previous square, then moves, the
 // settings sometimes changing between frames as a timer repaint sees them.
-void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::MenuItem*>& items,
+void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::TMenuItem*>& items,
     const gdi::Bitmap& snapshot, lupix::LensRenderer& renderer)
 {
     gdi::Bitmap screen = snapshot.Clone();
@@ -148,7 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzedDataProvider input(data, size);
     const lupix::ScopedTransfer transfer(input.ConsumeBool());
     lupix::TKORAzoomform form;
-    std::vector<lupix::MenuItem*> items;
+    std::vector<lupix::TMenuItem*> items;
     CollectItems(form.PopupMenu1, items);
 
     const int width = input.ConsumeIntegralInRange(64, 400);

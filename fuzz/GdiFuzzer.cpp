@@ -288,7 +288,7 @@ void Draw(FuzzedDataProvider& input, World& world)
     const int h = target.Height();
     bool returned = false;
     bool expectedReturn = true;
-    switch (input.ConsumeIntegralInRange(0, 3)) {
+    switch (input.ConsumeIntegralInRange(0, 2)) {
     case 0: {
         const ShapeSpec shape = RandomShape(input, w, h);
         returned = DrawShape(surface, shape);
@@ -309,7 +309,7 @@ void Draw(FuzzedDataProvider& input, World& world)
         ModelLine(expected, surface, from, to);
         break;
     }
-    case 2: {
+    default: {
         const gdi::Rect rect { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24),
             Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
         const gdi::Brush brush { input.ConsumeBool() ? gdi::Brush::Style::Solid : gdi::Brush::Style::Hollow,
@@ -317,13 +317,6 @@ void Draw(FuzzedDataProvider& input, World& world)
         returned = gdi::FillRect(surface, rect, brush);
         if (brush.style == gdi::Brush::Style::Solid)
             ModelRect(expected, surface, rect, brush.color, gdi::LineMix::Copy);
-        break;
-    }
-    default: {
-        const gdi::Rect rect { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24),
-            Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
-        returned = gdi::InvertRect(surface, rect);
-        ModelRect(expected, surface, rect, {}, gdi::LineMix::Not);
         break;
     }
     }

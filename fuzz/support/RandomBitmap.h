@@ -27,16 +27,6 @@ inline void FillPadding(gdi::Bitmap& bitmap)
         std::memset(bitmap.ScanLine(y) + visible, kGuardByte, bitmap.RowBytes() - visible);
 }
 
-inline bool PaddingIntact(const gdi::Bitmap& bitmap)
-{
-    const std::size_t visible = VisibleRowBytes(bitmap);
-    for (int y = 0; y < bitmap.Height(); ++y)
-        for (std::size_t i = visible; i < bitmap.RowBytes(); ++i)
-            if (bitmap.ScanLine(y)[i] != kGuardByte)
-                return false;
-    return true;
-}
-
 // Same size, format, colour table and every byte of every row, padding included.
 inline bool SameBytes(const gdi::Bitmap& a, const gdi::Bitmap& b)
 {

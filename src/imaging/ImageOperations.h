@@ -40,6 +40,12 @@ std::uint8_t GrayPixel(std::uint8_t* pixel);
 // they are.
 void GrayscaleBitmap(gdi::Bitmap& bitmap);
 
+// Makes `dimmed` a copy of `source` with the red, green and blue of every colour halved
+// (shifted right by one): the pixels of a 24- or 32-bit bitmap (the 32-bit unused byte as it
+// is), the colour table of an 8-bit one. Reuses the pixels `dimmed` has when its size, format
+// and row order are the source's already.
+void DimBitmap(const gdi::Bitmap& source, gdi::Bitmap& dimmed);
+
 // The grid's inversions as XOR masks for the rows of a lens: which depend only on the divisor,
 // the lens size, the zoom and the pixel format, so a caller that keeps them builds them again
 // only when one of those changes.

@@ -99,6 +99,59 @@ struct Rows {
     const std::uint8_t* operator[](int y) const { return origin + y * stride; }
 };
 
+// The input rows the pass across reads: rows of a bitmap, or those a feed makes on request.
+struct InputRows {
+    Rows rows;
+    SourceRowFeed* feed = nullptr;
+
+    // Input row read[i], where `read` lists the input rows in the order they are read (-1 for
+    // none) and i only grows from call to call; the feed learns how many consecutive rows follow.
+    const std::uint8_t* Row(const std::vector<int>& read, std::size_t i)
+    {
+        if (feed == nullptr)
+            return rows[read[i]];
+        if (i >= runEnd) {
+            runEnd = i + 1;
+            while (runEnd < read.size() && read[runEnd] == read[runEnd - 1] + 1)
+                ++runEnd;
+        }
+        return feed->Row(read[i], static_cast<int>(runEnd - i));
+    }
+
+    // The end of the run of consecutive rows of `read` that the last row asked for is in.
+    std::size_t runEnd = 0;
+};
+
+// Output columns [begin, end) of an axis: outside them every output reads black inputs only.
+struct LiveOutputs {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+};
+
+// Zeroes the bytes of a row of `bytes` outside [begin, end): those whose inputs are all black.
+inline void ZeroOutside(std::uint8_t* row, std::size_t begin, std::size_t end, std::size_t bytes)
+{
+    if (begin > 0)
+        std::memset(row, 0, begin);
+    if (end < bytes)
+        std::memset(row + end, 0, bytes - end);
+}
+
+// The outputs whose lists reach an input in [low, high); the others resample black to black.
+LiveOutputs LiveOutputsOf(const std::vector<WeightList>& lists, std::int64_t low, std::int64_t high)
+{
+    LiveOutputs live { lists.size(), 0 };
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        for (int e = 0; e < lists[i].count; ++e)
+            if (lists[i].entries[e].index >= low && lists[i].entries[e].index < high) {
+                live.begin = std::min(live.begin, i);
+                live.end = i + 1;
+            }
+    if (live.end == 0)
+        live.begin = 0;
+    return live;
+}
+
 // One output value's two inputs in list order. A list of one entry becomes a pair whose second
 // weight is 0: adding +0 to the first product leaves it as it is, so the result is the same.
 struct TapPair {
@@ -405,35 +458,40 @@ void PrepareGather(
 // Across: each input row of `rows` becomes one row of `output`, in order, as wide as there are
 // lists; a row given as -1 is black and its output row, black already, is left alone. The two
 // inputs of each output byte are first gathered into two contiguous runs, so that the blending
-// itself walks memory in order, as the pass down does.
+// itself walks memory in order, as the pass down does. Outputs outside `live` read black only:
+// they are zeroed rather than gathered and blended.
 //
 // A 24-bit pixel is gathered as four bytes, one load and one store, whose fourth byte the next
 // pixel overwrites (the runs have one byte to spare). Reading the fourth byte after the last
 // input pixel could leave the bitmap, so from the first output that reads the last input pixel
 // on (the last few, as the indices never decrease) the three bytes are taken one by one.
 template <int Channels>
-void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, const std::vector<WeightList>& lists,
-    BlendInstructions instructions, gdi::Bitmap& output, SmoothScratch::Gather& gather)
+void ResampleAcross(InputRows& input, int inputWidth, const std::vector<int>& rows,
+    const std::vector<WeightList>& lists, LiveOutputs live, BlendInstructions instructions, gdi::Bitmap& output,
+    SmoothScratch::Gather& gather)
 {
     PrepareGather<Channels>(gather, inputWidth, lists, instructions);
     const int height = static_cast<int>(rows.size());
     const std::size_t bytes = lists.size() * Channels;
-    const OwnWeights weights { gather.firstWeights.data(), gather.secondWeights.data() };
     std::uint8_t* const outputRow0 = output.ScanLine(0);
     const std::ptrdiff_t outputStride = output.Stride();
 
 #if defined(__x86_64__)
     if (gather.second.Blocks() != 0) {
+        const OwnWeights weights { gather.firstWeights.data(), gather.secondWeights.data() };
         for (int y = 0; y < height; ++y)
             if (rows[static_cast<std::size_t>(y)] >= 0)
-                ShuffleAcrossAvx2(input[rows[static_cast<std::size_t>(y)]], gather.first, gather.second, weights,
+                ShuffleAcrossAvx2(input.Row(rows, static_cast<std::size_t>(y)), gather.first, gather.second, weights,
                     outputRow0 + y * outputStride);
         return;
     }
 #endif
 
     const auto blendSpan = BlendSpanFor<OwnWeights>(instructions);
-    const std::size_t wordCopies = gather.wordCopies;
+    const std::size_t begin = live.begin * Channels;
+    const std::size_t end = live.end * Channels;
+    const std::size_t wordEnd = std::max(begin, std::min(end, gather.wordCopies * Channels));
+    const OwnWeights weights { gather.firstWeights.data() + begin, gather.secondWeights.data() + begin };
     const int* const firstBytes = gather.firstBytes.data();
     const int* const secondBytes = gather.secondBytes.data();
     std::uint8_t* const firstValues = gather.firstValues.data();
@@ -441,19 +499,23 @@ void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, co
     for (int y = 0; y < height; ++y) {
         if (rows[static_cast<std::size_t>(y)] < 0)
             continue;
-        const std::uint8_t* row = input[rows[static_cast<std::size_t>(y)]];
-        std::size_t k = 0;
+        std::uint8_t* out = outputRow0 + y * outputStride;
+        ZeroOutside(out, begin, end, bytes);
+        if (begin == end)
+            continue;
+        const std::uint8_t* row = input.Row(rows, static_cast<std::size_t>(y));
+        std::size_t k = begin;
         if constexpr (Channels == 3) {
-            for (; k < wordCopies * 3; k += 3) {
+            for (; k < wordEnd; k += 3) {
                 std::memcpy(&firstValues[k], row + firstBytes[k], 4);
                 std::memcpy(&secondValues[k], row + secondBytes[k], 4);
             }
         }
-        for (; k < bytes; ++k) {
+        for (; k < end; ++k) {
             firstValues[k] = row[firstBytes[k]];
             secondValues[k] = row[secondBytes[k]];
         }
-        blendSpan(firstValues, secondValues, weights, outputRow0 + y * outputStride, bytes);
+        blendSpan(firstValues + begin, secondValues + begin, weights, out + begin, end - begin);
     }
 }
 
@@ -461,8 +523,10 @@ void ResampleAcross(Rows input, int inputWidth, const std::vector<int>& rows, co
 // column by column; every output value depends on its own two inputs only, so the order
 // changes nothing but the speed.
 // Input rows marked -1 in `rows` are black; an output row made of black rows only is black.
-void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList>& lists, const std::vector<int>& rows,
-    BlendInstructions instructions, gdi::Bitmap& output)
+// Bytes of a row outside [liveBegin, liveEnd) are black in every input row, and so in the output.
+void ResampleDown(Rows input, std::size_t rowBytes, std::size_t liveBegin, std::size_t liveEnd,
+    const std::vector<WeightList>& lists, const std::vector<int>& rows, BlendInstructions instructions,
+    gdi::Bitmap& output)
 {
     const auto blendSpan = BlendSpanFor<SharedWeights>(instructions);
     std::uint8_t* const outputRow0 = output.ScanLine(0);
@@ -470,11 +534,14 @@ void ResampleDown(Rows input, std::size_t rowBytes, const std::vector<WeightList
     for (std::size_t j = 0; j < lists.size(); ++j) {
         const TapPair pair = PairOf(lists[j]);
         std::uint8_t* out = outputRow0 + static_cast<std::ptrdiff_t>(j) * outputStride;
-        if (rows[static_cast<std::size_t>(pair.first)] < 0 && rows[static_cast<std::size_t>(pair.second)] < 0)
+        if (liveBegin == liveEnd
+            || (rows[static_cast<std::size_t>(pair.first)] < 0 && rows[static_cast<std::size_t>(pair.second)] < 0)) {
             std::memset(out, 0, rowBytes);
-        else
-            blendSpan(input[pair.first], input[pair.second], SharedWeights { pair.firstWeight, pair.secondWeight }, out,
-                rowBytes);
+            continue;
+        }
+        ZeroOutside(out, liveBegin, liveEnd, rowBytes);
+        blendSpan(input[pair.first] + liveBegin, input[pair.second] + liveBegin,
+            SharedWeights { pair.firstWeight, pair.secondWeight }, out + liveBegin, liveEnd - liveBegin);
     }
 }
 
@@ -494,6 +561,108 @@ const std::vector<WeightList>& ListsOf(SmoothScratch::Lists& cached, int outputs
         cached.inputs = inputs;
     }
     return cached.lists;
+}
+
+// The part of the input, in input coordinates, outside which it is black.
+struct InputContent {
+    std::int64_t left;
+    std::int64_t top;
+    std::int64_t right;
+    std::int64_t bottom;
+};
+
+// Both passes over an input of at least 2 x 2 pixels of `format` (24- or 8-bit, with the colour
+// table of `table` for 8-bit) onto a destination of that format and at least 2 x 2 pixels.
+void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* table, int inputWidth, int inputHeight,
+    const InputContent& content, gdi::Bitmap& destination, BlendInstructions instructions, SmoothScratch& scratch)
+{
+    const int outputWidth = destination.Width();
+    const int outputHeight = destination.Height();
+    // A row outside the content reads black only, and black resamples to black.
+    auto black = [&](int row) { return row < content.top || row >= content.bottom; };
+    // The input row that each row of the intermediate bitmap resamples, -1 for a black one,
+    // whose row of the black intermediate bitmap needs no work. Each output row blends at most two
+    // input rows: shrinking to less than half, most input rows are read by none, so only the
+    // rows the pass down reads go across, every black one of them as one shared black row, and
+    // the pass's lists are made to count in intermediate rows.
+    const std::vector<WeightList>* downLists = &ListsOf(scratch.down, outputHeight, inputHeight);
+    std::vector<int>& rowsRead = scratch.rowsRead;
+    rowsRead.clear();
+    if (outputHeight < inputHeight / 2) {
+        std::vector<int>& inputRows = scratch.inputRows;
+        std::vector<int>& entryPlaces = scratch.entryPlaces;
+        if (scratch.rowsOutputs != outputHeight || scratch.rowsInputs != inputHeight) {
+            scratch.rowsOutputs = 0; // made again below; not yet valid should that throw
+            inputRows.clear();
+            for (const WeightList& list : *downLists) {
+                const TapPair pair = PairOf(list);
+                inputRows.push_back(pair.first);
+                inputRows.push_back(pair.second);
+            }
+            std::sort(inputRows.begin(), inputRows.end());
+            inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
+            entryPlaces.clear();
+            for (const WeightList& list : *downLists)
+                for (int e = 0; e < list.count; ++e)
+                    entryPlaces.push_back(
+                        static_cast<int>(std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index)
+                            - inputRows.begin()));
+            scratch.rowsOutputs = outputHeight;
+            scratch.rowsInputs = inputHeight;
+        }
+        std::vector<int>& intermediateRow = scratch.intermediateRow;
+        intermediateRow.resize(inputRows.size());
+        int blackRow = -1;
+        for (std::size_t i = 0; i < inputRows.size(); ++i) {
+            if (!black(inputRows[i])) {
+                intermediateRow[i] = static_cast<int>(rowsRead.size());
+                rowsRead.push_back(inputRows[i]);
+                continue;
+            }
+            if (blackRow < 0) {
+                blackRow = static_cast<int>(rowsRead.size());
+                rowsRead.push_back(-1);
+            }
+            intermediateRow[i] = blackRow;
+        }
+        scratch.downRead.assign(downLists->begin(), downLists->end());
+        std::size_t place = 0;
+        for (WeightList& list : scratch.downRead)
+            for (int e = 0; e < list.count; ++e)
+                list.entries[e].index = intermediateRow[static_cast<std::size_t>(entryPlaces[place++])];
+        downLists = &scratch.downRead;
+    } else {
+        rowsRead.resize(static_cast<std::size_t>(inputHeight));
+        for (int row = 0; row < inputHeight; ++row)
+            rowsRead[static_cast<std::size_t>(row)] = black(row) ? -1 : row;
+    }
+    // The intermediate bitmap is kept when it has the size already; its black rows, which the
+    // pass across leaves alone, are then cleared, as a new bitmap's would be black.
+    gdi::Bitmap& intermediate = scratch.intermediate;
+    const int intermediateHeight = static_cast<int>(rowsRead.size());
+    if (intermediate.Width() == outputWidth && intermediate.Height() == intermediateHeight
+        && intermediate.Format() == format) {
+        for (int y = 0; y < intermediateHeight; ++y)
+            if (rowsRead[static_cast<std::size_t>(y)] < 0)
+                std::memset(intermediate.ScanLine(y), 0, intermediate.RowBytes());
+    } else {
+        intermediate = gdi::Bitmap {};
+        intermediate = gdi::Bitmap(outputWidth, intermediateHeight, format);
+    }
+    if (format == gdi::PixelFormat::Indexed8)
+        CopyColorTable(*table, intermediate);
+
+    const std::vector<WeightList>& acrossLists = ListsOf(scratch.across, outputWidth, inputWidth);
+    // A column outside the content is black too: the outputs that read only such columns
+    // (most of a wide source square lies off the screen) are black.
+    const LiveOutputs live = LiveOutputsOf(acrossLists, content.left, content.right);
+    const auto pixelBytes = static_cast<std::size_t>(gdi::BytesPerPixel(format));
+    if (format == gdi::PixelFormat::Bgr24)
+        ResampleAcross<3>(input, inputWidth, rowsRead, acrossLists, live, instructions, intermediate, scratch.gather);
+    else
+        ResampleAcross<1>(input, inputWidth, rowsRead, acrossLists, live, instructions, intermediate, scratch.gather);
+    ResampleDown(RowsOf(intermediate, 0, 0), static_cast<std::size_t>(outputWidth) * pixelBytes,
+        live.begin * pixelBytes, live.end * pixelBytes, *downLists, rowsRead, instructions, destination);
 }
 
 bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left, int top,
@@ -540,80 +709,11 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
     if (outputWidth < 2 || outputHeight < 2)
         throw ResampleFailure("Destination bitmap too small");
 
-    // A row outside the content reads black only, and black resamples to black.
     const gdi::Rect inside = gdi::Intersect(content, source.Bounds());
-    auto black = [&](int row) {
-        return std::int64_t { row } + top < inside.top || std::int64_t { row } + top >= inside.bottom;
-    };
-    // The input row that each row of the intermediate bitmap resamples, -1 for a black one,
-    // whose row of the black intermediate bitmap needs no work. Each output row blends at most two
-    // input rows: shrinking to less than half, most input rows are read by none, so only the
-    // rows the pass down reads go across, every black one of them as one shared black row, and
-    // the pass's lists are made to count in intermediate rows.
-    const std::vector<WeightList>* downLists = &ListsOf(scratch.down, outputHeight, inputHeight);
-    std::vector<int>& rowsRead = scratch.rowsRead;
-    rowsRead.clear();
-    if (outputHeight < inputHeight / 2) {
-        std::vector<int>& inputRows = scratch.inputRows;
-        inputRows.clear();
-        for (const WeightList& list : *downLists) {
-            const TapPair pair = PairOf(list);
-            inputRows.push_back(pair.first);
-            inputRows.push_back(pair.second);
-        }
-        std::sort(inputRows.begin(), inputRows.end());
-        inputRows.erase(std::unique(inputRows.begin(), inputRows.end()), inputRows.end());
-        std::vector<int>& intermediateRow = scratch.intermediateRow;
-        intermediateRow.resize(inputRows.size());
-        int blackRow = -1;
-        for (std::size_t i = 0; i < inputRows.size(); ++i) {
-            if (!black(inputRows[i])) {
-                intermediateRow[i] = static_cast<int>(rowsRead.size());
-                rowsRead.push_back(inputRows[i]);
-                continue;
-            }
-            if (blackRow < 0) {
-                blackRow = static_cast<int>(rowsRead.size());
-                rowsRead.push_back(-1);
-            }
-            intermediateRow[i] = blackRow;
-        }
-        scratch.downRead.assign(downLists->begin(), downLists->end());
-        for (WeightList& list : scratch.downRead)
-            for (int e = 0; e < list.count; ++e)
-                list.entries[e].index = intermediateRow[static_cast<std::size_t>(
-                    std::lower_bound(inputRows.begin(), inputRows.end(), list.entries[e].index) - inputRows.begin())];
-        downLists = &scratch.downRead;
-    } else {
-        rowsRead.resize(static_cast<std::size_t>(inputHeight));
-        for (int row = 0; row < inputHeight; ++row)
-            rowsRead[static_cast<std::size_t>(row)] = black(row) ? -1 : row;
-    }
-    // The intermediate bitmap is kept when it has the size already; its black rows, which the
-    // pass across leaves alone, are then cleared, as a new bitmap's would be black.
-    gdi::Bitmap& intermediate = scratch.intermediate;
-    const int intermediateHeight = static_cast<int>(rowsRead.size());
-    if (intermediate.Width() == outputWidth && intermediate.Height() == intermediateHeight
-        && intermediate.Format() == format) {
-        for (int y = 0; y < intermediateHeight; ++y)
-            if (rowsRead[static_cast<std::size_t>(y)] < 0)
-                std::memset(intermediate.ScanLine(y), 0, intermediate.RowBytes());
-    } else {
-        intermediate = gdi::Bitmap {};
-        intermediate = gdi::Bitmap(outputWidth, intermediateHeight, format);
-    }
-    if (format == gdi::PixelFormat::Indexed8)
-        CopyColorTable(work, intermediate);
-
-    const Rows input = readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0);
-    const std::vector<WeightList>& acrossLists = ListsOf(scratch.across, outputWidth, inputWidth);
-    if (format == gdi::PixelFormat::Bgr24)
-        ResampleAcross<3>(input, inputWidth, rowsRead, acrossLists, instructions, intermediate, scratch.gather);
-    else
-        ResampleAcross<1>(input, inputWidth, rowsRead, acrossLists, instructions, intermediate, scratch.gather);
-    ResampleDown(RowsOf(intermediate, 0, 0),
-        static_cast<std::size_t>(outputWidth) * static_cast<std::size_t>(gdi::BytesPerPixel(format)), *downLists,
-        rowsRead, instructions, destination);
+    const InputContent inputContent { std::int64_t { inside.left } - left, std::int64_t { inside.top } - top,
+        std::int64_t { inside.right } - left, std::int64_t { inside.bottom } - top };
+    const InputRows input { readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0) };
+    ResampleRows(input, format, &work, inputWidth, inputHeight, inputContent, destination, instructions, scratch);
     return true;
 }
 
@@ -691,6 +791,27 @@ bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content,
 {
     try {
         return Resample(source, content, destination, left, top, right, bottom, Fastest(), scratch);
+    } catch (const std::exception& error) {
+        Report(failure, error.what());
+    } catch (...) {
+        Report(failure, "Resampling failed");
+    }
+    return false;
+}
+
+bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const gdi::Rect& content, gdi::Bitmap& destination,
+    SmoothScratch& scratch, std::string* failure)
+{
+    try {
+        if (width < 2 || height < 2)
+            throw ResampleFailure("Source bitmap too small");
+        destination.SetPixelFormat(gdi::PixelFormat::Bgr24);
+        if (destination.Width() < 2 || destination.Height() < 2)
+            throw ResampleFailure("Destination bitmap too small");
+        const gdi::Rect inside = gdi::Intersect(content, { 0, 0, width, height });
+        ResampleRows({ {}, &feed }, gdi::PixelFormat::Bgr24, nullptr, width, height,
+            { inside.left, inside.top, inside.right, inside.bottom }, destination, Fastest(), scratch);
+        return true;
     } catch (const std::exception& error) {
         Report(failure, error.what());
     } catch (...) {

@@ -125,7 +125,12 @@ struct SmoothScratch {
     Gather gather;
     // The pass down's lists counted in intermediate rows, when it reads only some input rows.
     std::vector<WeightList> downRead;
+    // The input rows the pass down's lists read, in order, and the place among them of each
+    // entry of the lists, list by list: made with the lists of `rowsOutputs` from `rowsInputs`.
+    int rowsOutputs = 0;
+    int rowsInputs = 0;
     std::vector<int> inputRows;
+    std::vector<int> entryPlaces;
     std::vector<int> intermediateRow;
     std::vector<int> rowsRead;
     gdi::Bitmap intermediate;
@@ -134,5 +139,25 @@ struct SmoothScratch {
 // SmoothStretchOverBlack with the caller's scratch: the same bytes.
 bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
     int top, int right, int bottom, SmoothScratch& scratch, std::string* failure = nullptr);
+
+// A 24-bit source made one row at a time as the resampler asks for it: shrinking, the resampler
+// reads only some of the rows, so making just those, each into storage that stays in the
+// cache, costs less than a whole source bitmap written first and read back.
+class SourceRowFeed {
+public:
+    // The width x 3 bytes of row y, valid until the next call. Rows y + 1 .. y + run - 1 are
+    // the next ones asked for, in order, so a feed may make them together with y.
+    virtual const std::uint8_t* Row(int y, int run) = 0;
+
+protected:
+    ~SourceRowFeed() = default;
+};
+
+// SmoothStretchOverBlack of a width x height 24-bit source that `feed` makes row by row, black
+// outside `content`, onto the whole of destination (which takes the 24-bit format), with the
+// caller's scratch: the same bytes as that source given as a bitmap. Only rows inside `content`
+// are asked for, each at most once.
+bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const gdi::Rect& content, gdi::Bitmap& destination,
+    SmoothScratch& scratch, std::string* failure = nullptr);
 
 } // namespace lupix

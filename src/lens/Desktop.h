@@ -30,8 +30,9 @@ public:
     virtual gdi::Surface& GetScreenDC() = 0;
     // Stops showing what was drawn: the screen looks as the other programs paint it again.
     virtual void ReleaseScreenDC() = 0;
-    // Shows the screen surface inside `shape` (the lens), over every window, and nothing of it
-    // elsewhere; pixels drawn since the last call reach the screen.
+    // Shows the screen surface inside `shape` (the lens, or the whole screen while the
+    // spotlight dims it), over every window, and nothing of it elsewhere; pixels drawn since the
+    // last call reach the screen.
     virtual void Present(const gdi::Region& shape) = 0;
     // Asks for a copy of the whole screen, taken after everything Lupix itself shows is
     // hidden, while the screen surface is held; the surface's pixels become the copy's. Parts

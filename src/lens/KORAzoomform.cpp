@@ -6,6 +6,7 @@
 #include <charconv>
 #include <iterator>
 #include <string>
+#include <utility>
 
 namespace lupix {
 
@@ -36,16 +37,23 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    Label1 = { "Label1", "Lupix © 2026 the Lupix developers", "", true, false, {} };
-    auto preset = [this](const char* name, const char* caption, const char* hint) {
-        return TLabel { name, caption, hint, true, true, [this](TLabel& sender) { Label2Click(sender); } };
+    auto label = [](TLabel& control, std::string name, std::string caption, bool enabled) {
+        control.Name = std::move(name);
+        control.Caption = std::move(caption);
+        control.enabled = enabled;
     };
-    Label2 = preset("Label2", "1", "medium circle");
-    Label3 = preset("Label3", "2", "large round square");
-    Label4 = preset("Label4", "3", "small square");
-    Label5 = { "Label5", "Click to start.", "", true, false, {} };
-    Label6 = { "Label6", "x", "", true, true, {} };
-    Edit1.name = "Edit1";
+    auto preset = [this, &label](TLabel& control, std::string name, std::string caption, std::string hint) {
+        label(control, std::move(name), std::move(caption), true);
+        control.Hint = std::move(hint);
+        control.onClick = [this](TLabel& sender) { Label2Click(sender); };
+    };
+    label(Label1, "Label1", "Lupix © 2026 the Lupix developers", false);
+    preset(Label2, "Label2", "1", "medium circle");
+    preset(Label3, "Label3", "2", "large round square");
+    preset(Label4, "Label4", "3", "small square");
+    label(Label5, "Label5", "Click to start.", false);
+    label(Label6, "Label6", "x", true);
+    Edit1.Name = "Edit1";
     Edit1.visible = false;
     Edit1.maxLength = 3;
     Edit1.onChange = [this](TEdit& sender) { Edit1Change(sender); };
@@ -54,28 +62,28 @@ void TKORAzoomform::BuildDesign()
     Timer1.interval = 200;
     Timer1.onTimer = [this] { Timer1Timer(); };
 
-    using Handler = void (TKORAzoomform::*)(MenuItem&);
-    auto item = [this](MenuItem& parent, const char* name, const char* caption, Handler handler) -> MenuItem* {
-        MenuItem& added = parent.Add(name, caption);
+    using Handler = void (TKORAzoomform::*)(TMenuItem&);
+    auto item = [this](TMenuItem& parent, const char* name, const char* caption, Handler handler) -> TMenuItem* {
+        TMenuItem& added = parent.Add(name, caption);
         // Whatever a handler changed, the marks show the settings afterwards.
         if (handler != nullptr)
-            added.onClick = [this, handler](MenuItem& sender) {
+            added.onClick = [this, handler](TMenuItem& sender) {
                 (this->*handler)(sender);
                 ShowSettings();
             };
         return &added;
     };
-    auto radio = [](MenuItem* added, int group, bool checked) {
+    auto radio = [](TMenuItem* added, int group, bool checked) {
         added->autoCheck = true;
         added->radioItem = true;
         added->groupIndex = group;
         added->SetChecked(checked);
         return added;
     };
-    auto flagItem = [&item](MenuItem& parent, LensFlag flag, Handler handler) {
+    auto flagItem = [&item](TMenuItem& parent, LensFlag flag, Handler handler) {
         return item(parent, OptionOf(flag).item, OptionOf(flag).caption, handler);
     };
-    MenuItem& root = PopupMenu1;
+    TMenuItem& root = PopupMenu1;
     Zoomfactor1 = item(root, "Zoomfactor1", "&Zoomfactor", nullptr);
     // The eleven zoom items are one radio group: the marked one is the zoom in force. They
     // stand in the order of the zoom list, so that an item's place is its zoom.
@@ -83,7 +91,7 @@ void TKORAzoomform::BuildDesign()
         radio(item(*Zoomfactor1, zoom.item, zoom.caption,
                   zoom.num < zoom.den ? &TKORAzoomform::N051Click : &TKORAzoomform::RadioGroup1Click),
             34, zoom.zoom == LensSettings {}.Zoom);
-    MenuItem** const zoomItems[] = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
+    TMenuItem** const zoomItems[] = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
     static_assert(std::size(zoomItems) == std::size(kZoomOptions));
     for (std::size_t i = 0; i < std::size(zoomItems); ++i)
         *zoomItems[i] = Zoomfactor1->Items()[i].get();
@@ -94,13 +102,15 @@ void TKORAzoomform::BuildDesign()
     for (const ShapeOption& shape : kShapeOptions)
         radio(item(*Shape1, shape.item, shape.caption, &TKORAzoomform::Roundsquare1Click), 47,
             shape.shape == LensSettings {}.Shape);
-    MenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
+    TMenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
     static_assert(std::size(shapeItems) == std::size(kShapeOptions));
     for (std::size_t i = 0; i < std::size(shapeItems); ++i)
         *shapeItems[i] = Shape1->Items()[i].get();
     Frame1 = flagItem(root, LensFlag::Frame, &TKORAzoomform::Frame1Click);
     Grid1 = flagItem(root, LensFlag::Grid, &TKORAzoomform::Grid1Click);
     Grid1->autoCheck = true;
+    Spotlight1 = flagItem(root, LensFlag::Spotlight, &TKORAzoomform::Spotlight1Click);
+    Spotlight1->autoCheck = true;
     Colors1 = item(root, "Colors1", "&Colors", nullptr);
     InvertColors1 = flagItem(*Colors1, LensFlag::Invert, &TKORAzoomform::InvertColors1Click);
     Grayscale1 = flagItem(*Colors1, LensFlag::Grayscale, &TKORAzoomform::Grayscale1Click);
@@ -142,27 +152,29 @@ void TKORAzoomform::FormCreate()
 
 // The zoom items stand in the order of the zoom list, so an item's place is its zoom, the one
 // its caption reads.
-void TKORAzoomform::RadioGroup1Click(MenuItem& sender) { settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex()); }
+void TKORAzoomform::RadioGroup1Click(TMenuItem& sender) { settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex()); }
 
 // The fractional items' zoom comes from the same rule as the integer items'.
-void TKORAzoomform::N051Click(MenuItem& sender) { RadioGroup1Click(sender); }
+void TKORAzoomform::N051Click(TMenuItem& sender) { RadioGroup1Click(sender); }
 
-void TKORAzoomform::Roundsquare1Click(MenuItem& sender)
+void TKORAzoomform::Roundsquare1Click(TMenuItem& sender)
 {
     settings_.Shape = static_cast<MenuShape>(sender.MenuIndex());
 }
 
-void TKORAzoomform::Smooth1Click(MenuItem&) { settings_.Smooth = !settings_.Smooth; }
+void TKORAzoomform::Smooth1Click(TMenuItem&) { settings_.Smooth = !settings_.Smooth; }
 
-void TKORAzoomform::Frame1Click(MenuItem&) { settings_.Frame = !settings_.Frame; }
+void TKORAzoomform::Frame1Click(TMenuItem&) { settings_.Frame = !settings_.Frame; }
 
-void TKORAzoomform::Grid1Click(MenuItem& sender) { settings_.Grid = sender.Checked(); }
+void TKORAzoomform::Grid1Click(TMenuItem& sender) { settings_.Grid = sender.Checked(); }
 
-void TKORAzoomform::InvertColors1Click(MenuItem&) { settings_.Invert = !settings_.Invert; }
+void TKORAzoomform::Spotlight1Click(TMenuItem& sender) { settings_.Spotlight = sender.Checked(); }
 
-void TKORAzoomform::Grayscale1Click(MenuItem& sender) { settings_.Grayscale = sender.Checked(); }
+void TKORAzoomform::InvertColors1Click(TMenuItem&) { settings_.Invert = !settings_.Invert; }
 
-void TKORAzoomform::FlipHorizontally1Click(MenuItem& sender)
+void TKORAzoomform::Grayscale1Click(TMenuItem& sender) { settings_.Grayscale = sender.Checked(); }
+
+void TKORAzoomform::FlipHorizontally1Click(TMenuItem& sender)
 {
     if (&sender == FlipHorizontally1)
         settings_.FlipHorizontally = !settings_.FlipHorizontally;
@@ -172,7 +184,7 @@ void TKORAzoomform::FlipHorizontally1Click(MenuItem& sender)
 
 namespace {
 
-QuarterTurn TurnMarked(const MenuItem& clockwise, const MenuItem& counterclockwise)
+QuarterTurn TurnMarked(const TMenuItem& clockwise, const TMenuItem& counterclockwise)
 {
     if (clockwise.Checked())
         return QuarterTurn::Clockwise;
@@ -183,9 +195,12 @@ QuarterTurn TurnMarked(const MenuItem& clockwise, const MenuItem& counterclockwi
 
 } // namespace
 
-void TKORAzoomform::RotateClick(MenuItem&) { settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1); }
+void TKORAzoomform::RotateClick(TMenuItem&)
+{
+    settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
+}
 
-void TKORAzoomform::DontRotateClick(MenuItem&)
+void TKORAzoomform::DontRotateClick(TMenuItem&)
 {
     settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
     // Both mirrors together are a half turn: "don't rotate" takes that back too.
@@ -257,9 +272,9 @@ void TKORAzoomform::ShowSettings()
     }
 }
 
-MenuItem* TKORAzoomform::FlagItem(LensFlag flag)
+TMenuItem* TKORAzoomform::FlagItem(LensFlag flag)
 {
-    MenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
+    TMenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
     assert(item != nullptr);
     return item;
 }
@@ -285,7 +300,7 @@ void TKORAzoomform::Edit1Change(TEdit& sender)
     settings_.LensSize = *size;
 }
 
-void TKORAzoomform::ChangeSize1Click(MenuItem&)
+void TKORAzoomform::ChangeSize1Click(TMenuItem&)
 {
     Edit1.visible = !Edit1.visible;
     Edit1.SetText(std::to_string(settings_.LensSize));
@@ -305,7 +320,7 @@ void TKORAzoomform::FormKeyDown(int key)
         Help1->Click();
 }
 
-void TKORAzoomform::Exit1Click(MenuItem&)
+void TKORAzoomform::Exit1Click(TMenuItem&)
 {
     if (ApplicationTerminate)
         ApplicationTerminate();

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "Controls.h"
 #include "Desktop.h"
 #include "LensControl.h"
 #include "LensOptions.h"
 #include "LensSettings.h"
 #include "LensStateMachine.h"
-#include "MenuItem.h"
+#include "components/Components.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
@@ -54,45 +53,46 @@ public:
     TTimer Timer1;
 
     // The pop-up menu and its items.
-    MenuItem PopupMenu1 { "PopupMenu1", "" };
-    MenuItem *Zoomfactor1, *N0251, *N051, *N11, *N151, *N21, *N31, *N41, *N81, *N161, *N321, *N641;
-    MenuItem *Smooth1, *ChangeSize1, *Shape1, *Square1, *Circle1, *Roundsquare1, *Diamond1;
-    MenuItem *Frame1, *Grid1, *Colors1, *InvertColors1, *Grayscale1;
-    MenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
+    TMenuItem PopupMenu1 { "PopupMenu1", "" };
+    TMenuItem *Zoomfactor1, *N0251, *N051, *N11, *N151, *N21, *N31, *N41, *N81, *N161, *N321, *N641;
+    TMenuItem *Smooth1, *ChangeSize1, *Shape1, *Square1, *Circle1, *Roundsquare1, *Diamond1;
+    TMenuItem *Frame1, *Grid1, *Spotlight1, *Colors1, *InvertColors1, *Grayscale1;
+    TMenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
         *DontRotate;
-    MenuItem *N4, *PermaMode1, *Shortcut1;
+    TMenuItem *N4, *PermaMode1, *Shortcut1;
     // Keeps the options, the shortcut and the window's place for the next run; its handler is
     // the shell's.
-    MenuItem* RememberSettings1;
-    MenuItem *N1, *About1, *Help1, *N2, *Exit1;
+    TMenuItem* RememberSettings1;
+    TMenuItem *N1, *About1, *Help1, *N2, *Exit1;
 
     // Handlers.
     void FormCreate();
     // The integer zoom items "1" to "64": the zoom their caption reads.
-    void RadioGroup1Click(MenuItem& sender);
+    void RadioGroup1Click(TMenuItem& sender);
     // Both fractional zoom items, "0.25" and "0.5".
-    void N051Click(MenuItem& sender);
+    void N051Click(TMenuItem& sender);
     // All four shape items.
-    void Roundsquare1Click(MenuItem& sender);
-    void Smooth1Click(MenuItem& sender);
-    void Frame1Click(MenuItem& sender);
-    void Grid1Click(MenuItem& sender);
-    void InvertColors1Click(MenuItem& sender);
-    void Grayscale1Click(MenuItem& sender);
+    void Roundsquare1Click(TMenuItem& sender);
+    void Smooth1Click(TMenuItem& sender);
+    void Frame1Click(TMenuItem& sender);
+    void Grid1Click(TMenuItem& sender);
+    void Spotlight1Click(TMenuItem& sender);
+    void InvertColors1Click(TMenuItem& sender);
+    void Grayscale1Click(TMenuItem& sender);
     // Both flip items, horizontal and vertical.
-    void FlipHorizontally1Click(MenuItem& sender);
+    void FlipHorizontally1Click(TMenuItem& sender);
     // Both rotate items, clockwise and counter-clockwise.
-    void RotateClick(MenuItem& sender);
-    void DontRotateClick(MenuItem& sender);
+    void RotateClick(TMenuItem& sender);
+    void DontRotateClick(TMenuItem& sender);
     // All three preset labels.
     void Label2Click(TLabel& sender);
     void Edit1Change(TEdit& sender);
-    void ChangeSize1Click(MenuItem& sender);
+    void ChangeSize1Click(TMenuItem& sender);
     void Edit1KeyDown(TEdit& sender, int key);
     // A key pressed while the window or one of its controls has the focus, seen before the
     // control: F1 runs Help.
     void FormKeyDown(int key);
-    void Exit1Click(MenuItem& sender);
+    void Exit1Click(TMenuItem& sender);
     // Ends the program once the current event has been handled; set by the desktop shell.
     std::function<void()> ApplicationTerminate;
 
@@ -104,7 +104,7 @@ public:
     void FormMouseMove(ShiftState shift);
     void FormMouseUp(MouseButton button, ShiftState shift);
     void Timer1Timer();
-    void PermaMode1Click(MenuItem& sender);
+    void PermaMode1Click(TMenuItem& sender);
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
     bool HoldsSnapshot() const { return lens_.HoldsSnapshot(); }
@@ -127,7 +127,7 @@ private:
     // Draws every lens option's mark from the settings.
     void ShowSettings();
     // The check item of an on-or-off option.
-    MenuItem* FlagItem(LensFlag flag);
+    TMenuItem* FlagItem(LensFlag flag);
 
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
     // size field blocks it the field closes and the snapshot is asked for.

@@ -51,7 +51,7 @@ void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
 
 void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
 
-void TKORAzoomform::PermaMode1Click(MenuItem& sender)
+void TKORAzoomform::PermaMode1Click(TMenuItem& sender)
 {
     settings_.PermaMode = sender.Checked();
     lens_.PermaModeChanged();

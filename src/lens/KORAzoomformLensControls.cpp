@@ -45,6 +45,7 @@ void TKORAzoomform::LensControlUsed(LensControl control)
     case LensControl::Grid:
     case LensControl::Frame:
     case LensControl::Invert:
+    case LensControl::Spotlight:
         // A toggle is its option's menu item clicked.
         for (const FlagOption& option : kFlagOptions)
             if (option.control == control)

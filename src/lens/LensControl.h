@@ -16,6 +16,7 @@ enum class LensControl {
     Grid,
     Frame,
     Invert,
+    Spotlight,
     // The three preset labels.
     Preset1,
     Preset2,

@@ -157,6 +157,7 @@ enum class LensFlag : std::uint8_t {
     Smooth,
     Frame,
     Grid,
+    Spotlight,
     Invert,
     Grayscale,
     FlipHorizontally,
@@ -183,6 +184,8 @@ inline constexpr FlagOption kFlagOptions[] = {
     { LensFlag::Smooth, "Smooth1", "&Smooth", "Smooth", "--smooth", LensControl::Smooth, 'S' },
     { LensFlag::Frame, "Frame1", "F&rame", "Frame", "--no-frame", LensControl::Frame, 'F' },
     { LensFlag::Grid, "Grid1", "&Grid", "Grid", "--grid", LensControl::Grid, 'G' },
+    // D for dim: S is Smooth's.
+    { LensFlag::Spotlight, "Spotlight1", "Spotlight", "Spotlight", "--spotlight", LensControl::Spotlight, 'D' },
     { LensFlag::Invert, "InvertColors1", "&Invert Colors", "InvertColors", "--invert", LensControl::Invert, 'I' },
     { LensFlag::Grayscale, "Grayscale1", "&Grayscale", "Grayscale", "--grayscale", std::nullopt, 0 },
     { LensFlag::FlipHorizontally, "FlipHorizontally1", "&Horizontally", "FlipHorizontally", "--flip-h", std::nullopt,

@@ -21,6 +21,7 @@ PlanInputs PlanInputsOf(const LensSettings& settings)
     options.frame = settings.Frame;
     options.grid = settings.Grid;
     options.grayscale = settings.Grayscale;
+    options.spotlight = settings.Spotlight;
     if (options.drawable) {
         // At the origin the source square starts at minus its offset, which fits an int.
         const SourceSquare source = SourceSquareAt(settings, {});

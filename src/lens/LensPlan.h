@@ -25,6 +25,7 @@ struct PlanInputs {
     bool frame = false;
     bool grid = false;
     bool grayscale = false;
+    bool spotlight = false;
     // The source square starts this far before the centre and is this many pixels wide.
     std::int64_t sourceOffset = 0;
     int sourceSize = 0;
@@ -43,7 +44,6 @@ public:
     // Makes the plan for `settings` unless it is made for them already.
     const PlanInputs& Prepare(const LensSettings& settings);
 
-    const PlanInputs& Options() const { return options_; }
     // The lens shape on the square (0, 0, size, size), and the pixels of its outline there.
     const gdi::Region& Shape() const { return shape_; }
     const gdi::Region& Outline() const { return outline_; }

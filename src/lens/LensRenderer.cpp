@@ -18,8 +18,8 @@ bool ReuseSquare(gdi::Bitmap& bitmap, int size)
 {
     if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == gdi::PixelFormat::Bgr24)
         return true;
-    // The old pixels go first: a smooth source square is tens of megabytes, and both at once
-    // would raise the peak memory each time the lens size changes.
+    // The old pixels go first: both at once would raise the peak memory each time the lens
+    // size changes.
     bitmap = gdi::Bitmap {};
     bitmap = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
     return false;
@@ -36,32 +36,52 @@ void ZeroArea(gdi::Bitmap& bitmap, const gdi::Rect& area)
         std::memset(bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(area.left) * pixelBytes, 0, bytes);
 }
 
-// Blackens the pixels of a 24-bit bitmap that lie in `area` but not in `kept`: the bands of
-// the area above and below `kept`, and its parts left and right of it, with no region built,
-// as this runs on every frame.
-void ClearDifference(gdi::Bitmap& bitmap, const gdi::Rect& area, const gdi::Rect& kept)
-{
-    const gdi::Rect cleared = gdi::Intersect(area, bitmap.Bounds());
-    if (cleared.IsEmpty())
-        return;
-    const gdi::Rect inner = gdi::Intersect(cleared, kept);
-    if (inner.IsEmpty()) {
-        ZeroArea(bitmap, cleared);
-        return;
-    }
-    ZeroArea(bitmap, { cleared.left, cleared.top, cleared.right, inner.top });
-    ZeroArea(bitmap, { cleared.left, inner.top, inner.left, inner.bottom });
-    ZeroArea(bitmap, { inner.right, inner.top, cleared.right, inner.bottom });
-    ZeroArea(bitmap, { cleared.left, inner.bottom, cleared.right, cleared.bottom });
-}
-
-void Blacken(gdi::Bitmap& bitmap) { ClearDifference(bitmap, bitmap.Bounds(), {}); }
+void Blacken(gdi::Bitmap& bitmap) { ZeroArea(bitmap, bitmap.Bounds()); }
 
 void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const gdi::Rect& square)
 {
     gdi::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
         FrozenScreen, square.left, square.top, gdi::SRCCOPY);
 }
+
+// The rows of a smooth lens's source square, made when the resampler asks for them: the
+// snapshot's pixels under the rows through the lens's raster operation, black where the rows
+// leave the snapshot, as a copy of the whole square would hold them. Rows asked for one after
+// the other are copied together, a block at a time.
+class SnapshotRows final : public SourceRowFeed {
+public:
+    // `block` is a black bitmap as wide as the square, and as high as the rows copied at once.
+    SnapshotRows(const gdi::Bitmap& snapshot, gdi::Point origin, gdi::RasterOperation rop, gdi::Bitmap& block)
+        : snapshot_(snapshot)
+        , origin_(origin)
+        , rop_(rop)
+        , block_(block)
+        , canvas_(block)
+    {
+    }
+
+    // The copies write the same columns of every row, those on the snapshot; the others stay
+    // black.
+    const std::uint8_t* Row(int y, int run) override
+    {
+        if (y < blockTop_ || y >= blockTop_ + blockRows_) {
+            blockTop_ = y;
+            blockRows_ = std::clamp(run, 1, block_.Height());
+            gdi::BitBlt(canvas_, 0, 0, block_.Width(), blockRows_, snapshot_, origin_.x,
+                gdi::ClampToInt32(std::int64_t { origin_.y } + y), rop_);
+        }
+        return block_.ScanLine(y - blockTop_);
+    }
+
+private:
+    const gdi::Bitmap& snapshot_;
+    gdi::Point origin_;
+    gdi::RasterOperation rop_;
+    gdi::Bitmap& block_;
+    gdi::Surface canvas_;
+    int blockTop_ = 0;
+    int blockRows_ = 0;
+};
 
 // Whether the ready shape of a lens, made at the origin, moves to `square` unchanged: it
 // does unless the square was pinned at the end of the int range.
@@ -73,6 +93,22 @@ void LensRenderer::Reset()
 {
     changed_.reset();
     shape_ = gdi::Region {};
+    spotlit_ = false;
+    dimmedReady_ = false;
+}
+
+void LensRenderer::SetSpotlit(bool spotlit, const gdi::Bitmap& FrozenScreen)
+{
+    // Made here, never per frame: halving a whole screen's colours costs as much as many frames.
+    if (spotlit && !dimmedReady_) {
+        DimBitmap(FrozenScreen, dimmed_);
+        dimmedReady_ = true;
+    }
+    if (spotlit && !(wholeScreen_.Bounds() == FrozenScreen.Bounds()))
+        wholeScreen_ = gdi::Region(FrozenScreen.Bounds());
+    // Everywhere the screen shows what it will no longer show.
+    changed_ = changed_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : FrozenScreen.Bounds();
+    spotlit_ = spotlit;
 }
 
 const gdi::Region& LensRenderer::DrawLens(
@@ -81,11 +117,15 @@ const gdi::Region& LensRenderer::DrawLens(
     lastPoint_ = centre;
     const PlanInputs& options = plan_.Prepare(settings);
     if (!options.drawable)
-        return shape_;
+        return spotlit_ ? wholeScreen_ : shape_;
     const gdi::Rect square = LensSquare(centre, options.size);
+    if (const bool spotlit = options.spotlight && following_; spotlit != spotlit_)
+        SetSpotlit(spotlit, FrozenScreen);
+    // What the screen shows where there is no lens.
+    const gdi::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
     // What the frames before changed: the previous square, with the size it was drawn with.
     const gdi::Rect old = changed_.value_or(square);
-    // Until this frame is complete the screen may differ from the snapshot anywhere in both.
+    // Until this frame is complete the screen may differ from its background anywhere in both.
     changed_ = gdi::Union(old, square);
 
     // Every region below is built in storage kept from the frames before.
@@ -96,17 +136,26 @@ const gdi::Region& LensRenderer::DrawLens(
         nextShape_ = plan_.ShapeOn(square);
     }
     gdi::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
+    // What the lens leaves changes with every move: room for the most it can be (the rows above
+    // and below the new square, and in each of the shape's rows a run either side of it) is made
+    // once, here and in the clip it is copied to, so that no move after the first frame allocates.
+    const std::size_t mostBands = std::size_t(options.size) + 2;
+    const std::size_t mostSpans = 2 * mostBands;
+    oldArea_.Reserve(mostBands, mostSpans);
     gdi::CombineRgn(oldArea_, oldSquare_, nextShape_, gdi::RGN_DIFF);
     gdi::SelectObject(screen, oldArea_);
-    PutBackSquare(screen, FrozenScreen, old);
+    gdi::ReserveClipRgn(screen, mostBands, mostSpans);
+    PutBackSquare(screen, background, old);
     gdi::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
     ComposeLens(options, FrozenScreen, centre, square, screen);
 
-    std::swap(shape_, nextShape_);
+    // A copy into storage of the same size, not a swap: a swap would hand the next frame the
+    // storage of the frame before the first, which is empty, and its copy would allocate.
+    shape_ = nextShape_;
     changed_ = square;
-    return shape_;
+    return spotlit_ ? wholeScreen_ : shape_;
 }
 
 void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen)
@@ -114,10 +163,11 @@ void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& 
     if (!changed_)
         return;
     // Outside the lens shape the surface already shows the snapshot, so the whole square can
-    // be copied back without a clip.
+    // be copied back without a clip; dimmed, it differs from the snapshot everywhere.
     gdi::SelectClipRgn(screen, nullptr);
-    PutBackSquare(screen, FrozenScreen, *changed_);
+    PutBackSquare(screen, FrozenScreen, spotlit_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : *changed_);
     changed_.reset();
+    spotlit_ = false;
 }
 
 gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)
@@ -251,35 +301,37 @@ void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& Froz
     gdi::Point sourceOrigin, int sourceSize)
 {
     const int side = std::max(sourceSize, 0);
-    // The source square is kept from frame to frame: at the smallest zoom a large lens's source
-    // square is tens of megabytes, too much to allocate and clear on every mouse move. It must
-    // still hold what a new bitmap would: black wherever this frame writes nothing.
-    gdi::Bitmap& source = smoothSource_;
-    // The copy below writes exactly the pixels whose source lies on the snapshot.
+    // The part of the source square whose pixels lie on the snapshot; the rest is black.
     const gdi::Rect onSnapshot {
         static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
         static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
         static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
         static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Height() } - sourceOrigin.y, 0, side)),
     };
-    // Everything outside what the last frame wrote is black already: only that part of it
-    // which this frame does not write again needs clearing.
-    if (!ReuseSquare(source, side))
-        smoothWritten_ = {};
-    ClearDifference(source, smoothWritten_, onSnapshot);
-    smoothWritten_ = onSnapshot.IsEmpty() ? gdi::Rect {} : onSnapshot;
-    gdi::Surface sourceCanvas(source);
-    gdi::BitBlt(sourceCanvas, 0, 0, sourceSize, sourceSize, FrozenScreen, sourceOrigin.x, sourceOrigin.y, options.rop);
+    // The source square is made a few rows at a time as the resampler reads them: at the
+    // smallest zoom a large lens's square is tens of megabytes, of which the resampler reads
+    // only the rows on the snapshot, and of those only some.
+    constexpr int kBlockRows = 16;
+    gdi::Bitmap& block = smoothRows_;
+    if (block.Width() == side && block.Height() == kBlockRows && block.Format() == gdi::PixelFormat::Bgr24) {
+        Blacken(block);
+    } else {
+        block = gdi::Bitmap {};
+        block = gdi::Bitmap(side, kBlockRows, gdi::PixelFormat::Bgr24);
+    }
+    SnapshotRows rows(FrozenScreen, sourceOrigin, options.rop, block);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
-    if (!SmoothStretchOverBlack(source, smoothWritten_, lens, 0, 0, sourceSize, sourceSize, smoothScratch_))
+    if (!SmoothStretchFed(rows, sourceSize, sourceSize, onSnapshot, lens, smoothScratch_))
         Blacken(lens);
 }
 
 void LensRenderer::ReleaseScratch()
 {
-    smoothSource_ = gdi::Bitmap {};
-    smoothWritten_ = {};
+    dimmed_ = gdi::Bitmap {};
+    dimmedReady_ = false;
+    wholeScreen_ = gdi::Region {};
+    smoothRows_ = gdi::Bitmap {};
     smoothScratch_ = SmoothScratch {};
 }
 

@@ -20,6 +20,12 @@ namespace lupix {
 // puts back from the snapshot just the part of the last square that the new lens shape does
 // not cover, so nothing flickers, and everything it changes on the screen lies inside the new
 // shape, so the next frame or the restore erases it by copying squares back.
+//
+// With Spotlight, around a held lens the screen shows a dimmed copy of the snapshot instead,
+// made once when the spotlight comes on: what the frames put back comes from that copy, so a
+// frame still touches only the last square and its own. The first spotlit frame dims the whole
+// screen and the first one without puts the whole snapshot back; a spotlit frame asks for the
+// whole screen to be shown.
 class LensRenderer {
 public:
     LensRenderer() = default;
@@ -33,11 +39,18 @@ public:
     bool HasTransfer() const { return transfer_ != nullptr; }
 
     // Forgets the last frame: the next one starts a drag, and its previous square is its own.
+    // The snapshot may be a new one from then on.
     void Reset();
 
+    // Whether the lens of the frames to come follows the pointer (a drag, the shortcut's lens)
+    // rather than being kept on the screen after its release; only around a lens that follows
+    // the pointer is the screen dimmed. Following until told otherwise.
+    void SetFollowing(bool following) { following_ = following; }
+
     // Draws one frame centred on `centre` onto the screen surface, whose pixels showed the
-    // snapshot where no lens was, and returns the lens shape: the screen must show the surface
-    // inside it. Records the frame as the last one.
+    // snapshot where no lens was, and returns where the screen must show the surface: the lens
+    // shape, or with the spotlight on the whole snapshot's area. Records the frame as the last
+    // one.
     const gdi::Region& DrawLens(
         const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen);
 
@@ -59,6 +72,9 @@ public:
     void ReleaseScratch();
 
 private:
+    // Starts or ends the dimmed screen around the lens: from now on the frames put back the
+    // dimmed copy, or the snapshot again, and the whole screen is theirs to put back once.
+    void SetSpotlit(bool spotlit, const gdi::Bitmap& FrozenScreen);
     // The lens itself at `centre` on `square`, under the target's clip and origin: the
     // magnified source, the image stages, the cross and the outline.
     void ComposeLens(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
@@ -79,6 +95,15 @@ private:
     // frame is being drawn (or after one that failed); nothing before the first frame.
     std::optional<gdi::Rect> changed_;
     gdi::Region shape_;
+    bool following_ = true;
+    // Whether the screen shows the dimmed copy where it shows no lens; `changed_` is then
+    // where it may differ from that copy.
+    bool spotlit_ = false;
+    // The snapshot with its colours halved, and whether it is made from the snapshot in use.
+    gdi::Bitmap dimmed_;
+    bool dimmedReady_ = false;
+    // The snapshot's whole area, shown while the spotlight is on.
+    gdi::Region wholeScreen_;
     // Storage of the regions a frame builds: its shape, the last square, the part of the last
     // square that the new shape leaves, and the outline where it is drawn.
     gdi::Region nextShape_;
@@ -92,9 +117,8 @@ private:
     gdi::Bitmap turned_;
     // The grid's masks, made again only when the lens size, zoom or pixel format changes.
     GridMasks gridMasks_;
-    // The smooth lens's source square, black outside the part the last frame wrote.
-    gdi::Bitmap smoothSource_;
-    gdi::Rect smoothWritten_ {};
+    // A few rows of the smooth lens's source square, which is made a few rows at a time.
+    gdi::Bitmap smoothRows_;
     // The smooth resampler's lists, tables and intermediate bitmap, made again only when the
     // lens size or zoom changes.
     SmoothScratch smoothScratch_;

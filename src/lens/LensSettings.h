@@ -26,6 +26,8 @@ struct LensSettings {
     bool Frame = true;
     // Drawn only at zooms of 4 and more.
     bool Grid = false;
+    // While the lens is held up, the screen around it shows at half its brightness.
+    bool Spotlight = false;
     bool Grayscale = false;
     // A release leaves the lens on the screen.
     bool PermaMode = false;
@@ -45,6 +47,8 @@ constexpr bool LensSettings::*FlagMember(LensFlag flag)
         return &LensSettings::Frame;
     case LensFlag::Grid:
         return &LensSettings::Grid;
+    case LensFlag::Spotlight:
+        return &LensSettings::Spotlight;
     case LensFlag::Invert:
         return &LensSettings::Invert;
     case LensFlag::Grayscale:

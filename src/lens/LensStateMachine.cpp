@@ -82,6 +82,7 @@ void LensStateMachine::Move()
 
 void LensStateMachine::DrawFrame(gdi::Point centre)
 {
+    renderer_.SetFollowing(Following());
     desktop_->Present(renderer_.DrawLens(settings_, FrozenScreen_, centre, *ScreenDC));
 }
 
@@ -107,6 +108,8 @@ void LensStateMachine::KeepOrRestore()
     } else {
         state_ = LensState::HeldOnScreen;
         holdTimer_.SetEnabled(true);
+        // A kept lens has no spotlight: the dimming goes now, not at the first tick.
+        DrawFrame(renderer_.LastPoint());
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Controls.h"
+#include "components/Components.h"
 #include "Desktop.h"
 #include "LensRenderer.h"
 #include "LensSettings.h"

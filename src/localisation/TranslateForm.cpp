@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lupix::vcl {
+namespace lupix {
 
 namespace {
 
@@ -42,7 +42,7 @@ template <typename T> void HintFromTag(T& component, const Translator& t) { comp
 
 void ToolButton(TToolButton& button, const Translator& t) { button.Hint = t.Next(button.Tag); }
 
-void Edit(TEdit& edit, const Translator& t) { edit.Text = t.String(edit.Tag); }
+void Edit(TEdit& edit, const Translator& t) { edit.SetText(t.String(edit.Tag)); }
 
 void ComboBox(TComboBox& box, const Translator& t)
 {
@@ -120,4 +120,4 @@ void TranslateForm(TForm& form, const StringLoader& load)
     Translate(form, Translator(load), done);
 }
 
-} // namespace lupix::vcl
+} // namespace lupix

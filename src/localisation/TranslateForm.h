@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Components.h"
+#include "components/Components.h"
 
 #include <functional>
 #include <string>
 
-namespace lupix::vcl {
+namespace lupix {
 
 // Puts the texts of the language module in use (see LoadLangString) into a form, its
 // components and then its multiple-document children, each child as the form itself.
@@ -41,4 +41,4 @@ void TranslateForm(TForm& form);
 using StringLoader = std::function<std::string(int id)>;
 void TranslateForm(TForm& form, const StringLoader& load);
 
-} // namespace lupix::vcl
+} // namespace lupix

@@ -67,9 +67,9 @@ struct Field {
     std::string (*write)(const RememberedState& state);
 };
 
-template <LensFlag flag> constexpr Field FlagField()
+template <LensFlag flag, Presence presence = Presence::Required> constexpr Field FlagField()
 {
-    return { OptionOf(flag).settingsKey, Presence::Required,
+    return { OptionOf(flag).settingsKey, presence,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
             const std::optional<bool> value = FlagValue(text);
             if (value)
@@ -123,6 +123,8 @@ const std::array kFields = {
     FlagField<LensFlag::Smooth>(),
     FlagField<LensFlag::Frame>(),
     FlagField<LensFlag::Grid>(),
+    // Files written before there was a Spotlight lack it; they mean it off.
+    FlagField<LensFlag::Spotlight, Presence::Optional>(),
     FlagField<LensFlag::Invert>(),
     FlagField<LensFlag::Grayscale>(),
     FlagField<LensFlag::FlipHorizontally>(),

@@ -15,8 +15,8 @@ namespace lupix::settings {
 //     Zoom              0.25 0.5 1 1.5 2 3 4 8 16 32 64 (the zoom menu's captions)
 //     Size              what the size field takes: 1 to 999
 //     Shape             square circle roundsquare diamond
-//     Smooth Frame Grid InvertColors Grayscale FlipHorizontally FlipVertically PermaMode
-//                       true false
+//     Smooth Frame Grid Spotlight InvertColors Grayscale FlipHorizontally FlipVertically PermaMode
+//                       true false (Spotlight may be missing: false)
 //     Rotation          none clockwise counterclockwise
 //     Shortcut          a key combination in Qt's portable text; empty or missing: the default
 //     WindowLeft WindowTop

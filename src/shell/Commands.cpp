@@ -17,7 +17,7 @@ void Button1Click(const TKORAzoomform& form)
     about::TAboutInfo info;
     info.ProductName = "Lupix";
     info.Description = "Your magnifier for your screen. Optimized for Presentations.";
-    info.RightsNotice = form.Label1.caption;
+    info.RightsNotice = form.Label1.Caption;
     info.AppIcon = &icon;
     info.WebAddress = kProductPage;
     about::ShowAbout(info);

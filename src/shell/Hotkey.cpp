@@ -43,7 +43,7 @@ void Hotkey::ShowOffer()
 {
     // Until the desktop has answered, the item reads as usual; chosen meanwhile, it says so.
     const bool offered = Offered() || offerPending_;
-    form_.Shortcut1->SetCaption(offered ? kShortcutCaption : kNoShortcutsCaption);
+    form_.Shortcut1->Caption = offered ? kShortcutCaption : kNoShortcutsCaption;
     form_.Shortcut1->enabled = offered;
 }
 

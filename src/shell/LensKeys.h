@@ -10,7 +10,7 @@
 namespace lupix::shell {
 
 // The control a key stands for while the lens is up: + and - (with or without Shift, on the
-// keypad too) step the zoom, the options' letters (S, G, F and I) toggle them, 1 to 3 are the
+// keypad too) step the zoom, the options' letters (S, G, F, I and D) toggle them, 1 to 3 are the
 // presets, and Esc ends the lens. Nothing for other keys.
 inline std::optional<LensControl> LensControlOfKey(int qtKey)
 {

@@ -112,7 +112,7 @@ void MainWindow::KeepOnAMonitor()
 
 void MainWindow::BuildWidgets()
 {
-    label1_ = new QLabel(QString::fromStdString(form_.Label1.caption), this);
+    label1_ = new QLabel(QString::fromStdString(form_.Label1.Caption), this);
     label1_->setGeometry(8, 0, 105, 57);
     label1_->setWordWrap(true);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -121,9 +121,9 @@ void MainWindow::BuildWidgets()
     label1_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
     auto preset = [this](TLabel& model, int left) {
-        auto* label = new ClickableLabel(QString::fromStdString(model.caption), this);
+        auto* label = new ClickableLabel(QString::fromStdString(model.Caption), this);
         label->setGeometry(left, 16, 6, 13);
-        label->setToolTip(QString::fromStdString(model.hint));
+        label->setToolTip(QString::fromStdString(model.Hint));
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, kPresetBackground);
@@ -136,7 +136,7 @@ void MainWindow::BuildWidgets()
     label3_ = preset(form_.Label3, 128);
     label4_ = preset(form_.Label4, 136);
 
-    label5_ = new QLabel(QString::fromStdString(form_.Label5.caption), this);
+    label5_ = new QLabel(QString::fromStdString(form_.Label5.Caption), this);
     label5_->setGeometry(9, 32, 77, 13);
     QFont bold = font();
     bold.setBold(true);
@@ -144,7 +144,7 @@ void MainWindow::BuildWidgets()
     label5_->setEnabled(false);
     label5_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* label6 = new ForwardingLabel(QString::fromStdString(form_.Label6.caption), this);
+    auto* label6 = new ForwardingLabel(QString::fromStdString(form_.Label6.Caption), this);
     label6->setGeometry(150, 48, 5, 13);
     label6->setAlignment(Qt::AlignRight | Qt::AlignTop);
     SetTextColour(*label6, Qt::red);

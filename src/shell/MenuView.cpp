@@ -6,7 +6,7 @@
 
 namespace lupix::shell {
 
-MenuView::MenuView(MenuItem& model, QWidget* parent, Runner run)
+MenuView::MenuView(TMenuItem& model, QWidget* parent, Runner run)
     : model_(model)
     , run_(std::move(run))
     , menu_(new QMenu(parent))
@@ -16,17 +16,17 @@ MenuView::MenuView(MenuItem& model, QWidget* parent, Runner run)
     Sync();
 }
 
-void MenuView::Build(MenuItem& level, QMenu& menu)
+void MenuView::Build(TMenuItem& level, QMenu& menu)
 {
     std::vector<std::string> captions;
     for (const auto& item : level.Items())
-        captions.push_back(item->Caption());
+        captions.push_back(item->Caption);
     const std::vector<std::string> shown = WithAutomaticAccelerators(captions);
 
     // One exclusive group per radio group number of this level, so that Qt draws dots.
     std::map<int, QActionGroup*> radioGroups;
     for (std::size_t i = 0; i < level.Items().size(); ++i) {
-        MenuItem& item = *level.Items()[i];
+        TMenuItem& item = *level.Items()[i];
         QAction* action = nullptr;
         if (item.IsSeparator()) {
             action = menu.addSeparator();
@@ -58,14 +58,14 @@ void MenuView::Build(MenuItem& level, QMenu& menu)
     }
 }
 
-void MenuView::SyncCaptions(const MenuItem& level)
+void MenuView::SyncCaptions(const TMenuItem& level)
 {
     std::vector<std::string> captions;
     for (const auto& item : level.Items())
-        captions.push_back(item->Caption());
+        captions.push_back(item->Caption);
     const std::vector<std::string> shown = WithAutomaticAccelerators(captions);
     for (std::size_t i = 0; i < level.Items().size(); ++i) {
-        const MenuItem& item = *level.Items()[i];
+        const TMenuItem& item = *level.Items()[i];
         if (item.IsSeparator())
             continue;
         QAction* action = actions_.at(&item);

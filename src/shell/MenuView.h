@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lens/MenuItem.h"
+#include "components/Components.h"
 
 #include <QMenu>
 
@@ -17,20 +17,20 @@ class MenuView {
 public:
     using Runner = std::function<void(const std::function<void()>&)>;
 
-    MenuView(MenuItem& model, QWidget* parent, Runner run);
+    MenuView(TMenuItem& model, QWidget* parent, Runner run);
 
     QMenu& Menu() { return *menu_; }
     void Sync();
 
 private:
-    void Build(MenuItem& level, QMenu& menu);
+    void Build(TMenuItem& level, QMenu& menu);
     // Captions may change while the program runs: each level's are shown again.
-    void SyncCaptions(const MenuItem& level);
+    void SyncCaptions(const TMenuItem& level);
 
-    MenuItem& model_;
+    TMenuItem& model_;
     Runner run_;
     QMenu* menu_; // owned by the parent widget
-    std::map<const MenuItem*, QAction*> actions_;
+    std::map<const TMenuItem*, QAction*> actions_;
 };
 
 } // namespace lupix::shell

@@ -60,7 +60,7 @@ void SettingsStore::Restore()
 
 void SettingsStore::Follow()
 {
-    form_.RememberSettings1->onClick = [this](MenuItem& item) {
+    form_.RememberSettings1->onClick = [this](TMenuItem& item) {
         if (item.Checked())
             keeper_.Start(Now());
         else

@@ -42,8 +42,6 @@ public:
     void HidePermaWindow() override;
     bool PermaWindowVisible() const override;
 
-    const desktop::ScreenSurface& Screen() const { return screen_; }
-
 private:
     // A copy of the X screen, read at once.
     gdi::Bitmap CaptureXScreen();

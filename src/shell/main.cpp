@@ -15,10 +15,12 @@
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
 #include "platform/desktop/KeyGrab.h"
+#include "platform/desktop/Monitors.h"
 #include "platform/desktop/PermaWindow.h"
 #include "platform/desktop/X11Display.h"
 #include "platform/wayland/CaptureChain.h"
 #include "platform/wayland/KWinScreenshot.h"
+#include "platform/wayland/OutputCapture.h"
 #include "platform/wayland/PortalGlobalShortcut.h"
 #include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
@@ -36,11 +38,24 @@
 namespace {
 
 // How long a press waits for the compositor's picture before it gives up (a screen cast: for
-// each step that asks nothing of the user); KWin, asked first, answers at once or not at all.
+// each step that asks nothing of the user); the compositor's own copy of its outputs and KWin,
+// asked first, answer at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
+constexpr std::chrono::seconds kOutputCopyPatience { 1 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
+
+// The screens KWin is asked for: Xwayland names its RandR monitors after the compositor's outputs.
+std::vector<wayland::Output> KWinOutputs(desktop::XDisplay* display)
+{
+    std::vector<wayland::Output> outputs;
+    for (const desktop::NamedMonitor& monitor : desktop::NamedMonitors(display))
+        outputs.push_back({ QString::fromStdString(monitor.name),
+            QRect(QPoint(monitor.area.left, monitor.area.top),
+                QPoint(monitor.area.right - 1, monitor.area.bottom - 1)) });
+    return outputs;
+}
 
 } // namespace
 
@@ -75,6 +90,8 @@ int main(int argc, char** argv)
 
     shell::Application application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Lupix"));
+    // The name of the menu entry that the package installs: desktops and the portal know Lupix by it.
+    QApplication::setDesktopFileName(QStringLiteral("org.example.lupix"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/lupix.png")));
     // The perma window may stay shown after the main window closes; ending is explicit.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -89,14 +106,16 @@ int main(int argc, char** argv)
     shell::MainWindow mainWindow(form);
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
     // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
-    // through KWin's own interface first where KWin offers it (silent, no file), on GNOME a
-    // screen cast (silent, no flash; the desktop asks once), then the Screenshot portal.
+    // silently and without a file: copied from its outputs where it offers that (wlroots), or
+    // through KWin's own interface where KWin offers it; on GNOME a screen cast (no flash; the
+    // desktop asks once); else through the Screenshot portal.
     const bool inWayland = wayland::IsWaylandSession();
-    wayland::KWinScreenshot kwin(kKWinPatience);
+    wayland::OutputCapture outputCopy(kOutputCopyPatience);
+    wayland::KWinScreenshot kwin(kKWinPatience, [display] { return KWinOutputs(display); });
     wayland::PortalScreenCast screenCast(
         wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), kCompositorPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
-    std::vector<wayland::ScreenCapture*> ways;
+    std::vector<wayland::ScreenCapture*> ways { &outputCopy };
     if (inWayland && wayland::KWinScreenshot::Available())
         ways.push_back(&kwin);
     if (inWayland && wayland::IsGnomeSession())
@@ -106,8 +125,8 @@ int main(int argc, char** argv)
     shell::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
-    form.About1->onClick = [&form](MenuItem&) { shell::Button1Click(form); };
-    form.Help1->onClick = [&mainWindow](MenuItem&) { shell::Button2Click(&mainWindow); };
+    form.About1->onClick = [&form](TMenuItem&) { shell::Button1Click(form); };
+    form.Help1->onClick = [&mainWindow](TMenuItem&) { shell::Button2Click(&mainWindow); };
     // Before the window shows, so that it shows in its remembered place.
     shell::SettingsStore settingsStore(form, mainWindow, settings::DefaultSettingsPath());
     settingsStore.Restore();
@@ -117,7 +136,7 @@ int main(int argc, char** argv)
     std::optional<desktop::KeyGrab> keyGrab;
     std::optional<wayland::PortalGlobalShortcut> portalShortcut;
     if (inWayland)
-        portalShortcut.emplace(kShortcutPatience);
+        portalShortcut.emplace(kShortcutPatience, QApplication::desktopFileName());
     else
         keyGrab.emplace(display);
     desktop::GlobalShortcut* globalShortcut = keyGrab ? static_cast<desktop::GlobalShortcut*>(&*keyGrab)
@@ -126,7 +145,7 @@ int main(int argc, char** argv)
     shell::Hotkey hotkey(globalShortcut, mainWindow, form, portalShortcut.has_value());
     if (portalShortcut)
         portalShortcut->onOfferLearned = [&hotkey] { hotkey.OfferLearned(); };
-    form.Shortcut1->onClick = [&hotkey, &mainWindow](MenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
+    form.Shortcut1->onClick = [&hotkey, &mainWindow](TMenuItem&) { shell::ShowShortcutDialog(hotkey, &mainWindow); };
     // A shortcut chosen in the dialog is remembered, even the default chosen again: a shortcut
     // once chosen is bound at the start also where a portal asks the user.
     hotkey.onChanged = [&settingsStore](QKeyCombination combination) {

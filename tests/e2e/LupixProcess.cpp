@@ -63,7 +63,8 @@ void HandOver(const TempDir& directory, const Account& account)
 {
     auto give = [&](const fs::path& path) {
         if (lchown(path.c_str(), account.uid, account.gid) != 0)
-            throw std::runtime_error("cannot give " + path.string() + " to " + account.name + ": " + std::strerror(errno));
+            throw std::runtime_error(
+                "cannot give " + path.string() + " to " + account.name + ": " + std::strerror(errno));
     };
     give(directory.Path());
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(directory.Path()))
@@ -76,6 +77,10 @@ ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options,
     setup.account = desktop.ClientAccount();
     setup.arguments = { Install(options.installation, directory, setup.account.has_value()) };
     std::vector<std::string> changes = { "XDG_CONFIG_HOME=" + directory.File("config") };
+    if (!options.rememberedSettings.empty()) {
+        fs::create_directories(directory.File("config/Lupix"));
+        std::ofstream(directory.File("config/Lupix/Lupix.conf")) << options.rememberedSettings;
+    }
     changes.insert(changes.end(), options.environment.begin(), options.environment.end());
     setup.environment = desktop.ClientEnvironment(changes);
     setup.outputPath = directory.File("output.txt");

@@ -24,6 +24,8 @@ enum class Installation {
 struct LupixOptions {
     Installation installation = Installation::Built;
     std::vector<std::string> environment; // NAME=value additions for the program
+    // The settings file that Remember Settings would have left from an earlier run; none when empty.
+    std::string rememberedSettings {};
 };
 
 // One run of Lupix on a desktop, with its own configuration directory, its output in a file,

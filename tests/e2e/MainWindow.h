@@ -19,6 +19,7 @@ enum class MenuItem {
     Shape,
     Frame,
     Grid,
+    Spotlight,
     Colors,
     FlipRotate,
     PermaMode,

@@ -22,6 +22,7 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
         { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour,
             [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
         { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.lens.Grid = true; } },
+        { "spotlight", MenuItem::Spotlight, std::nullopt, [](LensSettings& s) { s.lens.Spotlight = true; } },
         { "inverted colours", MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
             [](LensSettings& s) { s.lens.Invert = true; } },
         { "greyscale", MenuItem::Colors, static_cast<int>(ColorsItem::Grayscale),

@@ -90,6 +90,42 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
     DragExpecting(settings, centre);
 }
 
+// D spotlights the lens: the whole screen, main window included, is lupix-render's spotlit
+// frame, also after a move; D again takes the dimming away at once, and the release leaves
+// nothing dimmed.
+TEST_F(PresenterControls, DSpotlightsTheLensUntilTheRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings settings;
+    settings.lens.Spotlight = true;
+    auto spotlit = [&](gdi::Point centre) {
+        return WholeScreenShows(display, ExpectedLensScreen(before, settings, centre),
+            "the spotlit lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")",
+            RenderRecipe(before, settings, centre));
+    };
+    const gdi::Point centre { 700, 500 };
+    ASSERT_TRUE(DragDefaultLensTo(before, centre));
+    input.Keys({ "d" });
+    EXPECT_TRUE(spotlit(centre)) << "after D";
+    const gdi::Point moved { 780, 560 };
+    input.MoveTo(moved);
+    EXPECT_TRUE(spotlit(moved)) << "after a move";
+    input.Keys({ "d" });
+    settings.lens.Spotlight = false;
+    EXPECT_TRUE(LensShown(before, settings, moved)) << "after D again";
+    // Far from the lens and the main window, the screen as it was.
+    const gdi::Rect screen = ScreenRect(display);
+    const gdi::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
+    EXPECT_TRUE(ScreenShows(display, before, corner, "the screen far from the lens after D again"));
+    input.Keys({ "d" });
+    settings.lens.Spotlight = true;
+    EXPECT_TRUE(spotlit(moved)) << "after D a third time";
+    input.Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release"));
+}
+
 TEST_F(PresenterControls, EscKeepsNoPermaModeLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());

@@ -54,6 +54,39 @@ TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
 INSTANTIATE_TEST_SUITE_P(Installations, TransferAbsent,
     testing::Values(Installation::Alone, Installation::ModuleWithoutEntryPoint), InstallationName);
 
+using TimerHold = LupixTest;
+
+// The lens the timer keeps is a lens after the release: the spotlight that dimmed the screen
+// during the drag goes with the release, and the repaints bring it back nowhere.
+TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Spotlight));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings settings;
+    settings.transfer = false;
+    settings.lens.Spotlight = true;
+    const gdi::Point centre { 700, 500 };
+
+    PressOnMainWindow();
+    input.MoveTo(centre);
+    EXPECT_TRUE(WholeScreenShows(display, ExpectedLensScreen(before, settings, centre), "the spotlit lens",
+        RenderRecipe(before, settings, centre)));
+    input.Release(1);
+
+    settings.lens.Spotlight = false;
+    const gdi::Rect screen = ScreenRect(display);
+    EXPECT_TRUE(ScreenKeepsShowing(display, ExpectedLensScreen(before, settings, centre), LensArea(centre, 200, screen),
+        std::chrono::milliseconds(600), "the kept lens after the release"));
+    const gdi::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
+    EXPECT_TRUE(ScreenShows(display, before, corner, "the screen far from the kept lens"));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
 class FlipRotateMenu : public LupixTest, public testing::WithParamInterface<Installation> { };
 
 // The third item of Flip/Rotate is "Rotate Clockwise" with the transfer and "Don't Rotate"

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -375,12 +376,21 @@ TEST(PlgBlt, FourQuarterTurnsGiveTheBitmapBack)
 
 // A turn larger than the bands it is drawn in, cut by the target's edges and by a clip with a
 // hole: every pixel inside both shows the source pixel the turn puts there, and every other
-// keeps its white.
+// keeps its white. The target is 32-bit, or 24-bit like the source, whose rows of 200 pixels
+// have no spare bytes after their last pixel, and whose last pixel ends its memory on the
+// sanitizer's first byte of a word, so that a read past it is caught.
 TEST(PlgBlt, TurnsLargeBlocksPixelForPixelUnderAClip)
 {
     constexpr int W = 200;
     constexpr int H = 150;
-    const Bitmap source = PositionBitmap(W, H);
+    constexpr std::size_t kBytes = 3 * W * H;
+    static_assert(kBytes % 8 == 0);
+    std::vector<std::uint8_t> memory(3 + kBytes);
+    Bitmap source = Bitmap::OverMemory(W, H, PixelFormat::Bgr24, memory.data() + 3, kBytes);
+    ASSERT_EQ(source.RowBytes(), std::size_t { 3 * W });
+    const Bitmap positions = PositionBitmap(W, H);
+    for (int y = 0; y < H; ++y)
+        std::memcpy(source.ScanLine(y), positions.ScanLine(y), source.RowBytes());
     struct Case {
         const char* name;
         Point points[3];
@@ -401,28 +411,30 @@ TEST(PlgBlt, TurnsLargeBlocksPixelForPixelUnderAClip)
                 return Point { W - 1 - X, H - 1 - Y };
             } },
     };
-    const Point offset { 5, 10 };
-    const Region clip = Combine(Region(Rect { 0, 0, 180, 200 }), Region(Rect { 30, 40, 60, 120 }), RGN_DIFF);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Bitmap target = FilledBitmap(180, 200, kWhite, PixelFormat::Bgrx32);
-        Surface surface(target);
-        SelectClipRgn(surface, &clip);
-        Point points[3];
-        for (int k = 0; k < 3; ++k)
-            points[k] = { c.points[k].x + offset.x, c.points[k].y + offset.y };
-        ASSERT_TRUE(PlgBlt(surface, points, source, 0, 0, W, H, nullptr, 0, 0));
-        int wrong = 0;
-        for (int Y = 0; Y < target.Height(); ++Y) {
-            for (int X = 0; X < target.Width(); ++X) {
-                const Point at = c.from(X - offset.x, Y - offset.y);
-                const bool shown = clip.Contains({ X, Y }) && at.x >= 0 && at.x < W && at.y >= 0 && at.y < H;
-                const ColorRef expected = shown ? source.PixelColor(at.x, at.y) : kWhite;
-                wrong += target.PixelColor(X, Y) == expected ? 0 : 1;
+    const Point offset { 40, 10 };
+    const Region clip = Combine(Region(Rect { 0, 0, 180, 220 }), Region(Rect { 30, 40, 60, 120 }), RGN_DIFF);
+    for (const auto format : { PixelFormat::Bgrx32, PixelFormat::Bgr24 })
+        for (const Case& c : cases) {
+            SCOPED_TRACE(
+                testing::Message() << c.name << ", target of " << gdi::BytesPerPixel(format) << " bytes a pixel");
+            Bitmap target = FilledBitmap(180, 220, kWhite, format);
+            Surface surface(target);
+            SelectClipRgn(surface, &clip);
+            Point points[3];
+            for (int k = 0; k < 3; ++k)
+                points[k] = { c.points[k].x + offset.x, c.points[k].y + offset.y };
+            ASSERT_TRUE(PlgBlt(surface, points, source, 0, 0, W, H, nullptr, 0, 0));
+            int wrong = 0;
+            for (int Y = 0; Y < target.Height(); ++Y) {
+                for (int X = 0; X < target.Width(); ++X) {
+                    const Point at = c.from(X - offset.x, Y - offset.y);
+                    const bool shown = clip.Contains({ X, Y }) && at.x >= 0 && at.x < W && at.y >= 0 && at.y < H;
+                    const ColorRef expected = shown ? source.PixelColor(at.x, at.y) : kWhite;
+                    wrong += target.PixelColor(X, Y) == expected ? 0 : 1;
+                }
             }
+            EXPECT_EQ(wrong, 0);
         }
-        EXPECT_EQ(wrong, 0);
-    }
 }
 
 TEST(PlgBlt, RefusesMasksAndFlatParallelograms)

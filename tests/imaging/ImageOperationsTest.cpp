@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -433,5 +434,58 @@ TEST(DrawGrid, KeptMasksGiveTheGridOfFreshOnes)
         InvertGridOn(freshSurface, { 3, 5 }, divisor, size, c.zoomNum, 1);
         InvertGridOn(keptSurface, { 3, 5 }, divisor, size, c.zoomNum, 1, masks);
         EXPECT_TRUE(testing_support::SamePixels(keptOn, freshOn));
+    }
+}
+
+// Every colour of every format halved, with odd widths for the bytes after the last whole word,
+// the 32-bit unused byte and the source untouched, and a kept bitmap of the wrong kind made anew.
+TEST(DimBitmap, HalvesEveryColourOfEveryFormat)
+{
+    struct Case {
+        const char* name;
+        PixelFormat format;
+        gdi::RowOrder order;
+        int width;
+    };
+    const Case cases[] = {
+        { "24-bit, 5 wide", PixelFormat::Bgr24, gdi::RowOrder::TopDown, 5 },
+        { "24-bit bottom-up, 11 wide", PixelFormat::Bgr24, gdi::RowOrder::BottomUp, 11 },
+        { "32-bit, 3 wide", PixelFormat::Bgrx32, gdi::RowOrder::TopDown, 3 },
+        { "32-bit, 8 wide", PixelFormat::Bgrx32, gdi::RowOrder::TopDown, 8 },
+        { "8-bit, 7 wide", PixelFormat::Indexed8, gdi::RowOrder::TopDown, 7 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bitmap source = PositionBitmap(c.width, 3, c.format, c.order, 0xFF);
+        if (c.format == PixelFormat::Bgrx32)
+            source.ScanLine(1)[3] = 0x81;
+        const Bitmap original = source.Clone();
+        Bitmap dimmed(2, 2, PixelFormat::Bgr24);
+        DimBitmap(source, dimmed);
+        ASSERT_EQ(dimmed.Format(), c.format);
+        ASSERT_EQ(dimmed.Order(), c.order);
+        ASSERT_EQ(dimmed.Bounds(), source.Bounds());
+        EXPECT_TRUE(testing_support::SamePixels(source, original));
+        for (int y = 0; y < source.Height(); ++y)
+            for (int x = 0; x < source.Width(); ++x) {
+                const ColorRef colour = source.PixelColor(x, y);
+                EXPECT_EQ(dimmed.PixelColor(x, y),
+                    (ColorRef { static_cast<std::uint8_t>(colour.red >> 1),
+                        static_cast<std::uint8_t>(colour.green >> 1), static_cast<std::uint8_t>(colour.blue >> 1) }))
+                    << x << "," << y;
+            }
+        if (c.format == PixelFormat::Bgrx32) {
+            EXPECT_EQ(dimmed.ScanLine(1)[3], 0x81);
+        }
+        if (c.format == PixelFormat::Indexed8) {
+            EXPECT_EQ(std::memcmp(dimmed.ScanLine(2), source.ScanLine(2), c.width), 0) << "the indices stay";
+        }
+
+        // Made again into the same bitmap: its pixels are reused and come out the same.
+        const std::uint8_t* pixels = dimmed.ScanLine(0);
+        const Bitmap first = dimmed.Clone();
+        DimBitmap(source, dimmed);
+        EXPECT_EQ(dimmed.ScanLine(0), pixels);
+        EXPECT_TRUE(testing_support::SamePixels(dimmed, first));
     }
 }

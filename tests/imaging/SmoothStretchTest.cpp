@@ -680,6 +680,30 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
     }
 }
 
+namespace {
+
+// A square source of random pixels, black outside `content`.
+Bitmap RandomBlackOutside(int side, const gdi::Rect& content, std::uint32_t seed)
+{
+    Bitmap source(side, side, PixelFormat::Bgr24);
+    FillRandom(source, seed);
+    for (int y = 0; y < source.Height(); ++y)
+        for (int x = 0; x < source.Width(); ++x)
+            if (!content.Contains({ x, y }))
+                std::memset(source.ScanLine(y) + 3 * x, 0, 3);
+    return source;
+}
+
+// A resample of a square source black outside `content` onto a width x height destination.
+struct BlackOutsideCase {
+    const char* name;
+    gdi::Rect content;
+    int sourceSide;
+    int width, height;
+};
+
+} // namespace
+
 // A source black outside a part of it, resampled knowing so, gives the bytes of the whole
 // resampling: shrinking, enlarging, and content at an edge, in the middle, empty or everywhere.
 TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
@@ -696,15 +720,12 @@ TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
         { "nothing", { 0, 0, 0, 0 }, 99, 120 },
         { "everything", { 0, 0, 396, 396 }, 99, 99 },
         { "a single row", { 0, 201, 396, 202 }, 99, 99 },
+        { "the right edge's columns, a quarter", { 330, 0, 396, 396 }, 99, 99 },
+        { "a single column", { 200, 0, 201, 396 }, 99, 99 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bitmap source(396, 396, PixelFormat::Bgr24);
-        FillRandom(source, 396);
-        for (int y = 0; y < source.Height(); ++y)
-            for (int x = 0; x < source.Width(); ++x)
-                if (!c.content.Contains({ x, y }))
-                    std::memset(source.ScanLine(y) + 3 * x, 0, 3);
+        const Bitmap source = RandomBlackOutside(396, c.content, 396);
         for (BlendInstructions instructions : AvailableBlendInstructions()) {
             SCOPED_TRACE(testing::Message() << "instructions " << static_cast<int>(instructions));
             Bitmap whole(c.width, c.height, PixelFormat::Bgr24);
@@ -721,17 +742,12 @@ TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
 // from one resample shows in the next (the rows a shrink leaves black among them).
 TEST(SmoothStretchOverBlack, AKeptScratchGivesTheBytesOfAFreshOne)
 {
-    struct Case {
-        const char* name;
-        gdi::Rect content;
-        int sourceSide;
-        int width, height;
-    };
-    const Case cases[] = {
+    const BlackOutsideCase cases[] = {
         { "everything, enlarging", { 0, 0, 88, 88 }, 88, 350, 350 },
         { "a band, enlarging", { 0, 30, 88, 50 }, 88, 350, 350 },
         { "everything, shrinking to a quarter", { 0, 0, 396, 396 }, 396, 99, 99 },
         { "a band, shrinking to a quarter", { 40, 150, 300, 210 }, 396, 99, 99 },
+        { "the band moved right, shrinking to a quarter", { 120, 140, 380, 200 }, 396, 99, 99 },
         { "the top edge, shrinking to a quarter", { 0, 0, 396, 37 }, 396, 99, 99 },
         { "everything again, shrinking to a quarter", { 0, 0, 396, 396 }, 396, 99, 99 },
         { "nothing, shrinking to a quarter", { 0, 0, 0, 0 }, 396, 99, 99 },
@@ -740,19 +756,117 @@ TEST(SmoothStretchOverBlack, AKeptScratchGivesTheBytesOfAFreshOne)
     };
     SmoothScratch scratch;
     for (int round = 0; round < 2; ++round) {
-        for (const Case& c : cases) {
+        for (const BlackOutsideCase& c : cases) {
             SCOPED_TRACE(testing::Message() << c.name << ", round " << round);
-            Bitmap source(c.sourceSide, c.sourceSide, PixelFormat::Bgr24);
-            FillRandom(source, static_cast<std::uint32_t>(c.width + 7 * round));
-            for (int y = 0; y < source.Height(); ++y)
-                for (int x = 0; x < source.Width(); ++x)
-                    if (!c.content.Contains({ x, y }))
-                        std::memset(source.ScanLine(y) + 3 * x, 0, 3);
+            const Bitmap source
+                = RandomBlackOutside(c.sourceSide, c.content, static_cast<std::uint32_t>(c.width + 7 * round));
             Bitmap fresh(c.width, c.height, PixelFormat::Bgr24);
             Bitmap kept(c.width, c.height, PixelFormat::Bgr24);
             ASSERT_TRUE(SmoothStretchOverBlack(source, c.content, fresh, 0, 0, c.sourceSide, c.sourceSide));
             ASSERT_TRUE(SmoothStretchOverBlack(source, c.content, kept, 0, 0, c.sourceSide, c.sourceSide, scratch));
             EXPECT_TRUE(PixelBytes(kept) == PixelBytes(fresh));
         }
+    }
+}
+
+namespace {
+
+// A fed source that hands out the rows of a bitmap through a row of its own, and notes which
+// rows were asked for, and which were announced to follow.
+class BitmapRows final : public SourceRowFeed {
+public:
+    explicit BitmapRows(const Bitmap& bitmap)
+        : bitmap_(bitmap)
+        , row_(static_cast<std::size_t>(bitmap.Width()) * 3)
+    {
+    }
+
+    const std::uint8_t* Row(int y, int run) override
+    {
+        asked.push_back(y);
+        runs.push_back(run);
+        std::memcpy(row_.data(), bitmap_.ScanLine(y), row_.size());
+        return row_.data();
+    }
+
+    // Whether each call's run named the rows that the next calls asked for.
+    bool RunsCameTrue() const
+    {
+        for (std::size_t i = 0; i < asked.size(); ++i) {
+            if (runs[i] < 1 || i + runs[i] > asked.size())
+                return false;
+            for (int k = 1; k < runs[i]; ++k)
+                if (asked[i + k] != asked[i] + k)
+                    return false;
+        }
+        return true;
+    }
+
+    std::vector<int> asked;
+    std::vector<int> runs;
+
+private:
+    const Bitmap& bitmap_;
+    std::vector<std::uint8_t> row_;
+};
+
+} // namespace
+
+// A source fed row by row gives the bytes of the same source as a bitmap, with a scratch kept
+// over all the cases; only rows inside the content are made, each once, and every run of
+// rows announced is the rows asked for next.
+TEST(SmoothStretchFed, GivesTheBytesOfTheWholeBitmap)
+{
+    const BlackOutsideCase cases[] = {
+        { "a band, shrinking to a quarter", { 40, 150, 300, 210 }, 396, 99, 99 },
+        { "the left edge's columns, shrinking to a quarter", { 0, 0, 61, 396 }, 396, 99, 99 },
+        { "content beyond the source, shrinking to a fifth", { 100, -20, 900, 300 }, 396, 79, 79 },
+        { "everything, enlarging", { 0, 0, 88, 88 }, 88, 350, 350 },
+        { "a corner, enlarging", { 50, 60, 88, 88 }, 88, 350, 350 },
+        { "nothing", { 0, 0, 0, 0 }, 396, 99, 99 },
+    };
+    SmoothScratch scratch;
+    for (const BlackOutsideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bitmap source = RandomBlackOutside(c.sourceSide, c.content, static_cast<std::uint32_t>(c.width));
+        Bitmap whole(c.width, c.height, PixelFormat::Bgr24);
+        Bitmap fed(c.width, c.height, PixelFormat::Bgr24);
+        ASSERT_TRUE(SmoothStretch(source, whole, 0, 0, c.sourceSide, c.sourceSide));
+        BitmapRows rows(source);
+        ASSERT_TRUE(SmoothStretchFed(rows, c.sourceSide, c.sourceSide, c.content, fed, scratch));
+        EXPECT_TRUE(PixelBytes(fed) == PixelBytes(whole));
+        EXPECT_TRUE(rows.RunsCameTrue());
+        std::vector<int> asked = rows.asked;
+        std::sort(asked.begin(), asked.end());
+        EXPECT_TRUE(std::adjacent_find(asked.begin(), asked.end()) == asked.end());
+        for (int y : asked)
+            EXPECT_TRUE(y >= c.content.top && y < c.content.bottom) << "row " << y;
+    }
+}
+
+// A fed source under 2 pixels, or a destination under 2 pixels, fails with its reason and
+// asks for no row.
+TEST(SmoothStretchFed, TooSmallFailsWithTheReason)
+{
+    Bitmap source(40, 40, PixelFormat::Bgr24);
+    FillRandom(source, 3);
+    SmoothScratch scratch;
+    struct Case {
+        int sourceWidth, sourceHeight, width, height;
+        const char* reason;
+    };
+    const Case cases[] = {
+        { 1, 40, 20, 20, "Source bitmap too small" },
+        { 40, 0, 20, 20, "Source bitmap too small" },
+        { 40, 40, 1, 20, "Destination bitmap too small" },
+    };
+    for (const Case& c : cases) {
+        BitmapRows rows(source);
+        Bitmap destination(c.width, c.height, PixelFormat::Bgr24);
+        std::string failure;
+        EXPECT_FALSE(
+            SmoothStretchFed(rows, c.sourceWidth, c.sourceHeight, { 0, 0, 40, 40 }, destination, scratch, &failure));
+        EXPECT_EQ(failure, c.reason);
+        EXPECT_TRUE(rows.asked.empty());
     }
 }

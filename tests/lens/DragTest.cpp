@@ -2,6 +2,8 @@
 #include "support/LensFixture.h"
 #include "support/Pictures.h"
 
+#include "imaging/ImageOperations.h"
+#include "lens/LensGeometry.h"
 #include "lens/LensRenderer.h"
 
 using namespace lupix;
@@ -174,6 +176,70 @@ TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
     form->PermaMode1->Click();
     EXPECT_FALSE(form->HoldsSnapshot());
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+}
+
+// The spotlight dims the screen around the lens while the button holds it, the lens key's
+// toggle included; whatever the release leaves (nothing, the perma window, the lens the timer
+// holds) shows nothing dimmed from the release on.
+TEST_F(Drag, TheSpotlightLastsAsLongAsTheButtonHoldsTheLens)
+{
+    enum class Kept { Nothing, PermaWindow, ByTimer };
+    struct Case {
+        const char* what;
+        Kept kept;
+    };
+    const Case cases[] = {
+        { "PermaMode off", Kept::Nothing },
+        { "PermaMode", Kept::PermaWindow },
+        { "PermaMode without the transfer", Kept::ByTimer },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(c.kept != Kept::ByTimer);
+        Connect();
+        const gdi::Bitmap before = desktop.Visible();
+        gdi::Bitmap dimmed;
+        DimBitmap(before, dimmed);
+        if (c.kept != Kept::Nothing)
+            form->PermaMode1->Click();
+        form->Spotlight1->Click();
+        auto spotlitAt = [&](gdi::Point centre) {
+            // Inside the lens the frame without the spotlight, outside the dimmed snapshot.
+            form->Spotlight1->Click();
+            gdi::Bitmap expected = ExpectedFrame(before, centre);
+            form->Spotlight1->Click();
+            gdi::Surface surface(expected);
+            const gdi::Region around = gdi::Combine(
+                gdi::Region(expected.Bounds()), LensShape(Settings(), LensSquare(centre, 21)), gdi::RGN_DIFF);
+            gdi::SelectObject(surface, around);
+            gdi::BitBlt(surface, 0, 0, expected.Width(), expected.Height(), dimmed, 0, 0, gdi::SRCCOPY);
+            return expected;
+        };
+        Press({ 30, 20 });
+        EXPECT_TRUE(SamePixels(desktop.Visible(), spotlitAt({ 30, 20 })));
+        Move({ 35, 22 });
+        EXPECT_TRUE(SamePixels(desktop.Visible(), spotlitAt({ 35, 22 })));
+        form->LensControlUsed(LensControl::Spotlight);
+        EXPECT_FALSE(Settings().Spotlight);
+        EXPECT_FALSE(form->Spotlight1->Checked());
+        EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 35, 22 }))) << "after D";
+        form->LensControlUsed(LensControl::Spotlight);
+        EXPECT_TRUE(form->Spotlight1->Checked());
+        EXPECT_TRUE(SamePixels(desktop.Visible(), spotlitAt({ 35, 22 }))) << "after D again";
+        Release();
+        if (c.kept == Kept::ByTimer) {
+            form->Spotlight1->Click();
+            const gdi::Bitmap held = ExpectedFrame(before, { 35, 22 });
+            form->Spotlight1->Click();
+            EXPECT_TRUE(SamePixels(desktop.Visible(), held)) << "the lens the timer holds, at the release";
+            form->Timer1.onTimer();
+            EXPECT_TRUE(SamePixels(desktop.Visible(), held)) << "the lens the timer holds, at a tick";
+            form->PermaMode1->Click();
+        }
+        EXPECT_EQ(desktop.permaVisible, c.kept == Kept::PermaWindow);
+        EXPECT_TRUE(SamePixels(desktop.Visible(), before));
+        EXPECT_TRUE(SamePixels(desktop.releasedSurface, before)) << "the screen surface is given back undimmed";
+    }
 }
 
 TEST_F(Drag, ASizeChangedWhileTheLensIsHeldLeavesNoTrace)

@@ -32,15 +32,29 @@ protected:
         renderer.DrawLens(Settings(), snapshot, centre, *surface);
     }
     void Restore() { renderer.RestoreScreen(snapshot, *surface); }
-    // Every pixel that differs from the snapshot lies inside the lens shape the screen shows.
+    // Every pixel that differs from the snapshot lies inside the lens shape, or with the
+    // spotlight on from its dimmed copy.
     ::testing::AssertionResult ChangesLieInsideTheShape() const
     {
         const gdi::Region& shape = renderer.Shape();
+        gdi::Bitmap dimmed;
+        DimBitmap(snapshot, dimmed);
+        const gdi::Bitmap& around = Settings().Spotlight ? dimmed : snapshot;
         for (int y = 0; y < screen.Height(); ++y)
             for (int x = 0; x < screen.Width(); ++x)
-                if (!(screen.PixelColor(x, y) == snapshot.PixelColor(x, y)) && !shape.Contains({ x, y }))
+                if (!(screen.PixelColor(x, y) == around.PixelColor(x, y)) && !shape.Contains({ x, y }))
                     return ::testing::AssertionFailure() << "pixel " << x << "," << y << " changed outside the lens";
         return ::testing::AssertionSuccess();
+    }
+    // The frame at `centre` as a fresh renderer draws it without the spotlight.
+    gdi::Bitmap FrameWithoutSpotlight(gdi::Point centre) const
+    {
+        LensSettings plain = Settings();
+        plain.Spotlight = false;
+        gdi::Bitmap picture = snapshot.Clone();
+        gdi::Surface canvas(picture);
+        LensRenderer(FoundTransfer()).DrawLens(plain, snapshot, centre, canvas);
+        return picture;
     }
 
     gdi::Bitmap snapshot;
@@ -52,16 +66,16 @@ protected:
 // Options a user can set, chosen at random through the menu.
 void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
 {
-    MenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81, form.N161,
-        form.N321, form.N641 };
+    TMenuItem* zooms[] = { form.N0251, form.N051, form.N11, form.N151, form.N21, form.N31, form.N41, form.N81,
+        form.N161, form.N321, form.N641 };
     zooms[random() % std::size(zooms)]->Click();
-    MenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
+    TMenuItem* shapes[] = { form.Square1, form.Circle1, form.Roundsquare1, form.Diamond1 };
     shapes[random() % 4]->Click();
-    for (MenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.InvertColors1, form.Grayscale1,
-             form.FlipHorizontally1, form.FlipVertically1 })
+    for (TMenuItem* toggle : { form.Smooth1, form.Frame1, form.Grid1, form.Spotlight1, form.InvertColors1,
+             form.Grayscale1, form.FlipHorizontally1, form.FlipVertically1 })
         if (random() % 3 == 0)
             toggle->Click();
-    MenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
+    TMenuItem* rotations[] = { form.RotateClockwise1, form.RotateCounterclockwise1, form.DontRotate };
     if (random() % 3 == 0)
         rotations[random() % 3]->Click();
     if (random() % 2 == 0)
@@ -137,6 +151,66 @@ TEST_F(DrawLensTest, AFrameGivesTheNewShapeToShow)
     EXPECT_EQ(renderer.Shape(), gdi::CreateEllipticRgn(33 - 10, 24 - 10, 33 + 11, 24 + 11));
 }
 
+// With the spotlight a frame shows the lens, its cross and its outline as without it, and the
+// rest of the screen at half its brightness: also where the lens just was, and from the frame
+// that switches it on mid-drag. Switched off, or once the lens is only kept on the screen, the
+// frame is the plain one again; the restore gives the snapshot back.
+TEST_F(DrawLensTest, SpotlightDimsTheScreenAroundTheLensOnly)
+{
+    snapshot = TestSnapshot(64, 48);
+    gdi::Bitmap dimmed;
+    DimBitmap(snapshot, dimmed);
+    const gdi::Region wholeScreen(snapshot.Bounds());
+    form->Circle1->Click();
+    form->Edit1.SetText("21");
+    form->Spotlight1->Click();
+    ASSERT_TRUE(Settings().Spotlight);
+    auto spotlit = [&](gdi::Point centre) -> ::testing::AssertionResult {
+        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+        if (!(shown == wholeScreen))
+            return ::testing::AssertionFailure() << "a spotlit frame should show the whole screen";
+        const gdi::Bitmap plain = FrameWithoutSpotlight(centre);
+        const gdi::Region& shape = renderer.Shape();
+        for (int y = 0; y < screen.Height(); ++y)
+            for (int x = 0; x < screen.Width(); ++x) {
+                const bool inLens = shape.Contains({ x, y });
+                if (!(screen.PixelColor(x, y) == (inLens ? plain : dimmed).PixelColor(x, y)))
+                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << (inLens ? " in" : " outside")
+                                                         << " the lens at " << centre.x << "," << centre.y;
+            }
+        return ::testing::AssertionSuccess();
+    };
+    auto plain = [&](gdi::Point centre) -> ::testing::AssertionResult {
+        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+        if (!(shown == renderer.Shape()))
+            return ::testing::AssertionFailure() << "a frame without the spotlight should show the lens only";
+        if (!SamePixels(screen, FrameWithoutSpotlight(centre)))
+            return ::testing::AssertionFailure() << "not the plain frame at " << centre.x << "," << centre.y;
+        return ::testing::AssertionSuccess();
+    };
+
+    StartDrag({ 30, 20 });
+    EXPECT_TRUE(spotlit({ 30, 20 })) << "the first frame";
+    EXPECT_TRUE(spotlit({ 36, 25 })) << "a move smaller than the lens";
+    EXPECT_TRUE(spotlit({ 8, 40 })) << "a move away, partly off the screen";
+    form->Spotlight1->Click();
+    EXPECT_TRUE(plain({ 8, 40 })) << "switched off in place";
+    EXPECT_TRUE(plain({ 20, 30 }));
+    form->Spotlight1->Click();
+    EXPECT_TRUE(spotlit({ 20, 30 })) << "switched on again in place";
+    Restore();
+    EXPECT_TRUE(SamePixels(screen, snapshot)) << "the restore after spotlit frames";
+
+    // After the release a lens kept on the screen is not spotlit.
+    StartDrag({ 40, 24 });
+    EXPECT_TRUE(spotlit({ 40, 24 }));
+    renderer.SetFollowing(false);
+    EXPECT_TRUE(plain({ 40, 24 })) << "the kept lens";
+    Restore();
+    EXPECT_TRUE(SamePixels(screen, snapshot)) << "the restore of the kept lens";
+    renderer.SetFollowing(true);
+}
+
 TEST_F(DrawLensTest, ZoomOneShowsTheSnapshotInPlaceUnderCrossAndFrame)
 {
     snapshot = TestSnapshot(64, 48);
@@ -178,9 +252,9 @@ TEST_F(DrawLensTest, MirrorShowsEveryColumnOnceInReverse)
     form->N11->Click();
     form->Frame1->Click();
     for (int size : { 20, 21 }) {
-        for (MenuItem* flip : { form->FlipHorizontally1, form->FlipVertically1 }) {
+        for (TMenuItem* flip : { form->FlipHorizontally1, form->FlipVertically1 }) {
             SCOPED_TRACE(size);
-            SCOPED_TRACE(flip->Name());
+            SCOPED_TRACE(flip->Name);
             form->Edit1.SetText(std::to_string(size));
             flip->Click();
             StartDrag({ 30, 20 });
@@ -213,7 +287,7 @@ TEST_F(DrawLensTest, TurnThenMirrorAsSeparateStages)
                 SCOPED_TRACE(testing::Message()
                     << size << (clockwise ? " clockwise" : " counter-clockwise") << " flips " << flips);
                 Start(true);
-                MenuItem* turn = clockwise ? form->RotateClockwise1 : form->RotateCounterclockwise1;
+                TMenuItem* turn = clockwise ? form->RotateClockwise1 : form->RotateCounterclockwise1;
                 form->N11->Click();
                 form->Frame1->Click();
                 form->Edit1.SetText(std::to_string(size));
@@ -272,11 +346,11 @@ TEST_F(DrawLensTest, PermaPictureShowsOnlyTheOutlineOutsideTheShape)
 TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
 {
     snapshot = TestSnapshot(16, 12);
-    MenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+    TMenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641 };
     const gdi::Point centres[]
         = { { 5, 5 }, { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX }, { INT32_MAX, 5 }, { -40, 3 } };
-    for (MenuItem* zoom : zooms)
+    for (TMenuItem* zoom : zooms)
         for (int size = 1; size <= 3; ++size)
             for (bool smooth : { false, true })
                 for (const gdi::Point& p : centres) {
@@ -328,12 +402,12 @@ TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
     // pixels must be those of the grid drawn on the lens image and copied under the clip.
     snapshot = TestSnapshot(64, 48);
     form->Frame1->Click();
-    MenuItem* zooms[] = { form->N41, form->N81, form->N161, form->N321, form->N641 };
-    MenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
+    TMenuItem* zooms[] = { form->N41, form->N81, form->N161, form->N321, form->N641 };
+    TMenuItem* shapes[] = { form->Square1, form->Circle1, form->Roundsquare1, form->Diamond1 };
     for (int size : { 4, 9, 20, 31 })
-        for (MenuItem* zoom : zooms)
-            for (MenuItem* shape : shapes) {
-                SCOPED_TRACE(testing::Message() << size << " " << zoom->Name() << " " << shape->Name());
+        for (TMenuItem* zoom : zooms)
+            for (TMenuItem* shape : shapes) {
+                SCOPED_TRACE(testing::Message() << size << " " << zoom->Name << " " << shape->Name);
                 form->Edit1.SetText(std::to_string(size));
                 zoom->Click();
                 shape->Click();

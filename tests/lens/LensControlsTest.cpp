@@ -17,7 +17,7 @@ protected:
     {
         for (const auto& item : form->Zoomfactor1->Items())
             if (item->Checked())
-                return item->Caption();
+                return item->Caption;
         return "none";
     }
 };
@@ -101,6 +101,7 @@ TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
         { LensControl::Grid, [](const LensSettings& s) { return s.Grid; } },
         { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; } },
         { LensControl::Invert, [](const LensSettings& s) { return s.Invert; } },
+        { LensControl::Spotlight, [](const LensSettings& s) { return s.Spotlight; } },
         { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && ShapeIndexOf(s) == kCircle; } },
         { LensControl::Preset2,
             [](const LensSettings& s) { return s.LensSize == 350 && ShapeIndexOf(s) == kRoundSquare; } },

@@ -21,11 +21,15 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(form->Lens().FrozenScreen().Width(), 0);
     EXPECT_EQ(ZoomNumOf(Settings()), 2);
     EXPECT_EQ(ZoomDenOf(Settings()), 1);
-    for (MenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
-        EXPECT_TRUE(marked->Checked()) << marked->Name();
-    for (MenuItem* unmarked : { form->Smooth1, form->Grid1, form->InvertColors1, form->Grayscale1,
+    for (TMenuItem* marked : { form->N21, form->Square1, form->Frame1, form->DontRotate })
+        EXPECT_TRUE(marked->Checked()) << marked->Name;
+    for (TMenuItem* unmarked : { form->Smooth1, form->Grid1, form->Spotlight1, form->InvertColors1, form->Grayscale1,
              form->FlipHorizontally1, form->PermaMode1, form->N11 })
-        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name;
+    // Spotlight follows Grid in the menu and marks itself.
+    EXPECT_EQ(form->Spotlight1->MenuIndex(), form->Grid1->MenuIndex() + 1);
+    EXPECT_EQ(form->Spotlight1->Caption, "Spotlight");
+    EXPECT_TRUE(form->Spotlight1->autoCheck);
     EXPECT_TRUE(form->RotateClockwise1->visible);
     EXPECT_EQ(form->Help1->shortCut, "F1");
 
@@ -35,7 +39,7 @@ TEST_F(LensOptions, StartValues)
     std::string flipRotate;
     for (const auto& item : form->FlipRotate1->Items())
         if (item->visible)
-            flipRotate += item->Caption() + "|";
+            flipRotate += item->Caption + "|";
     EXPECT_EQ(flipRotate, "&Horizontally|&Vertically|-|&Don't Rotate|");
 }
 
@@ -62,7 +66,7 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
         std::string names;
         for (const auto& item : form->Zoomfactor1->Items())
             if (item->Checked())
-                names += item->Name() + " ";
+                names += item->Name + " ";
         return names;
     };
     // Every zoom after every other, so that each item is chosen with each one marked before it,
@@ -79,7 +83,7 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
             }
         }
     // An accelerator the menu put into a caption does not change the number.
-    form->N41->SetCaption("&4");
+    form->N41->Caption = "&4";
     form->N41->Click();
     EXPECT_EQ(ZoomNumOf(Settings()), 4);
 }
@@ -154,8 +158,8 @@ TEST_F(LensOptions, PresetLabels)
         form->Grid1->Click();
         form->Diamond1->Click();
         TLabel& label = (*form).*(c.label);
-        EXPECT_EQ(label.caption, c.caption);
-        EXPECT_EQ(label.hint, c.hint);
+        EXPECT_EQ(label.Caption, c.caption);
+        EXPECT_EQ(label.Hint, c.hint);
         label.Click();
         EXPECT_EQ(Settings().LensSize, c.size);
         EXPECT_EQ(ShapeIndexOf(Settings()), c.shape);
@@ -254,7 +258,7 @@ TEST_F(LensOptions, KeysAndExit)
 {
     int helps = 0;
     int terminations = 0;
-    form->Help1->onClick = [&helps](MenuItem&) { ++helps; };
+    form->Help1->onClick = [&helps](TMenuItem&) { ++helps; };
     form->ApplicationTerminate = [&terminations] { ++terminations; };
     form->FormKeyDown(kEnterKey);
     form->FormKeyDown(kF1Key + 1);
@@ -274,22 +278,22 @@ TEST_F(LensOptions, KeysAndExit)
 
 TEST_F(LensOptions, MarksAlwaysShowTheSettings)
 {
-    MenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
+    TMenuItem* options[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641, form->Smooth1, form->Square1, form->Circle1, form->Roundsquare1,
-        form->Diamond1, form->Frame1, form->Grid1, form->InvertColors1, form->Grayscale1, form->FlipHorizontally1,
-        form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1, form->DontRotate,
-        form->PermaMode1 };
+        form->Diamond1, form->Frame1, form->Grid1, form->Spotlight1, form->InvertColors1, form->Grayscale1,
+        form->FlipHorizontally1, form->FlipVertically1, form->RotateClockwise1, form->RotateCounterclockwise1,
+        form->DontRotate, form->PermaMode1 };
     TLabel* presets[] = { &form->Label2, &form->Label3, &form->Label4 };
     std::mt19937 random(1216);
     for (int click = 0; click < 3000; ++click) {
         std::string chosen;
         if (random() % 20 == 0) {
             TLabel* preset = presets[random() % std::size(presets)];
-            chosen = preset->name;
+            chosen = preset->Name;
             preset->Click();
         } else {
-            MenuItem* item = options[random() % std::size(options)];
-            chosen = item->Name();
+            TMenuItem* item = options[random() % std::size(options)];
+            chosen = item->Name;
             item->Click();
         }
         SCOPED_TRACE(testing::Message() << "click " << click << " on " << chosen);
@@ -300,10 +304,11 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         ASSERT_EQ(zoomsMarked, 1);
         const auto shapes = form->Shape1->Items();
         for (std::size_t i = 0; i < shapes.size(); ++i)
-            ASSERT_EQ(shapes[i]->Checked(), i == ShapeIndexOf(s)) << shapes[i]->Name();
+            ASSERT_EQ(shapes[i]->Checked(), i == ShapeIndexOf(s)) << shapes[i]->Name;
         ASSERT_EQ(form->Smooth1->Checked(), s.Smooth);
         ASSERT_EQ(form->Frame1->Checked(), s.Frame);
         ASSERT_EQ(form->Grid1->Checked(), s.Grid);
+        ASSERT_EQ(form->Spotlight1->Checked(), s.Spotlight);
         ASSERT_EQ(form->InvertColors1->Checked(), RasterOpOf(s) == gdi::NOTSRCCOPY);
         ASSERT_EQ(form->Grayscale1->Checked(), s.Grayscale);
         ASSERT_EQ(form->FlipHorizontally1->Checked(), FlipXOf(s) == -1);
@@ -321,7 +326,7 @@ TEST_F(LensOptions, ARotateItemClickedOffLeavesNoTurnAndNoMark)
     form->RotateClockwise1->Click();
     EXPECT_EQ(Settings().Turn, QuarterTurn::None);
     for (const auto& item : form->FlipRotate1->Items())
-        EXPECT_FALSE(item->Checked()) << item->Name();
+        EXPECT_FALSE(item->Checked()) << item->Name;
     form->RotateCounterclockwise1->Click();
     EXPECT_EQ(Settings().Turn, QuarterTurn::Counterclockwise);
     form->DontRotate->Click();
@@ -334,7 +339,7 @@ TEST_F(LensOptions, RememberSettingsFollowsTheShortcutAndIsAPlainCheckItem)
     const auto items = form->PopupMenu1.Items();
     EXPECT_EQ(form->RememberSettings1->MenuIndex(), form->Shortcut1->MenuIndex() + 1);
     EXPECT_EQ(items[static_cast<std::size_t>(form->RememberSettings1->MenuIndex()) + 1].get(), form->N1);
-    EXPECT_EQ(form->RememberSettings1->Caption(), "Re&member Settings");
+    EXPECT_EQ(form->RememberSettings1->Caption, "Re&member Settings");
     EXPECT_FALSE(form->RememberSettings1->Checked());
     form->PermaMode1->Click();
     form->RememberSettings1->Click();
@@ -356,17 +361,18 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
         .Smooth = true,
         .Frame = false,
         .Grid = true,
+        .Spotlight = true,
         .Grayscale = true,
         .PermaMode = true };
     form->ApplySettings(remembered);
     EXPECT_EQ(Settings(), remembered);
     EXPECT_EQ(form->Edit1.Text(), "120");
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
-    for (MenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
-             form->RotateClockwise1, form->Smooth1, form->Grid1, form->Grayscale1, form->PermaMode1 })
-        EXPECT_TRUE(marked->Checked()) << marked->Name();
-    for (MenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
-        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name();
+    for (TMenuItem* marked : { form->N81, form->Roundsquare1, form->InvertColors1, form->FlipHorizontally1,
+             form->RotateClockwise1, form->Smooth1, form->Grid1, form->Spotlight1, form->Grayscale1, form->PermaMode1 })
+        EXPECT_TRUE(marked->Checked()) << marked->Name;
+    for (TMenuItem* unmarked : { form->N21, form->Square1, form->FlipVertically1, form->DontRotate, form->Frame1 })
+        EXPECT_FALSE(unmarked->Checked()) << unmarked->Name;
     // Choosing goes on from there as from any other state.
     form->N21->Click();
     form->DontRotate->Click();

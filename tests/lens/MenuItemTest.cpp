@@ -1,17 +1,17 @@
-#include "lens/MenuItem.h"
+#include "components/Components.h"
 #include "lens/MenuAccelerators.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-using lupix::MenuItem;
+using lupix::TMenuItem;
 
 namespace {
 
-MenuItem& RadioItem(MenuItem& parent, const char* name, int group)
+TMenuItem& RadioItem(TMenuItem& parent, const char* name, int group)
 {
-    MenuItem& item = parent.Add(name, name);
+    TMenuItem& item = parent.Add(name, name);
     item.autoCheck = true;
     item.radioItem = true;
     item.groupIndex = group;
@@ -22,35 +22,35 @@ MenuItem& RadioItem(MenuItem& parent, const char* name, int group)
 
 TEST(MenuItem, AutoCheckTogglesBeforeTheHandlerRuns)
 {
-    MenuItem root("root", "");
-    MenuItem& grid = root.Add("Grid1", "&Grid");
+    TMenuItem root("root", "");
+    TMenuItem& grid = root.Add("Grid1", "&Grid");
     grid.autoCheck = true;
     std::vector<bool> seen;
-    grid.onClick = [&](MenuItem& sender) { seen.push_back(sender.Checked()); };
+    grid.onClick = [&](TMenuItem& sender) { seen.push_back(sender.Checked()); };
     grid.Click();
     grid.Click();
     EXPECT_EQ(seen, (std::vector<bool> { true, false }));
-    EXPECT_EQ(grid.Caption(), "&Grid");
+    EXPECT_EQ(grid.Caption, "&Grid");
 
-    MenuItem& plain = root.Add("Frame1", "F&rame");
+    TMenuItem& plain = root.Add("Frame1", "F&rame");
     plain.Click();
     EXPECT_FALSE(plain.Checked()) << "an item without auto-check keeps its mark";
     plain.enabled = false;
-    plain.onClick = [&](MenuItem&) { seen.push_back(true); };
+    plain.onClick = [&](TMenuItem&) { seen.push_back(true); };
     plain.Click();
     EXPECT_EQ(seen.size(), 2u);
 }
 
 TEST(MenuItem, RadioItemsClearTheirGroupInTheirOwnSubmenu)
 {
-    MenuItem root("root", "");
-    MenuItem& first = root.Add("First", "First");
-    MenuItem& second = root.Add("Second", "Second");
-    MenuItem& a = RadioItem(first, "A", 3);
-    MenuItem& b = RadioItem(first, "B", 3);
-    MenuItem& other = RadioItem(first, "Other", 4);
-    MenuItem& elsewhere = RadioItem(second, "Elsewhere", 3);
-    MenuItem& plain = first.Add("Plain", "Plain");
+    TMenuItem root("root", "");
+    TMenuItem& first = root.Add("First", "First");
+    TMenuItem& second = root.Add("Second", "Second");
+    TMenuItem& a = RadioItem(first, "A", 3);
+    TMenuItem& b = RadioItem(first, "B", 3);
+    TMenuItem& other = RadioItem(first, "Other", 4);
+    TMenuItem& elsewhere = RadioItem(second, "Elsewhere", 3);
+    TMenuItem& plain = first.Add("Plain", "Plain");
     plain.SetChecked(true);
     a.SetChecked(true);
     other.SetChecked(true);

@@ -9,7 +9,6 @@
 #include <functional>
 
 using namespace lupix;
-using namespace lupix::vcl;
 
 namespace {
 
@@ -34,7 +33,9 @@ template <typename T> std::string Texts(const T& c)
     };
     if constexpr (requires { c.Caption; })
         add("Caption", c.Caption);
-    if constexpr (requires { c.Text; })
+    if constexpr (requires { c.Text(); })
+        add("Text", c.Text());
+    else if constexpr (requires { c.Text; })
         add("Text", c.Text);
     if constexpr (requires { c.Title; })
         add("Title", c.Title);
@@ -57,7 +58,9 @@ template <typename T> std::function<std::string()> AddOld(TForm& form, std::int3
     T& c = form.Add<T>("component", tag);
     if constexpr (requires { c.Caption; })
         c.Caption = "old";
-    if constexpr (requires { c.Text; })
+    if constexpr (requires { c.SetText("old"); })
+        c.SetText("old");
+    else if constexpr (requires { c.Text; })
         c.Text = "old";
     if constexpr (requires { c.Title; })
         c.Title = "old";
@@ -187,5 +190,5 @@ TEST(TranslateForm, FormThenComponentsThenChildren)
         << "a form met again is not translated again";
     EXPECT_EQ(child.Caption, "s60");
     EXPECT_EQ(untitledChild.Caption, "");
-    EXPECT_EQ(static_cast<TEdit&>(*untitledChild.Components()[0]).Text, "s64");
+    EXPECT_EQ(static_cast<TEdit&>(*untitledChild.Components()[0]).Text(), "s64");
 }

@@ -159,6 +159,7 @@ TEST(RenderArguments, LensArgumentsReadBackAsTheSameLens)
                 .Smooth = true,
                 .Frame = false,
                 .Grid = true,
+                .Spotlight = true,
                 .Grayscale = true } },
         { "smallest lens and zoom, turned clockwise",
             { .LensSize = 1, .Zoom = MenuZoom::Quarter, .Shape = MenuShape::Circle, .Turn = QuarterTurn::Clockwise } },
@@ -196,6 +197,36 @@ TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)
     ASSERT_TRUE(ReadPpmFile(out, perma, error));
     EXPECT_EQ(perma.Width(), 13);
     EXPECT_EQ(perma.Height(), 13);
+}
+
+// The spotlight is part of the screen while the lens is up, not of what a restore leaves or
+// of the perma window's picture (the golden pictures show the spotlit screen itself).
+TEST_F(RenderTool, TheSpotlightLeavesNothingAfterTheRestoreAndNothingInThePermaPicture)
+{
+    auto render = [this](std::vector<std::string> arguments) {
+        const std::string out = (directory / "out.ppm").string();
+        arguments.insert(arguments.end(), { "--snapshot", snapshot, "--out", out, "--size", "13" });
+        gdi::Bitmap picture;
+        std::string error;
+        EXPECT_EQ(Run(arguments), 0) << errors;
+        EXPECT_TRUE(ReadPpmFile(out, picture, error)) << error;
+        return picture;
+    };
+    const gdi::Bitmap original = render({ "--path", "10,10", "--restore" });
+    const gdi::Bitmap restored = render({ "--path", "10,10:20,15", "--restore", "--spotlight" });
+    ASSERT_EQ(restored.Bounds(), original.Bounds());
+    const gdi::Bitmap spotlit = render({ "--path", "10,10", "--spotlight" });
+    EXPECT_EQ(original.PixelColor(30, 25), (gdi::ColorRef { 230, 155, 29 }));
+    EXPECT_EQ(spotlit.PixelColor(30, 25), (gdi::ColorRef { 115, 77, 14 })) << "far from the lens: halved";
+    const gdi::Bitmap perma = render({ "--mode", "perma", "--path", "10,10" });
+    const gdi::Bitmap spotlitPerma = render({ "--mode", "perma", "--path", "10,10", "--spotlight" });
+    for (int y = 0; y < original.Height(); ++y)
+        for (int x = 0; x < original.Width(); ++x)
+            ASSERT_EQ(restored.PixelColor(x, y), original.PixelColor(x, y)) << x << "," << y;
+    ASSERT_EQ(spotlitPerma.Bounds(), perma.Bounds());
+    for (int y = 0; y < perma.Height(); ++y)
+        for (int x = 0; x < perma.Width(); ++x)
+            ASSERT_EQ(spotlitPerma.PixelColor(x, y), perma.PixelColor(x, y)) << x << "," << y;
 }
 
 TEST_F(RenderTool, FailuresExitWithTwoAndWriteNothing)

@@ -81,6 +81,9 @@ TEST(SettingsText, EachValueIsReadOnItsOwn)
         { "Grid", "true", [](S& s) { s.lens.Grid = true; } },
         { "Grid", "yes", nullptr },
         { "Grid", "1", nullptr },
+        { "Spotlight", "true", [](S& s) { s.lens.Spotlight = true; } },
+        { "Spotlight", "false", [](S&) {} },
+        { "Spotlight", "on", nullptr },
         { "InvertColors", "true", [](S& s) { s.lens.Invert = true; } },
         { "Grayscale", "True", [](S& s) { s.lens.Grayscale = true; } },
         { "FlipHorizontally", "true", [](S& s) { s.lens.FlipHorizontally = true; } },
@@ -145,10 +148,16 @@ TEST(SettingsText, MissingAndUnknownKeysAreNamed)
             "InvertColors (missing)", "Grayscale (missing)", "FlipHorizontally (missing)", "FlipVertically (missing)",
             "Rotation (missing)", "PermaMode (missing)" }));
 
-    // The shortcut and the place may be missing: the default shortcut, the designed place.
-    reading = ReadSettingsText(Without(DefaultText(), "Shortcut"), TakesCtrlLetter);
-    EXPECT_TRUE(reading.ignored.empty());
-    EXPECT_EQ(reading.state, RememberedState {});
+    // The shortcut, the place and Spotlight (which files written before it lack) may be
+    // missing: the default shortcut, the designed place, no spotlight.
+    for (const char* key : { "Shortcut", "Spotlight" }) {
+        SCOPED_TRACE(key);
+        RememberedState spotlit;
+        spotlit.lens.Spotlight = true;
+        reading = ReadSettingsText(Without(WriteSettingsText(spotlit), key), TakesCtrlLetter);
+        EXPECT_TRUE(reading.ignored.empty());
+        EXPECT_EQ(reading.state.lens.Spotlight, std::string(key) != "Spotlight");
+    }
     // Half a place is no place.
     reading = ReadSettingsText(With(DefaultText(), "WindowTop", "40"), TakesCtrlLetter);
     EXPECT_EQ(reading.ignored, (std::vector<std::string> { "WindowLeft (missing)" }));
@@ -184,6 +193,7 @@ TEST(SettingsText, EveryStateReadsBackAsWritten)
         .Smooth = true,
         .Frame = false,
         .Grid = true,
+        .Spotlight = true,
         .Grayscale = true,
         .PermaMode = true };
     state.shortcut = "Ctrl+Q";
@@ -193,8 +203,9 @@ TEST(SettingsText, EveryStateReadsBackAsWritten)
     for (const auto& [key, value] : text)
         keys.push_back(key);
     EXPECT_EQ(keys,
-        (std::vector<std::string> { "Zoom", "Size", "Shape", "Smooth", "Frame", "Grid", "InvertColors", "Grayscale",
-            "FlipHorizontally", "FlipVertically", "Rotation", "PermaMode", "Shortcut", "WindowLeft", "WindowTop" }));
+        (std::vector<std::string> { "Zoom", "Size", "Shape", "Smooth", "Frame", "Grid", "Spotlight", "InvertColors",
+            "Grayscale", "FlipHorizontally", "FlipVertically", "Rotation", "PermaMode", "Shortcut", "WindowLeft",
+            "WindowTop" }));
     EXPECT_EQ(text.front().second, "1.5");
     SettingsReading reading = ReadSettingsText(text, TakesCtrlLetter);
     EXPECT_TRUE(reading.ignored.empty());

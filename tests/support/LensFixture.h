@@ -28,7 +28,7 @@ protected:
     }
 
     // Clicks an option's item unless its mark already says `wanted`, as a user would.
-    static void SetMark(lupix::MenuItem& item, bool wanted)
+    static void SetMark(lupix::TMenuItem& item, bool wanted)
     {
         if (item.Checked() != wanted)
             item.Click();

@@ -1,4 +1,4 @@
-// A drag in a Wayland session: the lens is drawn from the portal's picture of the screen at
+// A drag in a Wayland session: the lens is drawn from the compositor's picture of the screen at
 // the press, so the whole screen is lupix-render's lens over the screen as it was; the release
 // and even kill -9 leave the screen as it was.
 #include "Wait.h"
@@ -57,6 +57,42 @@ TEST_F(WaylandDrag, WheelAndKeysChangeTheLensAndEscRestores)
     EXPECT_TRUE(WholeScreenShows(before, "the screen after Esc"));
     input->Release(1);
     EXPECT_TRUE(WholeScreenShows(before, "the screen after the release that followed Esc"));
+}
+
+// sway shows the lens window whole, so the dimmed screen around a spotlit lens is the lens
+// window's own picture: lupix-render's spotlit screen from the press on, D taking it away and
+// bringing it back, and after the release, or with PermaMode in the perma window, nothing dimmed.
+TEST_F(WaylandDrag, SpotlightDimsTheScreenUntilTheRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Spotlight));
+    const gdi::Bitmap before = idle.Clone();
+    ASSERT_TRUE(WholeScreenShows(before, "the screen once the menu closed"));
+    LensSettings spotlit;
+    spotlit.lens.Spotlight = true;
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    const gdi::Point centre { 500, 300 };
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, spotlit)) << "from the press";
+    input->Keys({ "d" });
+    EXPECT_TRUE(LensShown(before, centre)) << "after D";
+    const gdi::Point moved { 560, 340 };
+    input->MoveTo(moved);
+    input->Keys({ "d" });
+    EXPECT_TRUE(LensShown(before, moved, spotlit)) << "after a move and D again";
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after the release of a spotlit lens"));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_TRUE(WholeScreenShows(before, "the screen once the menu closed"));
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, spotlit)) << "with PermaMode";
+    input->Release(1);
+    EXPECT_TRUE(WholeScreenShows(
+        ExpectedPermaScreen(before, spotlit, centre), "the perma window's lens after the release of a spotlit lens"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    EXPECT_TRUE(WholeScreenShows(before, "the screen after PermaMode was switched off"));
 }
 
 using WaylandKill = WaylandTest;

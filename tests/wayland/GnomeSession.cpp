@@ -282,13 +282,12 @@ std::vector<std::string> PermissionStoreCall(const std::string& method, std::vec
 
 } // namespace
 
-void GnomeSession::AllowScreenshots()
+void GnomeSession::AllowScreenshots(const std::string& application)
 {
     // Without it, the first request without a dialog of its own asks the user "Allow
-    // Applications to Take Screenshots?"; Allow stores this, for programs outside a sandbox
-    // (application "").
-    if (!RunInSession(PermissionStoreCall(
-                          "SetPermission", { "boolean:true", "string:screenshot", "string:", "array:string:yes" }),
+    // Applications to Take Screenshots?"; Allow stores this, under the program's name.
+    if (!RunInSession(PermissionStoreCall("SetPermission",
+                          { "boolean:true", "string:screenshot", "string:" + application, "array:string:yes" }),
             "permission.log"))
         throw std::runtime_error("the permission store did not take the screenshot permission:\n"
             + ReadTextFile(Directory().File("permission.log")));
@@ -319,6 +318,34 @@ void GnomeSession::ForgetScreenCastPermission()
 }
 
 bool GnomeSession::ScreenCastAllowed() const { return fs::exists(ScreenCastTokenFile()); }
+
+void GnomeSession::InstallDesktopEntry()
+{
+    // The portal looks the name up as GLib does, which wants the entry's program to exist: the
+    // copy of Lupix a test runs is made only when it starts, so the entry runs a program that
+    // is always there.
+    const std::string folder = Directory().File("data/applications");
+    fs::create_directories(folder);
+    fs::permissions(folder,
+        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
+            | fs::perms::others_exec);
+    WriteTextFile(folder + "/" + kLupixAppId + ".desktop",
+        "[Desktop Entry]\nType=Application\nName=Lupix\nExec=true\nStartupWMClass=Lupix\n");
+}
+
+void GnomeSession::RemoveDesktopEntry()
+{
+    std::error_code ignored;
+    fs::remove(Directory().File("data/applications/") + kLupixAppId + ".desktop", ignored);
+}
+
+bool GnomeSession::OffersGlobalShortcuts() const
+{
+    return RunInSession({ "dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.portal.Desktop",
+                            "/org/freedesktop/portal/desktop", "org.freedesktop.DBus.Properties.Get",
+                            "string:org.freedesktop.portal.GlobalShortcuts", "string:version" },
+        "global-shortcuts-version.log");
+}
 
 gdi::Bitmap GnomeSession::Capture(const gdi::Rect& area) const
 {

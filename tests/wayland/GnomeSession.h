@@ -25,6 +25,9 @@ namespace e2e {
 // shell as real input), and shows what the user would see: the output 1:1, the pointer
 // included, which the shell draws into its output. Everything it starts it stops again, by
 // process group, also when a start fails halfway.
+// The name of Lupix's desktop entry, without ".desktop": the name Lupix gives the portal.
+inline constexpr const char* kLupixAppId = "org.example.lupix";
+
 class GnomeSession : public NestedSession {
 public:
     struct Options {
@@ -51,7 +54,9 @@ public:
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),
     // and whether it is stored. Throw std::runtime_error when the permission store fails.
-    void AllowScreenshots();
+    // `application`: the program's name as the portal knows it, "" for a program it cannot
+    // name (outside a sandbox, with no desktop entry the portal finds).
+    void AllowScreenshots(const std::string& application = "");
     void ForgetScreenshotPermission();
     bool ScreenshotsAllowed() const;
 
@@ -60,6 +65,16 @@ public:
     // Forgotten, the next share shows the dialog.
     void ForgetScreenCastPermission();
     bool ScreenCastAllowed() const;
+
+    // Lupix's desktop entry, where the package installs it for the session's programs (the
+    // session's data folder stands first in their XDG_DATA_DIRS): with it, portal 1.19 and later
+    // take the name Lupix gives itself, `kLupixAppId`. RemoveDesktopEntry takes it away again.
+    void InstallDesktopEntry();
+    void RemoveDesktopEntry();
+
+    // Whether the portal has the GlobalShortcuts interface (portal 1.20 with the gnome backend of
+    // GNOME 48 has it, 1.16 with GNOME 43's has not).
+    bool OffersGlobalShortcuts() const;
 
 private:
     void Prepare();

@@ -196,7 +196,7 @@ bool DialogBody(gdi::ColorRef colour)
     return colour.red >= 0xF8 && colour.red <= 0xFC && colour.green >= 0xF8 && colour.green <= 0xFC
         && colour.blue >= 0xF8 && colour.blue <= 0xFC;
 }
-bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::RGB(0x35, 0x84, 0xE4); }
+bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::ColorRef { 0x35, 0x84, 0xE4 }; }
 
 } // namespace
 

@@ -1,8 +1,9 @@
-// KWin's interface against a stand-in KWin on the test's private session bus, the reading of
-// its raw pixels, and the chain that falls through to the portal when KWin refuses.
+// KWin's interface against a stand-in KWin on the test's private session bus: each screen at its
+// own scale put in its place, a screen that fails, the reading of raw pixels, and the chain that
+// falls through to the portal when KWin refuses.
+#include "platform/wayland/KWinScreenshot.h"
 #include "StandInServices.h"
 #include "platform/wayland/CaptureChain.h"
-#include "platform/wayland/KWinScreenshot.h"
 #include "platform/wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -14,25 +15,85 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(KWinScreenshot, ReadsTheRawPixelsThroughThePipe)
+// Three screens: one at scale 1, one at 2 beside it, one at 1.5 below them; together they begin
+// at (2, 1), which is the picture's corner.
+std::vector<standin::KWinScreen> ThreeScreens()
+{
+    return { { QStringLiteral("DP-1"), QRect(2, 1, 4, 3), 1 }, { QStringLiteral("DP-2"), QRect(6, 1, 3, 2), 2 },
+        { QStringLiteral("HDMI-1"), QRect(3, 4, 2, 2), 1.5 } };
+}
+
+TEST(KWinScreenshot, PutsEachScreenAtItsOwnScaleInItsPlace)
 {
     EXPECT_FALSE(wayland::KWinScreenshot::Available());
-    standin::KWin kwin(false);
+    const std::vector<standin::KWinScreen> screens = ThreeScreens();
+    standin::KWin kwin(screens);
     EXPECT_TRUE(wayland::KWinScreenshot::Available());
-    wayland::KWinScreenshot capture(3s);
+    wayland::KWinScreenshot capture(3s, [&screens] { return standin::OutputsOf(screens); });
     const wayland::CaptureResult result = standin::AnswerTo(capture);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
-    EXPECT_EQ(result.picture.size(), QSize(6, 4));
-    EXPECT_EQ(result.picture.pixel(5, 3), qRgb(0, 255, 0));
-    EXPECT_EQ(kwin.options.value(QStringLiteral("include-cursor")), QVariant(false));
+
+    QImage expected(7, 5, QImage::Format_RGB32);
+    expected.fill(Qt::black);
+    for (int index = 0; index < static_cast<int>(screens.size()); ++index) {
+        const QRect& area = screens[index].area;
+        for (int y = 0; y < area.height(); ++y)
+            for (int x = 0; x < area.width(); ++x)
+                expected.setPixel(area.x() - 2 + x, area.y() - 1 + y, standin::KWinPixel(index, screens[index], x, y));
+    }
+    ASSERT_EQ(result.picture.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        for (int x = 0; x < expected.width(); ++x)
+            EXPECT_EQ(result.picture.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
+
+    for (const standin::KWinScreen& screen : screens) {
+        SCOPED_TRACE(screen.name.toStdString());
+        const QVariantMap& options = kwin.options[screen.name];
+        EXPECT_EQ(options.value(QStringLiteral("native-resolution")), QVariant(true));
+        EXPECT_EQ(options.value(QStringLiteral("hide-caller-windows")), QVariant(true));
+        EXPECT_EQ(options.value(QStringLiteral("include-cursor")), QVariant(false));
+    }
+}
+
+TEST(KWinScreenshot, AScreenThatFailsFailsThePictureAndSaysWhich)
+{
+    struct Case {
+        const char* what;
+        const char* refused;
+        std::vector<wayland::Output> outputs;
+        const char* expected;
+    };
+    const Case cases[] = {
+        { "one screen refused", "DP-2", standin::OutputsOf(ThreeScreens()),
+            "KWin refused the screenshot of screen DP-2 (The process is not authorized" },
+        { "a screen KWin does not know", "", { { QStringLiteral("XWAYLAND0"), QRect(0, 0, 4, 3) } },
+            "KWin refused the screenshot of screen XWAYLAND0 (Invalid screen requested)" },
+        { "no screen to ask for", "", {}, "Lupix knows no screen to ask KWin for" },
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        std::vector<standin::KWinScreen> screens = ThreeScreens();
+        for (standin::KWinScreen& screen : screens)
+            screen.refused = screen.name == QLatin1String(test.refused);
+        standin::KWin kwin(screens);
+        wayland::KWinScreenshot capture(3s, [&test] { return test.outputs; });
+        const wayland::CaptureResult result = standin::AnswerTo(capture);
+        EXPECT_FALSE(result.Succeeded());
+        EXPECT_NE(result.failure.find(test.expected), std::string::npos) << result.failure;
+        // The next request is answered as well: nothing of the failed one is left in the way.
+        EXPECT_FALSE(standin::AnswerTo(capture).failure.empty());
+    }
 }
 
 TEST(KWinScreenshot, ARefusalFallsThroughToThePortal)
 {
     QTemporaryDir folder;
-    standin::KWin kwin(true);
+    std::vector<standin::KWinScreen> screens = ThreeScreens();
+    for (standin::KWinScreen& screen : screens)
+        screen.refused = true;
+    standin::KWin kwin(screens);
     standin::Portal portal(standin::Answer::Picture, folder.path());
-    wayland::KWinScreenshot kwinCapture(3s);
+    wayland::KWinScreenshot kwinCapture(3s, [&screens] { return standin::OutputsOf(screens); });
     wayland::PortalScreenshot portalCapture(3s);
     wayland::CaptureChain chain({ &kwinCapture, &portalCapture });
     const wayland::CaptureResult result = standin::AnswerTo(chain);

@@ -24,18 +24,19 @@ public:
 
 } // namespace
 
-WaylandSession& SharedSession(Portal portal)
+WaylandSession& SharedSession(Portal portal, int monitors)
 {
-    if (sharedSession && sharedSession->PortalKind() == portal)
+    WaylandSession::Options options;
+    options.portal = portal;
+    options.monitors = monitors;
+    if (sharedSession && sharedSession->Kind() == options)
         return *sharedSession;
     sharedSession.reset();
     const auto start = std::chrono::steady_clock::now();
-    WaylandSession::Options options;
-    options.portal = portal;
     sharedSession = std::make_unique<WaylandSession>(options);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::cout << "Wayland session with " << PortalName(portal) << " up in " << took.count() << " ms (Xwayland "
-              << sharedSession->XwaylandDisplayName() << ")\n";
+    std::cout << "Wayland session with " << PortalName(portal) << (monitors == 2 ? " and two outputs" : "") << " up in "
+              << took.count() << " ms (Xwayland " << sharedSession->XwaylandDisplayName() << ")\n";
     return *sharedSession;
 }
 

@@ -1,5 +1,7 @@
 // When the Screenshot portal is missing, refuses or does not answer, a press says so in a
-// message box and changes nothing else: no lens, no black screen, nothing held.
+// message box and changes nothing else: no lens, no black screen, nothing held. Lupix asks the
+// portal only where the compositor does not copy its outputs for it, so here it is given a
+// WAYLAND_DISPLAY that names no compositor: its own connection fails, and the portal is asked.
 #include "ScreenCompare.h"
 #include "Wait.h"
 #include "WaylandTest.h"
@@ -16,6 +18,11 @@ constexpr const char* kCaptureFailed = "The screen could not be captured";
 class PortalFaultTest : public WaylandTest {
 protected:
     using WaylandTest::WaylandTest;
+
+    void StartLupixWithThePortalAlone()
+    {
+        StartLupix({ Installation::Built, { "WAYLAND_DISPLAY=lupix-tests-no-compositor" } });
+    }
 
     // With the left button held since a press on the main window: a message box comes, no
     // lens, and the pointer shows.
@@ -59,7 +66,7 @@ protected:
 
 TEST_P(PortalFails, EveryPressSaysSoAndLeavesTheScreenAsItWas)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(StartLupixWithThePortalAlone());
     for (int press = 1; press <= 2; ++press) {
         SCOPED_TRACE("press " + std::to_string(press));
         ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
@@ -88,7 +95,7 @@ protected:
 
 TEST_F(PortalHangs, PressGivesUpAndTheLateAnswerShowsNoLens)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(StartLupixWithThePortalAlone());
     session->SignalPortalBackend(SIGSTOP);
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 300, 200 });

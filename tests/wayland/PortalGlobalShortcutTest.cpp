@@ -22,6 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 
 const QKeyCombination kCtrlAltZ = Qt::ControlModifier | Qt::AltModifier | Qt::Key_Z;
+const QString kAppId = QStringLiteral("org.example.lupix");
 
 // Runs the event loop until `shortcut` answers (10 s at most).
 std::string BindAnswer(wayland::PortalGlobalShortcut& shortcut, QKeyCombination combination)
@@ -63,7 +64,7 @@ protected:
 TEST_F(PortalGlobalShortcut, AsksForTheLensShortcutWithTheChosenTrigger)
 {
     // The bus may start the portal only after the program has started.
-    wayland::PortalGlobalShortcut shortcut(3s);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     standin::ShortcutPortal portal(standin::Binding::Bound);
@@ -79,6 +80,47 @@ TEST_F(PortalGlobalShortcut, AsksForTheLensShortcutWithTheChosenTrigger)
     EXPECT_EQ(properties.value(QStringLiteral("preferred_trigger")).toString(), QStringLiteral("CTRL+ALT+z"));
     portal.Activate(portal.sessions[0], QStringLiteral("lens"));
     EXPECT_TRUE(Eventually([&] { return presses == 1; }));
+}
+
+TEST_F(PortalGlobalShortcut, GivesThePortalItsNameBeforeAnythingElse)
+{
+    struct RegistryCase {
+        const char* name;
+        standin::Registry registry;
+    };
+    const RegistryCase registryCases[] = {
+        { "a portal that takes the name", standin::Registry::Takes },
+        { "a portal that finds no desktop entry of that name", standin::Registry::FindsNoEntry },
+        { "a portal older than the registry", standin::Registry::None },
+    };
+    for (const RegistryCase& c : registryCases) {
+        SCOPED_TRACE(c.name);
+        standin::ShortcutPortal portal(standin::Binding::Bound, c.registry);
+        wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+        bool learned = false;
+        shortcut.onOfferLearned = [&learned] { learned = true; };
+        // At once, before the portal has answered anything: the Bind waits for the name.
+        EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
+        ASSERT_TRUE(Eventually([&] { return learned; }));
+        EXPECT_TRUE(shortcut.Offered());
+        std::vector<std::string> expected { "version", "CreateSession", "BindShortcuts" };
+        if (c.registry != standin::Registry::None)
+            expected.insert(expected.begin(), "Register org.example.lupix");
+        // In the order sent: nothing goes to the portal before its answer to Register.
+        EXPECT_EQ(portal.calls, expected);
+    }
+}
+
+TEST_F(PortalGlobalShortcut, AShortcutListedIsBoundWhateverTheCode)
+{
+    standin::ShortcutPortal portal(standin::Binding::BoundWithCodeTwo);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    int presses = 0;
+    shortcut.onActivated = [&presses] { ++presses; };
+    EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
+    portal.Activate(portal.sessions.back(), QStringLiteral("lens"));
+    EXPECT_TRUE(Eventually([&] { return presses == 1; }));
+    EXPECT_TRUE(portal.sessionObjects.closed.empty()) << "the session that holds the shortcut must stay open";
 }
 
 TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
@@ -98,14 +140,14 @@ TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
     for (const RefusalCase& c : refusalCases) {
         SCOPED_TRACE(c.name);
         standin::ShortcutPortal portal(c.binding);
-        wayland::PortalGlobalShortcut shortcut(c.patience);
+        wayland::PortalGlobalShortcut shortcut(c.patience, kAppId);
         EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), c.refusal);
         // The session opened for the shortcut goes with the refusal.
         EXPECT_TRUE(Eventually([&] { return portal.sessionObjects.closed == portal.sessions; }));
         EXPECT_EQ(portal.sessions.size(), 1u);
     }
 
-    wayland::PortalGlobalShortcut shortcut(3s);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     const std::string noPortal = BindAnswer(shortcut, kCtrlAltZ);
     EXPECT_EQ(noPortal.rfind("the desktop offers no global shortcuts (", 0), 0u) << noPortal;
     EXPECT_EQ(BindAnswer(shortcut, Qt::ControlModifier | Qt::Key_Control), "a shortcut cannot be made of that key");
@@ -114,7 +156,7 @@ TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
 TEST_F(PortalGlobalShortcut, KeepsTheShortcutItHeldUntilANewOneIsBound)
 {
     standin::ShortcutPortal portal(standin::Binding::Bound);
-    wayland::PortalGlobalShortcut shortcut(3s);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     ASSERT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
@@ -148,7 +190,7 @@ TEST_F(PortalGlobalShortcut, HearsThePortalAloneAndItsOwnShortcutOnly)
 {
     standin::ShortcutPortal portal(standin::Binding::Refused);
     portal.impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-    wayland::PortalGlobalShortcut shortcut(3s);
+    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "the desktop refused it") << "took the impostor's answer";
@@ -184,7 +226,7 @@ TEST_F(PortalGlobalShortcut, IsOfferedWhereThePortalHasTheInterface)
     for (const OfferCase& c : offerCases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QObject> portal = c.portal();
-        wayland::PortalGlobalShortcut shortcut(3s);
+        wayland::PortalGlobalShortcut shortcut(3s, kAppId);
         bool learned = false;
         shortcut.onOfferLearned = [&learned] { learned = true; };
         EXPECT_FALSE(shortcut.Offered()) << "before the portal answered";

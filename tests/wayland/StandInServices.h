@@ -3,6 +3,7 @@
 // Stand-ins for a desktop's screenshot services on the test's private session bus, each on a
 // connection of its own as a real service would be, and a way to wait for a capture's answer.
 #include "platform/wayland/Capture.h"
+#include "platform/wayland/KWinScreenshot.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -11,10 +12,13 @@
 #include <QDBusUnixFileDescriptor>
 #include <QEventLoop>
 #include <QImage>
+#include <QRect>
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -102,14 +106,42 @@ private:
     QString folder_;
 };
 
-// KWin's ScreenShot2 interface: raw pixels of a green picture through the pipe, or a refusal.
+// One screen of the stand-in KWin: its name, its rectangle and its scale; a refused one gets
+// KWin's error for a screen it cannot capture.
+struct KWinScreen {
+    QString name;
+    QRect area;
+    double scale = 1;
+    bool refused = false;
+};
+
+// The colour of pixel (x, y) of screen number `index` in its own rectangle: a different one for
+// every pixel, so that a pixel out of place shows. A screen at a fractional scale is one colour,
+// which resampling keeps.
+inline QRgb KWinPixel(int index, const KWinScreen& screen, int x, int y)
+{
+    if (screen.scale != static_cast<int>(screen.scale))
+        return qRgb(200, 100, 50 + index);
+    return qRgb(40 * index + 10 * x, 20 * y, 255 - index);
+}
+
+inline std::vector<wayland::Output> OutputsOf(const std::vector<KWinScreen>& screens)
+{
+    std::vector<wayland::Output> outputs;
+    for (const KWinScreen& screen : screens)
+        outputs.push_back({ screen.name, screen.area });
+    return outputs;
+}
+
+// KWin's ScreenShot2 interface: each screen's raw pixels at its own scale (as asked with
+// "native-resolution") through the pipe, or a refusal.
 class KWin : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.kde.KWin.ScreenShot2")
 public:
-    explicit KWin(bool refuse)
+    explicit KWin(std::vector<KWinScreen> screens)
         : bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in kwin")))
-        , refuse_(refuse)
+        , screens_(std::move(screens))
     {
         bus_.registerObject(QStringLiteral("/org/kde/KWin/ScreenShot2"), this, QDBusConnection::ExportAllSlots);
         bus_.registerService(QStringLiteral("org.kde.KWin.ScreenShot2"));
@@ -120,31 +152,47 @@ public:
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in kwin"));
     }
 
-    QVariantMap options;
+    // The options each screen was asked for with, by its name.
+    std::map<QString, QVariantMap> options;
 
 public slots:
-    QVariantMap CaptureWorkspace(const QVariantMap& given, const QDBusUnixFileDescriptor& pipe)
+    QVariantMap CaptureScreen(const QString& name, const QVariantMap& given, const QDBusUnixFileDescriptor& pipe)
     {
-        options = given;
-        if (refuse_) {
+        options[name] = given;
+        const auto screen = std::find_if(
+            screens_.begin(), screens_.end(), [&name](const KWinScreen& known) { return known.name == name; });
+        if (screen == screens_.end()) {
+            sendErrorReply(QStringLiteral("org.kde.KWin.ScreenShot2.Error.InvalidScreen"),
+                QStringLiteral("Invalid screen requested"));
+            return {};
+        }
+        if (screen->refused) {
             sendErrorReply(QStringLiteral("org.kde.KWin.ScreenShot2.Error.NoAuthorized"),
                 QStringLiteral("The process is not authorized to take a screenshot"));
             return {};
         }
-        QImage picture(6, 4, QImage::Format_ARGB32);
-        picture.fill(qRgb(0, 255, 0));
+        const int index = static_cast<int>(screen - screens_.begin());
+        const double scale = given.value(QStringLiteral("native-resolution")).toBool() ? screen->scale : 1.0;
+        QImage picture((QSizeF(screen->area.size()) * scale).toSize(), QImage::Format_ARGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(
+                    x, y, KWinPixel(index, *screen, static_cast<int>(x / scale), static_cast<int>(y / scale)));
         const int written = static_cast<int>(
             write(pipe.fileDescriptor(), picture.constBits(), static_cast<size_t>(picture.sizeInBytes())));
         if (written != picture.sizeInBytes())
             return {};
-        return { { QStringLiteral("type"), QStringLiteral("raw") }, { QStringLiteral("width"), 6u },
-            { QStringLiteral("height"), 4u }, { QStringLiteral("stride"), static_cast<uint>(picture.bytesPerLine()) },
-            { QStringLiteral("format"), static_cast<uint>(picture.format()) } };
+        return { { QStringLiteral("type"), QStringLiteral("raw") },
+            { QStringLiteral("width"), static_cast<uint>(picture.width()) },
+            { QStringLiteral("height"), static_cast<uint>(picture.height()) },
+            { QStringLiteral("stride"), static_cast<uint>(picture.bytesPerLine()) },
+            { QStringLiteral("format"), static_cast<uint>(picture.format()) }, { QStringLiteral("screen"), name },
+            { QStringLiteral("scale"), scale } };
     }
 
 private:
     QDBusConnection bus_;
-    bool refuse_;
+    std::vector<KWinScreen> screens_;
 };
 
 // Runs the event loop for `time`, for whatever might still arrive.

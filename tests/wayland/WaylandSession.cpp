@@ -77,27 +77,52 @@ void WaylandSession::Prepare()
         throw std::runtime_error("the session's directory " + path
             + " has a character that sway's configuration cannot hold; set TMPDIR to a plain path");
     if (options_.portal != Portal::Missing && fs::exists(kPortalPicture)) {
-        struct stat status {};
+        struct stat status { };
         const uid_t user = SessionUser() ? SessionUser()->uid : geteuid();
         if (stat(kPortalPicture, &status) == 0 && status.st_uid != user)
-            throw std::runtime_error(std::string("the portal's wlr backend writes every screenshot to ") + kPortalPicture
-                + ", which belongs to another user (uid " + std::to_string(status.st_uid)
+            throw std::runtime_error(std::string("the portal's wlr backend writes every screenshot to ")
+                + kPortalPicture + ", which belongs to another user (uid " + std::to_string(status.st_uid)
                 + ") and cannot be replaced by the session's: remove it");
     }
     // An empty PATH for a backend that must not find grim.
     fs::create_directory(Directory().File("no-programs"));
 
     SetBackground(WriteBackgroundPicture("background.ppm"));
+    std::string outputs;
+    if (options_.monitors == 2) {
+        // Each output shows its half of the picture at 1:1, so that the whole layout is the picture.
+        const int half = options_.width / 2;
+        for (const auto& [name, left] : { std::pair { "X11-1", 0 }, std::pair { "HEADLESS-1", half } }) {
+            gdi::Bitmap part(half, options_.height, gdi::PixelFormat::Bgrx32);
+            for (int y = 0; y < options_.height; ++y)
+                for (int x = 0; x < half; ++x) {
+                    const gdi::ColorRef colour = Background().PixelColor(left + x, y);
+                    std::uint8_t* pixel = part.ScanLine(y) + 4 * x;
+                    pixel[0] = colour.blue;
+                    pixel[1] = colour.green;
+                    pixel[2] = colour.red;
+                }
+            const std::string file = Directory().File(std::string(name) + ".ppm");
+            std::string error;
+            if (!lupix::render::WritePpmFile(file, part, error))
+                throw std::runtime_error("cannot write half of the background picture: " + error);
+            fs::permissions(
+                file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+            outputs += "output " + std::string(name) + " resolution " + std::to_string(half) + "x"
+                + std::to_string(options_.height) + " position " + std::to_string(left) + ",0 bg " + file + " fill\n";
+        }
+    } else {
+        outputs = "output * resolution " + std::to_string(options_.width) + "x" + std::to_string(options_.height)
+            + " position 0,0 bg " + Directory().File("background.ppm") + " fill\n";
+    }
 
     const std::string runtime = Directory().File("runtime");
     WriteTextFile(Directory().File("sway.conf"),
-        "# The tests' session: one output the size of the Xvfb screen with the test picture as its\n"
+        "# The tests' session: the outputs covering the Xvfb screen with the test picture as their\n"
         "# background, Xwayland from the start, and sway's environment written out for the tests.\n"
         "xwayland force\n"
-        "output * resolution "
-            + std::to_string(options_.width) + "x" + std::to_string(options_.height) + " position 0,0 bg "
-            + Directory().File("background.ppm") + " fill\n" + "exec env > " + runtime + "/sway.env.part && mv "
-            + runtime + "/sway.env.part " + runtime + "/sway.env\n");
+            + outputs + "exec env > " + runtime + "/sway.env.part && mv " + runtime + "/sway.env.part " + runtime
+            + "/sway.env\n");
     WriteTextFile(
         Directory().File("bus.conf"), BusConfiguration("unix:dir=" + runtime, options_.portal != Portal::Missing));
 }
@@ -116,8 +141,10 @@ std::vector<std::string> WaylandSession::SessionEnvironment() const
 
 void WaylandSession::StartSway()
 {
+    // The headless backend first: create_output makes its output with the first backend that can.
     std::vector<std::string> environment = EnvironmentWith(SessionEnvironment(),
-        { "DISPLAY=" + XvfbName(), "WLR_BACKENDS=x11", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1" });
+        { "DISPLAY=" + XvfbName(), options_.monitors == 2 ? "WLR_BACKENDS=headless,x11" : "WLR_BACKENDS=x11",
+            "WLR_HEADLESS_OUTPUTS=0", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1" });
     session_.emplace(SessionProcess({ "dbus-run-session", "--config-file=" + Directory().File("bus.conf"), "--", "sway",
                                         "--config", Directory().File("sway.conf") },
         std::move(environment), "session.log"));
@@ -136,6 +163,13 @@ void WaylandSession::StartSway()
         throw std::runtime_error("sway's environment lacks its Wayland display, Xwayland's display, its socket or "
                                  "the session bus:\n"
             + values);
+    if (options_.monitors == 2) {
+        Swaymsg({ "create_output" });
+        // sway's pointer starts in the middle of the layout, on the headless output, which draws it
+        // into its pictures; the Xvfb's pointer moves it within the left output from then on.
+        Swaymsg({ "seat", "seat0", "cursor", "set", std::to_string(options_.width / 4),
+            std::to_string(options_.height / 2) });
+    }
     ConnectToXwayland(xwayland);
 
     gdi::Bitmap shown;
@@ -179,26 +213,27 @@ void WaylandSession::StartPortal()
     if (options_.portal == Portal::Refusing)
         backendEnvironment = EnvironmentWith(backendEnvironment, { "PATH=" + Directory().File("no-programs") });
     portalBackend_.emplace(SessionProcess({ kPortalBackendProgram }, backendEnvironment, "portal-wlr.log"));
-    if (!WaitUntil([&] { return BusNameOwned("org.freedesktop.impl.portal.desktop.wlr") || !portalBackend_->Running(); },
+    if (!WaitUntil(
+            [&] { return BusNameOwned("org.freedesktop.impl.portal.desktop.wlr") || !portalBackend_->Running(); },
             kStartPatience)
         || !portalBackend_->Running())
         throw std::runtime_error("xdg-desktop-portal-wlr did not take its name on the session bus");
 
     // Asked before it has taken its name, the bus would start a second portal.
     portal_.emplace(SessionProcess({ kPortalProgram }, SessionEnvironment(), "portal.log"));
-    if (!WaitUntil([&] { return BusNameOwned("org.freedesktop.portal.Desktop") || !portal_->Running(); },
-            kStartPatience)
+    if (!WaitUntil(
+            [&] { return BusNameOwned("org.freedesktop.portal.Desktop") || !portal_->Running(); }, kStartPatience)
         || !portal_->Running())
         throw std::runtime_error("xdg-desktop-portal did not take its name on the session bus");
     // The portal offers the Screenshot interface only once it has found an Access backend too.
     const std::vector<std::string> version = { "dbus-send", "--session", "--print-reply=literal",
         "--dest=org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop",
         "org.freedesktop.DBus.Properties.Get", "string:org.freedesktop.portal.Screenshot", "string:version" };
-    if (!WaitUntil([&] { return RunInSession(version, "screenshot-version.log") || !portal_->Running(); },
-            kStartPatience)
+    if (!WaitUntil(
+            [&] { return RunInSession(version, "screenshot-version.log") || !portal_->Running(); }, kStartPatience)
         || !portal_->Running())
-        throw std::runtime_error("the portal offers no Screenshot interface:\n"
-            + ReadTextFile(Directory().File("screenshot-version.log")));
+        throw std::runtime_error(
+            "the portal offers no Screenshot interface:\n" + ReadTextFile(Directory().File("screenshot-version.log")));
 }
 
 gdi::Bitmap WaylandSession::Capture(const gdi::Rect& area) const
@@ -270,7 +305,7 @@ void WaylandSession::Shutdown()
     }
     StopXvfb();
     // The wlr backend's picture, when the session's own user wrote it.
-    struct stat status {};
+    struct stat status { };
     if (SessionUser() && options_.portal != Portal::Missing && stat(kPortalPicture, &status) == 0
         && status.st_uid == SessionUser()->uid) {
         std::error_code ignored;

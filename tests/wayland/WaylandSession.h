@@ -35,11 +35,19 @@ public:
         Portal portal = Portal::Answering;
         int width = 1280;
         int height = 720;
+        // 1: one output the size of the Xvfb. 2: the same area as two outputs side by side, each
+        // half as wide, with their halves of the background: X11-1 on the left, whose window
+        // in the Xvfb takes the pointer (so the pointer stays on the left half), and a headless
+        // output on the right, made with sway's create_output.
+        int monitors = 1;
+
+        friend bool operator==(const Options&, const Options&) = default;
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit WaylandSession(Options options);
     ~WaylandSession() override;
 
+    const Options& Kind() const { return options_; }
     Portal PortalKind() const { return options_.portal; }
 
     // A picture of an area of the output as grim takes it (the pointer is never in it).

@@ -5,6 +5,7 @@
 #include "Wait.h"
 #include "XDisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -55,21 +56,23 @@ std::optional<std::string> SelectedText(Display* display, std::chrono::milliseco
 
 } // namespace
 
-WaylandTest::WaylandTest(Portal portal)
+WaylandTest::WaylandTest(Portal portal, int monitors)
     : portal_(portal)
+    , monitors_(monitors)
 {
 }
 
 void WaylandTest::SetUp()
 {
     try {
-        session = &SharedSession(portal_);
+        session = &SharedSession(portal_, monitors_);
     } catch (const std::exception& e) {
         FAIL() << "the Wayland session (" << PortalName(portal_) << ") did not start: " << e.what();
     }
     display = session->Connection();
     input.emplace(session->InputEnvironment());
-    menus_.emplace(display, *input, [this] { return DescribeLupix(); },
+    menus_.emplace(
+        display, *input, [this] { return DescribeLupix(); },
         [this](gdi::Point at) {
             PressOnWindow(at, 3);
             input->Release(3);
@@ -98,11 +101,11 @@ void WaylandTest::StartLupix(const LupixOptions& options)
     lupix.emplace(*session, options);
     const std::optional<WindowInfo> found = WaitForMainWindowMapped(display, *lupix);
     ASSERT_TRUE(found) << "the main window (a window named \"Lupix\") was not mapped on Xwayland "
-                                 << session->XwaylandDisplayName() << "; " << DescribeLupix();
+                       << session->XwaylandDisplayName() << "; " << DescribeLupix();
     mainWindow = *found;
     // The rig's sway configuration has no rule for Lupix: the program's own hints float it.
-    ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); })) << "sway should float the main window; "
-                                                                  << DescribeLupix();
+    ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); }))
+        << "sway should float the main window; " << DescribeLupix();
     const gdi::Point placedAt { found->rectOnRoot.left, found->rectOnRoot.top };
     session->Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
         + std::to_string(kMainWindowPlace.y) });
@@ -143,8 +146,8 @@ bool WaylandTest::PointerOnWindowAt(gdi::Point at, const gdi::Rect& window)
 
 void WaylandTest::PressOnWindow(gdi::Point at, int button)
 {
-    ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot)) << "sent the pointer to (" << at.x << ", " << at.y
-                                       << "), Xwayland has it elsewhere; " << DescribeLupix();
+    ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot))
+        << "sent the pointer to (" << at.x << ", " << at.y << "), Xwayland has it elsewhere; " << DescribeLupix();
     input->Press(button);
 }
 
@@ -260,7 +263,13 @@ std::string WaylandTest::MessageBoxText()
         + ")";
 }
 
-bool WaylandTest::WindowShown(const std::string& name) { return !ViewableWindowsNamed(display, name).empty(); }
+bool WaylandTest::WindowShown(const std::string& name)
+{
+    // A window parked beside the output (as the lens window waits between drags) is not shown.
+    const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, name);
+    return std::any_of(windows.begin(), windows.end(),
+        [&](const WindowInfo& window) { return !gdi::Intersect(window.rectOnRoot, session->Output()).IsEmpty(); });
+}
 
 bool WaylandTest::PointerHidden() const { return PointerInvisible(display); }
 

@@ -17,7 +17,7 @@ namespace e2e {
 // The session of this kind that the tests of this run share (see Main.cpp): started when a
 // test first asks for it; one of another kind is stopped first, so one runs at a time.
 // Throws std::runtime_error when it does not start.
-WaylandSession& SharedSession(Portal portal);
+WaylandSession& SharedSession(Portal portal, int monitors = 1);
 
 // Where the pointer waits between tests: off the main window and the lenses the tests show.
 inline constexpr gdi::Point kRestingPointer { 1100, 150 };
@@ -33,7 +33,7 @@ inline constexpr gdi::Point kMessageBoxPlace { 500, 100 };
 // background bare.
 class WaylandTest : public testing::Test {
 protected:
-    explicit WaylandTest(Portal portal = Portal::Answering);
+    explicit WaylandTest(Portal portal = Portal::Answering, int monitors = 1);
     void SetUp() override;
     void TearDown() override;
 
@@ -80,7 +80,7 @@ protected:
     // The text of the message box that is up, as the box gives it when it is selected with
     // a click on it and Ctrl+A; when nothing comes, why, in brackets.
     std::string MessageBoxText();
-    // Whether any window named `name` is viewable.
+    // Whether any window named `name` is viewable on the output.
     bool WindowShown(const std::string& name);
     bool PointerHidden() const;
     // Whether sway floats the main window.
@@ -98,6 +98,7 @@ protected:
 
 private:
     Portal portal_;
+    int monitors_;
     std::optional<PopupMenus> menus_;
 };
 

@@ -13,18 +13,18 @@
 namespace soak {
 namespace {
 
-using lupix::MenuItem;
 using lupix::TKORAzoomform;
+using lupix::TMenuItem;
 
 // Clicks the item, as a user would, when its mark is not yet as wanted.
-void SetMark(MenuItem* item, bool wanted)
+void SetMark(TMenuItem* item, bool wanted)
 {
     if (item->Checked() != wanted)
         item->Click();
 }
 
 // Marks one item of a radio-like choice; clicking the marked one again would take its mark.
-void Choose(MenuItem* item) { SetMark(item, true); }
+void Choose(TMenuItem* item) { SetMark(item, true); }
 
 // The option set that needs the most memory and work: the largest lens, the smallest zoom
 // (the widest source square), smooth, turned, mirrored and every colour stage on.
@@ -57,7 +57,7 @@ std::string RandomSizeText(std::mt19937& random)
 void ChooseRandomOptions(TKORAzoomform& form, std::mt19937& random)
 {
     auto coin = [&random] { return std::bernoulli_distribution(0.5)(random); };
-    auto pick = [&random](std::initializer_list<MenuItem*> items) {
+    auto pick = [&random](std::initializer_list<TMenuItem*> items) {
         return *(items.begin() + std::uniform_int_distribution<std::size_t>(0, items.size() - 1)(random));
     };
     form.Edit1.SetText(RandomSizeText(random));

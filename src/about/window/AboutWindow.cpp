@@ -3,14 +3,14 @@
 #include "about/AboutBackground.h"
 #include "about/Addresses.h"
 #include "about/Credits.h"
-#include "localisation/Components.h"
+#include "components/Components.h"
 #include "localisation/TranslateForm.h"
-#include "version/VersionDigits.h"
 #include "platform/desktop/DesignLook.h"
 #include "platform/desktop/KeyShape.h"
 #include "platform/desktop/Labels.h"
 #include "platform/desktop/Links.h"
 #include "platform/desktop/QtBitmap.h"
+#include "version/VersionDigits.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -104,42 +104,42 @@ struct AboutControl {
 namespace {
 
 // The control as a component of `form`, with the texts its widget shows.
-void AddComponent(vcl::TForm& form, const AboutControl& control)
+void AddComponent(TForm& form, const AboutControl& control)
 {
     const auto* widget = qobject_cast<const QLabel*>(control.object);
     switch (control.kind) {
     case AboutControl::Kind::Picture:
-        form.Add<vcl::TImage>(control.name, control.tag).Hint
+        form.Add<TImage>(control.name, control.tag).Hint
             = widget != nullptr ? widget->toolTip().toStdString() : std::string();
         break;
     case AboutControl::Kind::Label: {
-        auto& label = form.Add<vcl::TLabel>(control.name, control.tag);
+        auto& label = form.Add<TLabel>(control.name, control.tag);
         label.Caption = widget->text().toStdString();
         label.Hint = widget->toolTip().toStdString();
         break;
     }
     case AboutControl::Kind::ListBox:
-        form.Add<vcl::TListBox>(control.name, control.tag);
+        form.Add<TListBox>(control.name, control.tag);
         break;
     case AboutControl::Kind::Memo:
-        form.Add<vcl::TMemo>(control.name, control.tag);
+        form.Add<TMemo>(control.name, control.tag);
         break;
     case AboutControl::Kind::Timer:
-        form.Add<vcl::TTimer>(control.name, control.tag);
+        form.Add<TTimer>(control.name, control.tag);
         break;
     }
 }
 
 // Puts the texts of `component` back into the control's widget.
-void TakeTexts(const vcl::TComponent& component, const AboutControl& control)
+void TakeTexts(const TComponent& component, const AboutControl& control)
 {
     auto* widget = qobject_cast<QLabel*>(control.object);
     if (widget == nullptr)
         return;
-    if (const auto* label = dynamic_cast<const vcl::TLabel*>(&component)) {
+    if (const auto* label = dynamic_cast<const TLabel*>(&component)) {
         widget->setText(QString::fromStdString(label->Caption));
         widget->setToolTip(QString::fromStdString(label->Hint));
-    } else if (const auto* image = dynamic_cast<const vcl::TImage*>(&component)) {
+    } else if (const auto* image = dynamic_cast<const TImage*>(&component)) {
         widget->setToolTip(QString::fromStdString(image->Hint));
     }
 }
@@ -218,6 +218,8 @@ void TTMyAbout::BuildControls()
     QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
     timer2_.setInterval(3000);
     timer2_.setSingleShot(true);
+    // A coarse timer may fire up to a twentieth early; the splash stays its three seconds.
+    timer2_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer2_, &QTimer::timeout, this, [this] {
         timer2_.stop();
         FormHide();
@@ -303,11 +305,11 @@ void TTMyAbout::Translate()
     // The form is filled from the widgets as they are, so that what the translation leaves
     // alone comes back unchanged.
     const std::vector<AboutControl> controls = Controls();
-    vcl::TForm form;
+    TForm form;
     form.Caption = windowTitle().toStdString();
     for (const AboutControl& control : controls)
         AddComponent(form, control);
-    vcl::TranslateForm(form);
+    TranslateForm(form);
     setWindowTitle(QString::fromStdString(form.Caption));
     for (std::size_t i = 0; i < controls.size(); ++i)
         TakeTexts(*form.Components()[i], controls[i]);
@@ -317,8 +319,7 @@ void TTMyAbout::ApplyAboutInfo(const TAboutInfo& info)
 {
     QPainter painter(&picture_);
     if (info.AppIcon != nullptr && !info.AppIcon->isNull())
-        painter.drawPixmap(
-            W - static_cast<int>(info.AppIcon->deviceIndependentSize().width()) - 20, 60, *info.AppIcon);
+        painter.drawPixmap(W - static_cast<int>(info.AppIcon->deviceIndependentSize().width()) - 20, 60, *info.AppIcon);
 
     titleText_ = QLatin1Char(' ') + QString::fromStdString(info.ProductName) + QLatin1Char(' ');
     setWindowTitle(titleText_);
@@ -413,8 +414,8 @@ void TTMyAbout::Timer1Timer()
     const qreal scale = credits_.devicePixelRatio();
     for (const CreditsCopy& copy : { frame.end, frame.start }) {
         // The credits' rows are counted in the window's units, the image's in device pixels.
-        QImage rows = credits_.copy(0, DevicePixels(copy.sourceTop, scale), credits_.width(),
-            DevicePixels(kCreditsVisibleRows, scale));
+        QImage rows = credits_.copy(
+            0, DevicePixels(copy.sourceTop, scale), credits_.width(), DevicePixels(kCreditsVisibleRows, scale));
         rows.setDevicePixelRatio(scale);
         painter.drawImage(boxCorner + QPoint(0, copy.destinationTop), rows);
     }

@@ -22,7 +22,6 @@ void SetAtomProperty(Display* display, Window window, const char* property, cons
 
 LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     : display_(display)
-    , area_(area)
     , look_(look)
 {
     const int screen = DefaultScreen(display);
@@ -32,7 +31,8 @@ LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     // copied there, so nothing flashes.
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    window_ = XCreateWindow(display, RootWindow(display, screen), area.left, area.top,
+    const gdi::Point place = look_ == Look::Whole ? Parked() : gdi::Point { area.left, area.top };
+    window_ = XCreateWindow(display, RootWindow(display, screen), place.x, place.y,
         static_cast<unsigned>(area.Width() > 0 ? area.Width() : 1),
         static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1), 0, DefaultDepth(display, screen), InputOutput,
         DefaultVisual(display, screen), CWOverrideRedirect | CWBackPixmap | CWBorderPixel, &attributes);
@@ -49,6 +49,14 @@ LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     // A whole window keeps its input too: under Xwayland the pointer reaches X only over X
     // windows, and the drag's pointer grab needs it everywhere on the screen.
     gc_ = XCreateGC(display, window_, 0, nullptr);
+    if (look_ == Look::Whole) {
+        // Filled once while the compositor copies the screen for the first press, so that the
+        // server has all of the window's memory by the time the lens shows.
+        XMapWindow(display, window_);
+        XFillRectangle(display, window_, gc_, 0, 0, static_cast<unsigned>(area.Width() > 0 ? area.Width() : 1),
+            static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1));
+        XFlush(display);
+    }
 }
 
 LensWindow::~LensWindow()
@@ -73,34 +81,39 @@ void LensWindow::SetShape(const gdi::Region& shape)
 void LensWindow::Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed)
 {
     if (look_ == Look::Whole) {
-        if (!mapped_) {
-            // Filled whole as soon as it is mapped: an unmapped window keeps no pixels.
-            XMapRaised(display_, window_);
-            mapped_ = true;
+        if (!shown_) {
+            // Filled whole while still parked, so that it comes onto the screen with the new
+            // picture and never with the last drag's.
             image.PutTo(window_, gc_, image.Pixels().Bounds());
+            XMoveWindow(display_, window_, area_.left, area_.top);
+            XRaiseWindow(display_, window_);
+            shown_ = true;
         } else {
             image.PutTo(window_, gc_, changed);
         }
         return;
     }
     // The shape first: pixels copied outside the visible part of a window are lost.
-    if (!mapped_ || !(shape == shape_)) {
+    if (!shown_ || !(shape == shape_)) {
         SetShape(shape);
         shape_ = shape;
     }
-    if (!mapped_) {
+    if (!shown_) {
         XMapRaised(display_, window_);
-        mapped_ = true;
+        shown_ = true;
     }
     image.PutTo(window_, gc_, gdi::Intersect(changed, shape.Bounds()));
 }
 
 void LensWindow::Hide()
 {
-    if (!mapped_)
+    if (!shown_)
         return;
-    XUnmapWindow(display_, window_);
-    mapped_ = false;
+    if (look_ == Look::Whole)
+        XMoveWindow(display_, window_, Parked().x, Parked().y);
+    else
+        XUnmapWindow(display_, window_);
+    shown_ = false;
 }
 
 } // namespace desktop

@@ -20,19 +20,34 @@ bool HasMonitorList(Display* display)
 
 } // namespace
 
+std::vector<NamedMonitor> NamedMonitors(XDisplay* display)
+{
+    std::vector<NamedMonitor> monitors;
+    if (!HasMonitorList(display))
+        return monitors;
+    int count = 0;
+    XRRMonitorInfo* list = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+    if (list == nullptr)
+        return monitors;
+    for (int i = 0; i < count; ++i) {
+        if (list[i].width <= 0 || list[i].height <= 0)
+            continue;
+        NamedMonitor monitor { {}, { list[i].x, list[i].y, list[i].x + list[i].width, list[i].y + list[i].height } };
+        if (char* name = list[i].name != None ? XGetAtomName(display, list[i].name) : nullptr) {
+            monitor.name = name;
+            XFree(name);
+        }
+        monitors.push_back(std::move(monitor));
+    }
+    XRRFreeMonitors(list);
+    return monitors;
+}
+
 std::vector<gdi::Rect> Monitors(XDisplay* display)
 {
     std::vector<gdi::Rect> monitors;
-    const Window root = DefaultRootWindow(display);
-    if (HasMonitorList(display)) {
-        int count = 0;
-        if (XRRMonitorInfo* list = XRRGetMonitors(display, root, True, &count)) {
-            for (int i = 0; i < count; ++i)
-                if (list[i].width > 0 && list[i].height > 0)
-                    monitors.push_back({ list[i].x, list[i].y, list[i].x + list[i].width, list[i].y + list[i].height });
-            XRRFreeMonitors(list);
-        }
-    }
+    for (const NamedMonitor& monitor : NamedMonitors(display))
+        monitors.push_back(monitor.area);
     if (monitors.empty()) {
         const int screen = DefaultScreen(display);
         monitors.push_back({ 0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen) });

@@ -3,9 +3,20 @@
 #include "X11Display.h"
 #include "platform/gdi/Geometry.h"
 
+#include <string>
 #include <vector>
 
 namespace desktop {
+
+// A monitor and the name RandR gives it: under Xwayland, the compositor's name of its output.
+struct NamedMonitor {
+    std::string name;
+    gdi::Rect area;
+};
+
+// The active monitors as RandR lists them now, with their names; empty on a server without
+// RandR monitors.
+std::vector<NamedMonitor> NamedMonitors(XDisplay* display);
 
 // The active monitors as RandR lists them now, in root coordinates and device pixels. A
 // server without RandR monitors (or with none active) counts as one monitor over the whole

@@ -32,7 +32,6 @@ public:
     void ShowPicture(const gdi::Rect& place, const gdi::Bitmap& picture);
     void Hide();
     bool Visible() const { return mapped_; }
-    XId Id() const { return window_; }
 
     // Runs on a click on a visible pixel.
     std::function<void()> onClick;

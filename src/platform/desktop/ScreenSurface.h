@@ -40,9 +40,6 @@ public:
     // has done so.
     void HideWindow();
 
-    // The lens window, while one exists.
-    const LensWindow* Window() const { return window_.get(); }
-
 private:
     void Prepare(const gdi::Rect& area);
 

@@ -26,7 +26,6 @@ public:
     gdi::Bitmap& Pixels() { return bitmap_; }
     int Width() const { return bitmap_.Width(); }
     int Height() const { return bitmap_.Height(); }
-    bool Shared() const { return shared_; }
 
     // Reads the whole image from the drawable, its corner at (x, y) of the drawable.
     void GetFrom(XId drawable, int x, int y);

@@ -13,8 +13,6 @@ struct ColorRef {
     friend constexpr bool operator==(const ColorRef&, const ColorRef&) = default;
 };
 
-constexpr ColorRef RGB(std::uint8_t red, std::uint8_t green, std::uint8_t blue) { return { red, green, blue }; }
-
 // One entry of an 8-bit bitmap's colour table, in the byte order a DIB stores it.
 struct RgbQuad {
     std::uint8_t blue = 0;

@@ -287,14 +287,4 @@ bool FillRect(Surface& surface, const Rect& rect, const Brush& brush)
     return true;
 }
 
-bool InvertRect(Surface& surface, const Rect& rect)
-{
-    const Point origin = surface.ViewportOrigin();
-    PaintRect(surface,
-        ClampedRect(std::int64_t { rect.left } + origin.x, std::int64_t { rect.top } + origin.y,
-            std::int64_t { rect.right } + origin.x, std::int64_t { rect.bottom } + origin.y),
-        PaintFor(surface.Target(), {}, LineMix::Not));
-    return true;
-}
-
 } // namespace gdi

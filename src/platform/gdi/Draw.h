@@ -35,7 +35,4 @@ bool PaintOutline(Surface& surface, const Region& deviceBorder, const Pen& pen);
 // Fills a rectangle with a brush, ignoring the line mix and the selected pen.
 bool FillRect(Surface& surface, const Rect& rect, const Brush& brush);
 
-// Inverts every pixel of a rectangle (device pixels cut to bitmap and clip).
-bool InvertRect(Surface& surface, const Rect& rect);
-
 } // namespace gdi

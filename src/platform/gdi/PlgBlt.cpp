@@ -133,6 +133,35 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
             break;
         }
     };
+    // Without a change of format, a run that walks down a source column (every quarter turn)
+    // is copied pixel by pixel straight into its row of the target. A 24-bit pixel moves as a
+    // 4-byte word whose fourth byte the next pixel of the run overwrites; the run's last pixel
+    // moves as 3 bytes, and so does every pixel of a column whose fourth byte could lie past
+    // the source's storage.
+    const bool copyColumns = from->Format() == target.Format() && stepU == 0;
+    auto copyColumn = [&](std::int64_t u, std::int64_t v, std::int64_t dv, int row, int runStart, int runLength) {
+        const std::uint8_t* in = from->ScanLine(static_cast<int>(v + readOffsetY))
+            + static_cast<std::ptrdiff_t>(u + readOffsetX) * sourceBytes;
+        const std::ptrdiff_t step = static_cast<std::ptrdiff_t>(dv) * from->Stride();
+        std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
+        int k = 0;
+        if (sourceBytes == 3) {
+            const bool wordsInside
+                = u + readOffsetX < from->Width() - 1 || from->RowBytes() > static_cast<std::size_t>(from->Width()) * 3;
+            if (wordsInside)
+                for (; k + 1 < runLength; ++k, in += step, out += 3)
+                    std::memcpy(out, in, 4);
+            for (; k < runLength; ++k, in += step, out += 3)
+                std::memcpy(out, in, 3);
+        } else if (sourceBytes == 4) {
+            for (; k < runLength; ++k, in += step, out += 4)
+                std::memcpy(out, in, 4);
+        } else {
+            for (; k < runLength; ++k, in += step, out += sourceBytes)
+                std::memcpy(out, in, static_cast<std::size_t>(sourceBytes));
+        }
+        destination.AddDamage({ runStart, row, runStart + runLength, row + 1 });
+    };
     auto put = [&](int row, int runStart, int runLength) {
         std::uint8_t* out = target.ScanLine(row) + static_cast<std::ptrdiff_t>(runStart) * targetBytes;
         detail::ConvertSpan(buffer, fromPixels, out, toPixels, runLength, detail::Inversion::None);
@@ -200,6 +229,11 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
                         if (from >= to)
                             continue;
                         const int runLength = static_cast<int>(to - from);
+                        if (copyColumns) {
+                            copyColumn(source.u, source.v + stepV * from, stepV, top + r,
+                                static_cast<int>(piece.left + from), runLength);
+                            continue;
+                        }
                         gather(source.u + stepU * from, source.v + stepV * from, stepU, stepV, runLength);
                         put(top + r, static_cast<int>(piece.left + from), runLength);
                     }

@@ -80,6 +80,12 @@ void Region::Clear()
     bounds_ = {};
 }
 
+void Region::Reserve(std::size_t bands, std::size_t spans)
+{
+    bands_.reserve(bands);
+    spans_.reserve(spans);
+}
+
 bool Region::SameAs(const Region& other) const
 {
     if (spans_ != other.spans_)

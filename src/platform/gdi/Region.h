@@ -2,6 +2,7 @@
 
 #include "Geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -66,6 +67,9 @@ public:
     void Offset(int dx, int dy);
     // Makes the region empty and keeps its storage for what is built into it next.
     void Clear();
+    // Makes room for a region of up to `bands` bands and `spans` runs to be built or copied
+    // into this one without allocating; keeps the pixels.
+    void Reserve(std::size_t bands, std::size_t spans);
 
     friend bool operator==(const Region& a, const Region& b)
     {

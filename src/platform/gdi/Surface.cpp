@@ -28,6 +28,12 @@ RegionKind SelectClipRgn(Surface& surface, const Region* region)
     return region->Kind();
 }
 
+void ReserveClipRgn(Surface& surface, std::size_t bands, std::size_t spans)
+{
+    if (surface.clip_)
+        surface.clip_->Reserve(bands, spans);
+}
+
 bool SetViewportOrgEx(Surface& surface, int x, int y, Point* previous)
 {
     if (previous != nullptr)

@@ -5,6 +5,7 @@
 #include "Geometry.h"
 #include "Region.h"
 
+#include <cstddef>
 #include <optional>
 
 namespace gdi {
@@ -27,11 +28,10 @@ struct Brush {
     friend constexpr bool operator==(const Brush&, const Brush&) = default;
 };
 
-enum class StockPen { BlackPen, WhitePen, NullPen };
+enum class StockPen { BlackPen, NullPen };
 enum class StockBrush { WhiteBrush, BlackBrush, NullBrush };
 
 inline constexpr StockPen BLACK_PEN = StockPen::BlackPen;
-inline constexpr StockPen WHITE_PEN = StockPen::WhitePen;
 inline constexpr StockPen NULL_PEN = StockPen::NullPen;
 inline constexpr StockBrush WHITE_BRUSH = StockBrush::WhiteBrush;
 inline constexpr StockBrush BLACK_BRUSH = StockBrush::BlackBrush;
@@ -40,8 +40,6 @@ inline constexpr StockBrush NULL_BRUSH = StockBrush::NullBrush;
 constexpr Pen GetStockObject(StockPen pen)
 {
     switch (pen) {
-    case StockPen::WhitePen:
-        return { Pen::Style::Solid, { 255, 255, 255 } };
     case StockPen::NullPen:
         return { Pen::Style::Null, {} };
     case StockPen::BlackPen:
@@ -121,6 +119,7 @@ private:
     friend Pen SelectObject(Surface&, const Pen&);
     friend Brush SelectObject(Surface&, const Brush&);
     friend RegionKind SelectClipRgn(Surface&, const Region*);
+    friend void ReserveClipRgn(Surface&, std::size_t, std::size_t);
     friend bool SetViewportOrgEx(Surface&, int, int, Point*);
     friend bool MoveToEx(Surface&, int, int, Point*);
     friend bool LineTo(Surface&, int, int);
@@ -143,6 +142,10 @@ Brush SelectObject(Surface& surface, const Brush& brush);
 RegionKind SelectObject(Surface& surface, const Region& region);
 // With a region: as SelectObject. With nullptr: the clip is removed; returns SIMPLEREGION.
 RegionKind SelectClipRgn(Surface& surface, const Region* region);
+// Not of the Windows calls: makes room in a selected clip for regions of up to `bands` bands
+// and `spans` runs, so that selecting one then copies it without allocating. Nothing without a
+// clip.
+void ReserveClipRgn(Surface& surface, std::size_t bands, std::size_t spans);
 bool SetViewportOrgEx(Surface& surface, int x, int y, Point* previous);
 LineMix SetROP2(Surface& surface, LineMix mix);
 MapMode GetMapMode(const Surface& surface);

@@ -1,5 +1,6 @@
 #include "PortalGlobalShortcut.h"
 
+#include "PortalRegistry.h"
 #include "PortalRequest.h"
 #include "XdgShortcutTrigger.h"
 
@@ -63,14 +64,28 @@ void RegisterPortalShortcuts()
     qDBusRegisterMetaType<PortalShortcuts>();
 }
 
-PortalGlobalShortcut::PortalGlobalShortcut(std::chrono::milliseconds patience)
+PortalGlobalShortcut::PortalGlobalShortcut(std::chrono::milliseconds patience, const QString& appId)
     : patience_(patience)
     , answer_([this] { Release(); })
 {
     RegisterPortalShortcuts();
     QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kInterface, QStringLiteral("Activated"), this,
         SLOT(OnActivated(QDBusObjectPath, QString)));
+    if (appId.isEmpty()) {
+        LearnWhetherOffered();
+        return;
+    }
+    registering_ = true;
+    // Whatever the portal says, it is asked on: without the name, it treats us as before.
+    RegisterWithPortal(appId, this, [this](const QString&) { OnRegistered(); });
+}
+
+void PortalGlobalShortcut::OnRegistered()
+{
+    registering_ = false;
     LearnWhetherOffered();
+    if (answer_.Waiting())
+        OpenSession();
 }
 
 PortalGlobalShortcut::~PortalGlobalShortcut()
@@ -120,6 +135,12 @@ void PortalGlobalShortcut::Bind(QKeyCombination combination, Bound done)
         answer_.Give("there is no session bus to reach the desktop on");
         return;
     }
+    if (!registering_)
+        OpenSession();
+}
+
+void PortalGlobalShortcut::OpenSession()
+{
     request_ = new PortalRequest(
         kInterface, QStringLiteral("CreateSession"), {},
         { { QStringLiteral("session_handle_token"), NextPortalToken() } },
@@ -152,12 +173,11 @@ void PortalGlobalShortcut::OnSessionCreated(uint code, const QVariantMap& result
 
 void PortalGlobalShortcut::OnShortcutsBound(uint code, const QVariantMap& results)
 {
-    if (code == 1) {
-        answer_.Give("you cancelled it");
-        return;
-    }
-    if (code != 0 || !ListsShortcut(results, kShortcutId)) {
-        answer_.Give("the desktop refused it");
+    // The answer's list decides, not its code: xdg-desktop-portal-gnome 48.0 answers a bind that
+    // succeeded with a code it never set (2, measured), and lists the shortcut only once the
+    // shell holds its keys. Nobody lists a shortcut they did not bind.
+    if (!ListsShortcut(results, kShortcutId)) {
+        answer_.Give(code == 1 ? "you cancelled it" : "the desktop refused it");
         return;
     }
     if (!session_.isEmpty())

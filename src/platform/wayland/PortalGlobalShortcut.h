@@ -26,7 +26,7 @@ using PortalShortcuts = QList<QPair<QString, QVariantMap>>;
 void RegisterPortalShortcuts();
 
 // The global shortcut of a Wayland session, through the desktop portal's GlobalShortcuts
-// interface (KDE Plasma's portal offers it; wlroots' and GNOME 43's do not). The desktop may show
+// interface (KDE Plasma's and GNOME 48's portals offer it; wlroots' and GNOME 43's do not). The desktop may show
 // its own dialog to confirm or change the key; the answer comes as the portal's Response. Plasma
 // 5.27 under portal 1.16 answers every Bind with no shortcut bound (a refusal here) and opens
 // System Settings' shortcuts page each time.
@@ -38,9 +38,11 @@ void RegisterPortalShortcuts();
 class PortalGlobalShortcut : public QObject, public desktop::GlobalShortcut {
     Q_OBJECT
 public:
-    // `patience`: how long a Bind waits for the desktop, its dialog included. Whether the portal
-    // offers global shortcuts is asked at once, without waiting: see onOfferLearned.
-    explicit PortalGlobalShortcut(std::chrono::milliseconds patience);
+    // `patience`: how long a Bind waits for the desktop, its dialog included. `appId`, the name
+    // of the program's desktop entry, is given to the portal first, before any other call to it
+    // (see RegisterWithPortal); then whether it offers global shortcuts is asked, without
+    // waiting: see onOfferLearned. A Bind made before the portal has answered the first waits.
+    PortalGlobalShortcut(std::chrono::milliseconds patience, const QString& appId);
     ~PortalGlobalShortcut() override;
 
     // False until the portal has answered, and then whether it has the GlobalShortcuts interface.
@@ -54,7 +56,9 @@ private slots:
     void OnActivated(const QDBusObjectPath& session, const QString& shortcut);
 
 private:
+    void OnRegistered();
     void LearnWhetherOffered();
+    void OpenSession();
     void OnSessionCreated(uint code, const QVariantMap& results);
     void OnShortcutsBound(uint code, const QVariantMap& results);
     void Release();
@@ -67,6 +71,7 @@ private:
     QString candidate_;
     QString session_;
     bool offered_ = false;
+    bool registering_ = false;
 };
 
 } // namespace wayland

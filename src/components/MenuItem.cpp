@@ -1,14 +1,14 @@
-#include "MenuItem.h"
+#include "Components.h"
 
 namespace lupix {
 
-MenuItem::MenuItem(std::string name, std::string caption)
-    : name_(std::move(name))
-    , caption_(std::move(caption))
+TMenuItem::TMenuItem(std::string name, std::string caption)
+    : Caption(std::move(caption))
 {
+    Name = std::move(name);
 }
 
-void MenuItem::SetChecked(bool checked)
+void TMenuItem::SetChecked(bool checked)
 {
     checked_ = checked;
     if (!checked || !radioItem || parent_ == nullptr)
@@ -18,7 +18,7 @@ void MenuItem::SetChecked(bool checked)
             sibling->checked_ = false;
 }
 
-void MenuItem::Click()
+void TMenuItem::Click()
 {
     if (!enabled)
         return;
@@ -28,14 +28,14 @@ void MenuItem::Click()
         onClick(*this);
 }
 
-MenuItem& MenuItem::Add(std::string name, std::string caption)
+TMenuItem& TMenuItem::Add(std::string name, std::string caption)
 {
-    items_.push_back(std::make_unique<MenuItem>(std::move(name), std::move(caption)));
+    items_.push_back(std::make_unique<TMenuItem>(std::move(name), std::move(caption)));
     items_.back()->parent_ = this;
     return *items_.back();
 }
 
-int MenuItem::MenuIndex() const
+int TMenuItem::MenuIndex() const
 {
     if (parent_ == nullptr)
         return -1;
@@ -45,12 +45,12 @@ int MenuItem::MenuIndex() const
     return -1;
 }
 
-MenuItem* MenuItem::Find(const std::string& name)
+TMenuItem* TMenuItem::Find(const std::string& name)
 {
     for (const auto& item : items_) {
-        if (item->name_ == name)
+        if (item->Name == name)
             return item.get();
-        if (MenuItem* found = item->Find(name))
+        if (TMenuItem* found = item->Find(name))
             return found;
     }
     return nullptr;

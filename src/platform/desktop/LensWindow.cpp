@@ -22,6 +22,7 @@ void SetAtomProperty(Display* display, Window window, const char* property, cons
 
 LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     : display_(display)
+    , area_(area)
     , look_(look)
 {
     const int screen = DefaultScreen(display);

@@ -50,7 +50,7 @@ TEST_F(GnomeFirstUse, ShareIsTheOnlyAnswerAndTheNextPressShowsTheLens)
     const gdi::Bitmap before = IdleWithoutPointer();
     ASSERT_NO_FATAL_FAILURE(PressAndLeaveTheDialogUp());
 
-    AnswerScreenShare(ShareAnswer::Share);
+    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); }))
         << "Share in the dialog gave Lupix no restore token; the screen: "
         << SavePicture(session->CaptureWhole(), "gnome-first-use") << "\n"
@@ -73,7 +73,7 @@ TEST_F(GnomeFirstUse, CancelGivesTheOneLineMessage)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(PressAndLeaveTheDialogUp());
 
-    AnswerScreenShare(ShareAnswer::Cancel);
+    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Cancel));
     ASSERT_TRUE(WaitUntil([&] { return MessageBox().has_value(); }, 10s))
         << "Lupix should say that the screen could not be captured; " << DescribeLupix();
     EXPECT_FALSE(session->ScreenCastAllowed());
@@ -110,7 +110,7 @@ TEST_F(GnomeFirstUse, EndingUnderTheDialogLeavesTheNextShareWorking)
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
     ASSERT_TRUE(ScreenShareDialogShown());
-    AnswerScreenShare(ShareAnswer::Share);
+    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); })) << DescribeLupix();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 640, 420 });

@@ -78,7 +78,7 @@ void GnomeTest::AllowScreenShare()
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
     ASSERT_TRUE(ScreenShareDialogShown());
-    AnswerScreenShare(ShareAnswer::Share);
+    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); }))
         << "Share in the dialog gave Lupix no restore token; the screen: "
         << SavePicture(session->CaptureWhole(), "gnome-screen-share-answered") << "\n"
@@ -223,7 +223,7 @@ testing::AssertionResult GnomeTest::ScreenShareDialogShown()
                                        << DescribeLupix();
 }
 
-void GnomeTest::AnswerScreenShare(ShareAnswer answer)
+testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
 {
     // A click on the dialog's empty foot gives it the keyboard, which Lupix's window had.
     const auto focusDialog = [&] {
@@ -233,7 +233,7 @@ void GnomeTest::AnswerScreenShare(ShareAnswer answer)
     if (answer == ShareAnswer::Cancel) {
         focusDialog();
         input->Keys({ "Escape" });
-        return;
+        return testing::AssertionSuccess();
     }
     // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
     // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
@@ -246,13 +246,16 @@ void GnomeTest::AnswerScreenShare(ShareAnswer answer)
         share = AreaOf(session->CaptureWhole(), session->Background(), heading, 1000, SuggestedButton);
         return !share.IsEmpty();
     };
-    if (!shareEnabled()) {
+    if (!WaitUntil(shareEnabled, 1s)) {
         focusDialog();
         input->Keys({ "Tab", "space" });
-        WaitUntil(shareEnabled, 2s);
+        if (!WaitUntil(shareEnabled))
+            return testing::AssertionFailure() << "the dialog's Share button did not show enabled; the screen: "
+                                               << SavePicture(session->CaptureWhole(), "gnome-screen-share-button");
     }
     input->MoveTo({ (share.left + share.right) / 2, (share.top + share.bottom) / 2 });
     input->Click(1);
+    return testing::AssertionSuccess();
 }
 
 std::optional<WindowInfo> GnomeTest::MessageBox()

@@ -54,7 +54,7 @@ protected:
     // Answers that dialog as a user would with the keyboard: the monitor chosen and Share, or
     // Cancel.
     enum class ShareAnswer { Share, Cancel };
-    void AnswerScreenShare(ShareAnswer answer);
+    testing::AssertionResult AnswerScreenShare(ShareAnswer answer);
 
     // Lupix's message box, when one is up.
     std::optional<WindowInfo> MessageBox();

@@ -57,8 +57,11 @@ protected:
     {
         GnomeTest::TearDown();
         // The other tests' Lupix stays unnamed, under the permission that the session stored.
-        if (session != nullptr)
+        // The screen share allowed here was Lupix's by its name: the next test allows its own.
+        if (session != nullptr) {
             session->RemoveDesktopEntry();
+            session->ForgetScreenCastPermission();
+        }
     }
 
     // With the pointer on the screen's middle, the keys show the lens there, and the keys again
@@ -102,6 +105,9 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
 
     session->InstallDesktopEntry();
     session->AllowScreenshots(kLupixAppId);
+    // The desktop keeps a screen share's permission by the program's name, which Lupix now has.
+    session->ForgetScreenCastPermission();
+    ASSERT_NO_FATAL_FAILURE(AllowScreenShare());
     const auto started = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));
 

@@ -59,12 +59,11 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
     EXPECT_EQ(Token().Read(), "token-1") << "each token works once: the one given is kept";
     EXPECT_EQ(portal.remotes, 1);
 
-    // The stand-in's remote is no PipeWire: the share ends with PipeWire's failure, for good
-    // (the desktop offers the share), and the session is closed, since no dialog is up any more.
+    // The stand-in refuses the PipeWire remote: the share ends with that, for good (the desktop
+    // offers the share), and the session is closed, since no dialog is up any more.
     EXPECT_FALSE(result.Succeeded());
     EXPECT_TRUE(result.conclusive);
-    // PipeWire says so as a broken connection or as a stream closed, whichever it sees first.
-    EXPECT_NE(result.failure.find("stream"), std::string::npos) << result.failure;
+    EXPECT_EQ(result.failure, "the screen cast service gave no way to the screen's streams");
     standin::Linger(50ms);
     EXPECT_EQ(portal.closes, 1);
 
@@ -126,7 +125,7 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
         int remotes;
         const char* failure; // a part of it
     } cases[] = {
-        { "once", 1, 1, "stream" },
+        { "once", 1, 1, "gave no way to the screen's streams" },
         { "twice", 2, 0, "the screen cast service made no session" },
     };
     for (const auto& c : cases) {

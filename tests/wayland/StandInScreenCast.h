@@ -1,11 +1,13 @@
 #pragma once
 
 // A stand-in ScreenCast portal on the test's private session bus, on a connection of its own as
-// the real one would be: it makes sessions, takes the sources, answers Start as told, and hands
-// out a "PipeWire remote" that is none (a socket whose other end it closes), since no PipeWire
-// runs here. It records what it was asked and which sessions were closed.
+// the real one would be: it makes sessions, takes the sources, answers Start as told, and refuses
+// the PipeWire remote, since no PipeWire runs here. It records what it was asked and which
+// sessions were closed.
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
@@ -16,8 +18,6 @@
 #include <memory>
 #include <vector>
 
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace standin {
 
@@ -87,7 +87,7 @@ private:
     int& closes_;
 };
 
-class ScreenCastPortal : public QObject {
+class ScreenCastPortal : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.ScreenCast")
 public:
@@ -151,15 +151,12 @@ public slots:
             { { QStringLiteral("streams"), QVariant::fromValue(QList<CastStream> { stream }) },
                 { QStringLiteral("restore_token"), QStringLiteral("token-%1").arg(++tokensGiven) } });
     }
+    // No PipeWire runs here: the remote is refused, as a portal does that cannot reach PipeWire.
     QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath&, const QVariantMap&)
     {
         ++remotes;
-        int ends[2] = { -1, -1 };
-        socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends);
-        close(ends[1]);
-        QDBusUnixFileDescriptor remote(ends[0]);
-        close(ends[0]);
-        return remote;
+        sendErrorReply(QDBusError::Failed, QStringLiteral("No PipeWire here"));
+        return {};
     }
 
 private:

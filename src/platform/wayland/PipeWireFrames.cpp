@@ -251,9 +251,6 @@ PipeWireFrames::~PipeWireFrames()
     if (c.core != nullptr) {
         spa_hook_remove(&c.coreListener);
         pw_core_disconnect(c.core);
-        // What the disconnection left for the loop to free (a broken connection's buffers, in
-        // PipeWire 1.4) is freed on its next turn.
-        pw_loop_iterate(c.loop, 0);
         pw_loop_leave(c.loop);
     }
     if (c.context != nullptr)

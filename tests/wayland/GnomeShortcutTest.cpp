@@ -105,9 +105,6 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
 
     session->InstallDesktopEntry();
     session->AllowScreenshots(kLupixAppId);
-    // The desktop keeps a screen share's permission by the program's name, which Lupix now has.
-    session->ForgetScreenCastPermission();
-    ASSERT_NO_FATAL_FAILURE(AllowScreenShare());
     const auto started = std::chrono::steady_clock::now();
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));
 
@@ -134,6 +131,10 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
         WithAreasFrom(session->Background(), idle, { MainWindowArea() }), "the screen after Add"))
         << DescribeLupix();
     EXPECT_FALSE(MessageBox().has_value()) << "nothing of Lupix's should ask or say anything; " << DescribeLupix();
+    // The desktop keeps a screen share's permission by the program's name, which Lupix now has:
+    // it is asked for once more, as a user's first press under that name would.
+    session->ForgetScreenCastPermission();
+    ASSERT_NO_FATAL_FAILURE(ShareTheScreenOnce());
     ASSERT_NO_FATAL_FAILURE(LensComesAndGoesWithTheKeys());
 
     // The next run binds the keys that GNOME stored without asking again.

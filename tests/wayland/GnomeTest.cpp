@@ -75,6 +75,16 @@ void GnomeTest::SetUp()
 void GnomeTest::AllowScreenShare()
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ShareTheScreenOnce());
+    const std::string ended = lupix->TerminateAsExpected();
+    ASSERT_TRUE(ended.empty()) << ended;
+    lupix.reset();
+    ASSERT_TRUE(
+        ScreenShowsWithPointerResting(session->Background(), "the bare background after the screen share was allowed"));
+}
+
+void GnomeTest::ShareTheScreenOnce()
+{
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
     ASSERT_TRUE(ScreenShareDialogShown());
@@ -83,11 +93,6 @@ void GnomeTest::AllowScreenShare()
         << "Share in the dialog gave Lupix no restore token; the screen: "
         << SavePicture(session->CaptureWhole(), "gnome-screen-share-answered") << "\n"
         << DescribeLupix();
-    const std::string ended = lupix->TerminateAsExpected();
-    ASSERT_TRUE(ended.empty()) << ended;
-    lupix.reset();
-    ASSERT_TRUE(
-        ScreenShowsWithPointerResting(session->Background(), "the bare background after the screen share was allowed"));
 }
 
 void GnomeTest::TearDown()

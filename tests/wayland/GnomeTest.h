@@ -27,8 +27,10 @@ class GnomeTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
-    // The first press in a session, as above. Use with ASSERT_NO_FATAL_FAILURE.
+    // The first press in a session, as above, and the same press in the Lupix running: the
+    // button released, Share in the desktop's dialog. Use with ASSERT_NO_FATAL_FAILURE.
     void AllowScreenShare();
+    void ShareTheScreenOnce();
 
     // Starts the program, waits until its main window shows painted and steady where the
     // shell placed it (away from the pointer's corner), and keeps that screen as `idle`. Use

@@ -3,7 +3,9 @@
 # LUPIX_SANITIZE (address,undefined, leak or OFF) and LUPIX_FUZZ.
 
 # libwayland-dev: Lupix's own Wayland connection, over which wlroots compositors copy their monitors.
-PROGRAM_PACKAGES := build-essential cmake make qt6-base-dev libx11-dev libxext-dev libxrandr-dev libwayland-dev fonts-liberation
+# libpipewire-0.3-dev (with pkgconf to find it): the screen casts that GNOME gives, read from PipeWire.
+PROGRAM_PACKAGES := build-essential cmake make pkgconf qt6-base-dev libx11-dev libxext-dev libxrandr-dev libwayland-dev \
+	libpipewire-0.3-dev fonts-liberation
 # CPack's Debian package: dpkg-shlibdeps finds the libraries it depends on, and file tells
 # CPack which files are programs and libraries.
 PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
@@ -11,8 +13,9 @@ PACKAGE_PACKAGES := $(PROGRAM_PACKAGES) dpkg-dev file
 # without a compositor, and drive it with xdotool. The package's tests check it with lintian,
 # desktop-file-validate and appstreamcli, and install it into a root of this machine's Debian
 # release made by debootstrap.
-# The Wayland capture's tests run a stand-in portal on a private session bus.
-BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
+# The Wayland capture's tests run a stand-in portal on a private session bus, and read its screen
+# cast through PipeWire's client library, which needs the client configuration of pipewire-bin.
+BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus pipewire-bin libgtest-dev libxfixes-dev xvfb xauth openbox xcompmgr xdotool x11-utils x11-xserver-utils \
 	lintian desktop-file-utils appstream debootstrap
 # A Wayland session for the capture benchmark and the Wayland end-to-end tests: sway nested in
 # Xvfb with Xwayland, its background from swaybg, a session bus with the Screenshot portal (the
@@ -20,8 +23,9 @@ BUILD_PACKAGES := $(PACKAGE_PACKAGES) dbus libgtest-dev libxfixes-dev xvfb xauth
 # for the pictures.
 WAYLAND_PACKAGES := sway swaybg xwayland grim pipewire xdg-desktop-portal xdg-desktop-portal-wlr xdg-desktop-portal-gtk dbus
 # The same drag in a GNOME session: gnome-shell nested in Xvfb (it brings Xwayland and the
-# portal's Access interface) and the portal's gnome backend; about 150 packages.
-GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal dbus
+# portal's Access interface), the portal's gnome backend, and PipeWire with its session manager
+# for the screen casts; about 150 packages.
+GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal pipewire wireplumber dbus
 # GNOME 48's portal binds global shortcuts through GNOME Settings' provider, which asks the user
 # in a dialog of its own (Debian 13 on; GNOME 43's portal has no global shortcuts).
 DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)

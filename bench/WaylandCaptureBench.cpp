@@ -3,7 +3,9 @@
 #include "platform/desktop/QtBitmap.h"
 #include "platform/desktop/ScreenSurface.h"
 #include "platform/wayland/OutputCapture.h"
+#include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
+#include "platform/wayland/Session.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +25,8 @@
 // the desktop portal's Screenshot (non-interactive; a PNG file that is read back). Needs a
 // Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
 // sway nested in Xvfb, 1280 x 720; LUPIX_SWAY_SIZE=3840x2160 for another size).
+// BM_CaptureScreenCast is the press through the ScreenCast portal, as on GNOME: it needs a GNOME
+// session where the user has allowed the share once (the restore token in the state folder).
 namespace {
 
 using namespace std::chrono_literals;
@@ -85,6 +89,24 @@ template <typename Way> void PictureWayland(benchmark::State& state)
             break;
 }
 
+// The share as Lupix asks for it, with the restore token the user's Share left.
+struct KeptScreenCast : wayland::PortalScreenCast {
+    explicit KeptScreenCast(std::chrono::milliseconds patience)
+        : PortalScreenCast(wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), patience)
+    {
+    }
+};
+
+// Elsewhere the portal's share may wait for a chooser of its own, with no patience.
+void CaptureScreenCast(benchmark::State& state)
+{
+    if (!wayland::IsGnomeSession()) {
+        state.SkipWithError("needs a GNOME session");
+        return;
+    }
+    CaptureWayland<KeptScreenCast>(state);
+}
+
 } // namespace
 
 BENCHMARK(PictureWayland<wayland::OutputCapture>)
@@ -102,6 +124,7 @@ BENCHMARK(CaptureWayland<wayland::PortalScreenshot>)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(CaptureScreenCast)->Name("BM_CaptureScreenCast")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv)
 {

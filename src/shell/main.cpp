@@ -22,6 +22,7 @@
 #include "platform/wayland/KWinScreenshot.h"
 #include "platform/wayland/OutputCapture.h"
 #include "platform/wayland/PortalGlobalShortcut.h"
+#include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
 #include "settings/qt/SettingsFile.h"
@@ -36,8 +37,9 @@
 
 namespace {
 
-// How long a press waits for the compositor's picture before it gives up; the compositor's own
-// copy of its outputs and KWin, asked first, answer at once or not at all.
+// How long a press waits for the compositor's picture before it gives up (a screen cast: for
+// each step that asks nothing of the user); the compositor's own copy of its outputs and KWin,
+// asked first, answer at once or not at all.
 constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kOutputCopyPatience { 1 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
@@ -105,14 +107,19 @@ int main(int argc, char** argv)
     desktop::PermaWindow permaWindow(display, kPermaKeyColor);
     // In a Wayland session the X screen holds X windows only: the compositor takes the pictures,
     // silently and without a file: copied from its outputs where it offers that (wlroots), or
-    // through KWin's own interface where KWin offers it; else through the portal.
+    // through KWin's own interface where KWin offers it; on GNOME a screen cast (no flash; the
+    // desktop asks once); else through the Screenshot portal.
     const bool inWayland = wayland::IsWaylandSession();
     wayland::OutputCapture outputCopy(kOutputCopyPatience);
     wayland::KWinScreenshot kwin(kKWinPatience, [display] { return KWinOutputs(display); });
+    wayland::PortalScreenCast screenCast(
+        wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), kCompositorPatience);
     wayland::PortalScreenshot portal(kCompositorPatience);
     std::vector<wayland::ScreenCapture*> ways { &outputCopy };
     if (inWayland && wayland::KWinScreenshot::Available())
         ways.push_back(&kwin);
+    if (inWayland && wayland::IsGnomeSession())
+        ways.push_back(&screenCast);
     ways.push_back(&portal);
     wayland::CaptureChain capture(ways);
     shell::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);

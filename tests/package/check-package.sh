@@ -68,7 +68,8 @@ contents() {
 
 # The package of every library that the program and its modules link, as this machine names it
 # (Debian 13 renamed some, libqt6core6 to libqt6core6t64 among them), and what Qt and
-# fontconfig load at run time, which dpkg-shlibdeps cannot find and the package names by hand.
+# fontconfig load at run time (and PipeWire's client configuration), which dpkg-shlibdeps cannot
+# find and the package names by hand.
 dependencies() {
     local depends named multiarch soname package missing=0
     depends=$(field Depends)
@@ -82,7 +83,7 @@ dependencies() {
         [ -n "$package" ] || { echo "no installed package holds $soname"; missing=1; continue; }
         grep -qxF "$package" <<<"$named" || { echo "Depends lacks $package (for $soname): $depends"; missing=1; }
     done
-    for package in qt6-qpa-plugins fonts-liberation; do
+    for package in qt6-qpa-plugins fonts-liberation pipewire-bin; do
         grep -qxF "$package" <<<"$named" || { echo "Depends lacks $package: $depends"; missing=1; }
     done
     return $missing

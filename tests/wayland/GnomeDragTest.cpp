@@ -1,6 +1,7 @@
 // A drag in a GNOME session: the lens is drawn from the portal's picture of the screen at the
 // press, so the whole screen is lupix-render's lens over the screen as it was; the release and
 // even kill -9 leave the screen as it was, and no screenshot file stays behind.
+#include "FlashWatch.h"
 #include "GnomeTest.h"
 
 #include <iostream>
@@ -32,6 +33,24 @@ TEST_F(GnomeDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
     EXPECT_TRUE(LensShown(before, { 640, 420 })) << "in the second drag";
     input->Release(1);
     EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the second release"));
+}
+
+// The screenshot's white flash is one frame of some 30 ms on this rig (no GPU, so no animation):
+// only grabs thousands of times a second, from before the press until the lens shows, would see it.
+TEST_F(GnomeDrag, NoWhiteFrameFromThePressToTheLens)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    const gdi::Bitmap before = IdleWithoutPointer();
+    FlashWatch watch(session->XvfbName());
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->MoveTo({ 640, 420 });
+    EXPECT_TRUE(LensShown(before, { 640, 420 }));
+    watch.Stop();
+    input->Release(1);
+    ASSERT_EQ(watch.Failure(), "");
+    EXPECT_GT(watch.Grabs(), 100) << "too few grabs to see a flash";
+    EXPECT_EQ(watch.WhiteGrabs(), 0) << "of " << watch.Grabs() << " grabs";
+    EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the release"));
 }
 
 using GnomeKill = GnomeTest;

@@ -71,8 +71,8 @@ bool SeatsWithoutLogind() { return fs::exists("/run/systemd/seats"); }
 } // namespace
 
 GnomeSession::GnomeSession(Options options)
-    : NestedSession(
-        options.width, options.height, "lupix-gnome-session", { "Xvfb.log", "system-bus.log", "bus.log", "shell.log" })
+    : NestedSession(options.width, options.height, "lupix-gnome-session",
+        { "Xvfb.log", "system-bus.log", "bus.log", "pipewire.log", "wireplumber.log", "shell.log" })
 {
     StartOrStop([this] {
         Prepare();
@@ -80,6 +80,7 @@ GnomeSession::GnomeSession(Options options)
         if (!WaitUntil([&] { return (xvfbConnection_ = OpenDisplay(XvfbName())) != nullptr; }, kStartPatience))
             throw std::runtime_error("the Xvfb on " + XvfbName() + " accepts no connection");
         StartBuses();
+        StartPipeWire();
         ConnectToXwayland(StartShell());
         AwaitDesktop();
         StartPortal();
@@ -96,8 +97,9 @@ gdi::Rect GnomeSession::PointerCorner() const
 
 void GnomeSession::Prepare()
 {
-    for (const char* program : { "Xvfb", "gnome-shell", "dbus-daemon", "dbus-send",
-             "dbus-update-activation-environment", "xhost", "xdotool", "unshare", "setpriv" })
+    for (const char* program :
+        { "Xvfb", "gnome-shell", "dbus-daemon", "dbus-send", "dbus-update-activation-environment", "xhost", "xdotool",
+            "unshare", "setpriv", "pipewire", "wireplumber" })
         if (!OnPath(program))
             throw std::runtime_error(std::string(program)
                 + " is missing: the GNOME tests need the packages that `make wayland-deps` installs");
@@ -160,6 +162,17 @@ void GnomeSession::StartBuses()
              std::pair { &sessionBus_, Directory().File("runtime/bus") } })
         if (!WaitUntil([&] { return fs::exists(socket) || !(*bus)->Running(); }, kStartPatience) || !fs::exists(socket))
             throw std::runtime_error("dbus-daemon made no socket " + socket);
+}
+
+void GnomeSession::StartPipeWire()
+{
+    // A screen cast is a PipeWire stream from the shell to its reader, which the session
+    // manager links; a desktop starts both as services of the user's.
+    pipeWire_.emplace(SessionProcess({ "pipewire" }, SessionEnvironment(), "pipewire.log"));
+    const std::string socket = Directory().File("runtime/pipewire-0");
+    if (!WaitUntil([&] { return fs::exists(socket) || !pipeWire_->Running(); }, kStartPatience) || !fs::exists(socket))
+        throw std::runtime_error("pipewire made no socket " + socket);
+    sessionManager_.emplace(SessionProcess({ "wireplumber" }, SessionEnvironment(), "wireplumber.log"));
 }
 
 std::vector<std::string> GnomeSession::ShellCommand() const
@@ -293,6 +306,19 @@ bool GnomeSession::ScreenshotsAllowed() const
         && ReadTextFile(Directory().File("permission.log")).find("yes") != std::string::npos;
 }
 
+std::string GnomeSession::ScreenCastTokenFile() const
+{
+    return Directory().File("home/.local/state/Lupix/screencast-restore-token");
+}
+
+void GnomeSession::ForgetScreenCastPermission()
+{
+    std::error_code ignored;
+    fs::remove(ScreenCastTokenFile(), ignored);
+}
+
+bool GnomeSession::ScreenCastAllowed() const { return fs::exists(ScreenCastTokenFile()); }
+
 void GnomeSession::InstallDesktopEntry()
 {
     // The portal looks the name up as GLib does, which wants the entry's program to exist: the
@@ -330,11 +356,14 @@ gdi::Bitmap GnomeSession::Capture(const gdi::Rect& area) const
 
 std::vector<std::string> GnomeSession::ScreenshotFilesInHome() const
 {
+    // The portal saves them in the Pictures folder where there is one, else in the home itself.
     std::vector<std::string> names;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(Directory().File("home"), error))
-        if (entry.path().filename().string().rfind("Screenshot", 0) == 0)
-            names.push_back(entry.path().filename().string());
+    for (const std::string folder : { "home", "home/Pictures" }) {
+        std::error_code error;
+        for (const fs::directory_entry& entry : fs::directory_iterator(Directory().File(folder), error))
+            if (entry.path().filename().string().rfind("Screenshot", 0) == 0)
+                names.push_back(fs::relative(entry.path(), Directory().File("home")).string());
+    }
     return names;
 }
 
@@ -367,6 +396,8 @@ void GnomeSession::Shutdown()
 {
     CloseXwayland();
     StopShell();
+    Stop(sessionManager_);
+    Stop(pipeWire_);
     Stop(sessionBus_);
     Stop(systemBus_);
     xvfbConnection_.reset();

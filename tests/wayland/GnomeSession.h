@@ -10,9 +10,9 @@ namespace e2e {
 
 // A real GNOME session for the tests: gnome-shell as a nested Wayland compositor in a private
 // Xvfb (one output the size of the Xvfb screen, at its top-left corner), with Xwayland, a
-// session bus of its own on which the Screenshot portal (xdg-desktop-portal with its gnome
-// backend, the shell itself giving the Access interface) starts on demand, and a system bus of
-// its own. The shell runs in a session mode
+// session bus of its own on which the portal (xdg-desktop-portal with its gnome backend, the
+// shell itself giving the Access interface) starts on demand, PipeWire with its session manager
+// for the screen casts, and a system bus of its own. The shell runs in a session mode
 // of the tests' own: the user session without the overview at start, without notifications and
 // with an empty top bar (no clock, whose minutes would change the screen), over a known
 // background picture that the shell draws itself. The portal's permission to take screenshots
@@ -47,7 +47,8 @@ public:
     // shell draws one. Throws std::runtime_error when the Xvfb refuses.
     gdi::Bitmap Capture(const gdi::Rect& area) const override;
 
-    // The files that the portal's screenshots leave in the session user's home, by name.
+    // The files that the portal's screenshots leave in the session user's home or its Pictures
+    // folder, by name (relative to the home).
     std::vector<std::string> ScreenshotFilesInHome() const;
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
@@ -58,6 +59,12 @@ public:
     void AllowScreenshots(const std::string& application = "");
     void ForgetScreenshotPermission();
     bool ScreenshotsAllowed() const;
+
+    // The ScreenCast portal's permission, as Lupix keeps it: the restore token that the user's
+    // Share in the desktop's "Screen Share" dialog gave, in the session user's state folder.
+    // Forgotten, the next share shows the dialog.
+    void ForgetScreenCastPermission();
+    bool ScreenCastAllowed() const;
 
     // Lupix's desktop entry, where the package installs it for the session's programs (the
     // session's data folder stands first in their XDG_DATA_DIRS): with it, portal 1.19 and later
@@ -72,12 +79,15 @@ public:
 private:
     void Prepare();
     void StartBuses();
+    // PipeWire and its session manager, which carry and link the shell's screen casts.
+    void StartPipeWire();
     // Starts the shell; returns its Xwayland's display name.
     std::string StartShell();
     void AwaitDesktop();
     void StartPortal();
     void Shutdown() override;
     void StopShell();
+    std::string ScreenCastTokenFile() const;
 
     // The environment of the session's programs and clients: the runtime directory and home,
     // the Wayland and Xwayland displays with Xwayland's key, the buses, the session's data
@@ -90,6 +100,8 @@ private:
     DisplayConnection xvfbConnection_;
     std::optional<ChildProcess> systemBus_;
     std::optional<ChildProcess> sessionBus_; // and the services it starts
+    std::optional<ChildProcess> pipeWire_;
+    std::optional<ChildProcess> sessionManager_;
     std::optional<ChildProcess> shell_; // and Xwayland
     // Read from the shell's log once it runs.
     std::string waylandDisplay_;

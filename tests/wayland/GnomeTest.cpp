@@ -4,6 +4,7 @@
 #include "Wait.h"
 #include "XDisplay.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -66,6 +67,32 @@ void GnomeTest::SetUp()
     display = session->Connection();
     input.emplace(session->InputEnvironment());
     ASSERT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the bare background before the test"));
+    if (!session->ScreenCastAllowed()) {
+        ASSERT_NO_FATAL_FAILURE(AllowScreenShare());
+    }
+}
+
+void GnomeTest::AllowScreenShare()
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ShareTheScreenOnce());
+    const std::string ended = lupix->TerminateAsExpected();
+    ASSERT_TRUE(ended.empty()) << ended;
+    lupix.reset();
+    ASSERT_TRUE(
+        ScreenShowsWithPointerResting(session->Background(), "the bare background after the screen share was allowed"));
+}
+
+void GnomeTest::ShareTheScreenOnce()
+{
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->Release(1);
+    ASSERT_TRUE(ScreenShareDialogShown());
+    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
+    ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); }))
+        << "Share in the dialog gave Lupix no restore token; the screen: "
+        << SavePicture(session->CaptureWhole(), "gnome-screen-share-answered") << "\n"
+        << DescribeLupix();
 }
 
 void GnomeTest::TearDown()
@@ -143,6 +170,97 @@ testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Po
     } catch (const std::exception& e) {
         return testing::AssertionFailure() << "the lens at (" << centre.x << ", " << centre.y << "): " << e.what();
     }
+}
+
+namespace {
+
+// The area of `picture`'s pixels inside `within` that `matches` and `background` lacks, when
+// there are at least `least` of them; empty otherwise.
+template <typename Matches>
+gdi::Rect AreaOf(const gdi::Bitmap& picture, const gdi::Bitmap& background, const gdi::Rect& within, long least,
+    const Matches& matches)
+{
+    gdi::Rect found { within.right, within.bottom, within.left, within.top };
+    long count = 0;
+    for (int y = within.top; y < within.bottom; ++y)
+        for (int x = within.left; x < within.right; ++x) {
+            const gdi::ColorRef colour = picture.PixelColor(x, y);
+            if (matches(colour) && colour != background.PixelColor(x, y)) {
+                ++count;
+                found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
+                    std::max(found.bottom, y + 1) };
+            }
+        }
+    return count >= least ? found : gdi::Rect {};
+}
+
+// The dialog's body, as Adwaita paints it on GNOME 43 and 48 (its shadow and, on 43, its
+// title bar are other colours), and its Share button, enabled.
+bool DialogBody(gdi::ColorRef colour)
+{
+    return colour.red >= 0xF8 && colour.red <= 0xFC && colour.green >= 0xF8 && colour.green <= 0xFC
+        && colour.blue >= 0xF8 && colour.blue <= 0xFC;
+}
+bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::ColorRef { 0x35, 0x84, 0xE4 }; }
+
+} // namespace
+
+bool GnomeTest::ScreenShareDialogUp(gdi::Bitmap* shown)
+{
+    // The shell places the dialog by Lupix's window, differently between releases: it is
+    // looked for on the whole output but Lupix's window and its frame.
+    const gdi::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
+    gdi::Bitmap picture = session->CaptureWhole();
+    const gdi::Bitmap outsideFrame = WithAreasFrom(picture, session->Background(), { frame });
+    shareDialog_ = AreaOf(outsideFrame, session->Background(), session->Output(), 200 * 100, DialogBody);
+    if (shown != nullptr)
+        *shown = std::move(picture);
+    return !shareDialog_.IsEmpty();
+}
+
+testing::AssertionResult GnomeTest::ScreenShareDialogShown()
+{
+    gdi::Bitmap shown;
+    if (WaitUntil([&] { return ScreenShareDialogUp(&shown); }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the desktop's Screen Share dialog did not show; the screen: "
+                                       << SavePicture(shown, "gnome-screen-share") << "\n"
+                                       << DescribeLupix();
+}
+
+testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
+{
+    // A click on the dialog's empty foot gives it the keyboard, which Lupix's window had.
+    const auto focusDialog = [&] {
+        input->MoveTo({ (shareDialog_.left + shareDialog_.right) / 2, shareDialog_.bottom - 12 });
+        input->Click(1);
+    };
+    if (answer == ShareAnswer::Cancel) {
+        focusDialog();
+        input->Keys({ "Escape" });
+        return testing::AssertionSuccess();
+    }
+    // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
+    // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
+    // the first monitor and Space chooses it.
+    // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
+    const gdi::Rect heading = Intersect(
+        { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
+    gdi::Rect share;
+    const auto shareEnabled = [&] {
+        share = AreaOf(session->CaptureWhole(), session->Background(), heading, 1000, SuggestedButton);
+        return !share.IsEmpty();
+    };
+    if (!WaitUntil(shareEnabled, 1s)) {
+        focusDialog();
+        input->Keys({ "Tab", "space" });
+        if (!WaitUntil(shareEnabled))
+            return testing::AssertionFailure() << "the dialog's Share button did not show enabled; the screen: "
+                                               << SavePicture(session->CaptureWhole(), "gnome-screen-share-button");
+    }
+    input->MoveTo({ (share.left + share.right) / 2, (share.top + share.bottom) / 2 });
+    input->Click(1);
+    return testing::AssertionSuccess();
 }
 
 std::optional<WindowInfo> GnomeTest::MessageBox()

@@ -19,10 +19,18 @@ GnomeSession& SharedGnomeSession();
 // the pointer resting in its corner, and ends the program with SIGTERM, expecting it to exit
 // with status 0, to leave the background bare and to have deleted every screenshot file that
 // the portal gave it.
+//
+// A session whose user has not yet allowed the screen share (none has, at its start) gets it
+// allowed before the test as the user would: a press in a Lupix of its own, Share in the
+// desktop's dialog.
 class GnomeTest : public testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The first press in a session, as above, and the same press in the Lupix running: the
+    // button released, Share in the desktop's dialog. Use with ASSERT_NO_FATAL_FAILURE.
+    void AllowScreenShare();
+    void ShareTheScreenOnce();
 
     // Starts the program, waits until its main window shows painted and steady where the
     // shell placed it (away from the pointer's corner), and keeps that screen as `idle`. Use
@@ -41,6 +49,15 @@ protected:
     // lupix-render from `before`, and nothing else: no pointer either.
     testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
 
+    // Whether the desktop's "Screen Share" dialog is up (with the screen it was looked for in,
+    // when asked), and a wait until it is.
+    bool ScreenShareDialogUp(gdi::Bitmap* shown = nullptr);
+    testing::AssertionResult ScreenShareDialogShown();
+    // Answers that dialog as a user would with the keyboard: the monitor chosen and Share, or
+    // Cancel.
+    enum class ShareAnswer { Share, Cancel };
+    testing::AssertionResult AnswerScreenShare(ShareAnswer answer);
+
     // Lupix's message box, when one is up.
     std::optional<WindowInfo> MessageBox();
 
@@ -53,6 +70,9 @@ protected:
     std::optional<LupixProcess> lupix;
     WindowInfo mainWindow; // the client window, on Xwayland's root (the output's coordinates)
     gdi::Bitmap idle; // the whole screen with the main window as it stood at start
+
+private:
+    gdi::Rect shareDialog_; // where ScreenShareDialogShown found the dialog
 };
 
 } // namespace e2e

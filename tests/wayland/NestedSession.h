@@ -36,7 +36,8 @@ public:
     // The tests' own connection to the session's Xwayland.
     Display* Connection() const { return xwayland_.get(); }
     const std::string& XwaylandDisplayName() const { return xwaylandName_; }
-    // The environment of xdotool on the Xvfb that the compositor runs in.
+    // The Xvfb that the compositor runs in, and the environment of xdotool on it.
+    const std::string& XvfbName() const { return xvfbName_; }
     std::vector<std::string> InputEnvironment() const;
 
     // A picture of an area of the output. Throws std::runtime_error when none can be taken.
@@ -102,7 +103,6 @@ protected:
 
     const TempDir& Directory() const { return directory_; }
     const std::optional<Account>& SessionUser() const { return account_; }
-    const std::string& XvfbName() const { return xvfbName_; }
 
 private:
     int width_;

@@ -56,14 +56,6 @@ bool Eventually(const std::function<bool()>& condition)
     return condition();
 }
 
-// Runs the event loop for `time`, for whatever might still arrive.
-void Linger(std::chrono::milliseconds time)
-{
-    QEventLoop loop;
-    QTimer::singleShot(time, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 class PortalGlobalShortcut : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus"; }
@@ -190,7 +182,7 @@ TEST_F(PortalGlobalShortcut, KeepsTheShortcutItHeldUntilANewOneIsBound)
     portal.Activate(first, QStringLiteral("lens"));
     portal.Activate(latest, QStringLiteral("lens"));
     EXPECT_TRUE(Eventually([&] { return presses >= 3; }));
-    Linger(100ms);
+    standin::Linger(100ms);
     EXPECT_EQ(presses, 3);
 }
 
@@ -211,7 +203,7 @@ TEST_F(PortalGlobalShortcut, HearsThePortalAloneAndItsOwnShortcutOnly)
     portal.Activate(portal.sessions.front(), QStringLiteral("lens"));
     portal.Activate(session, QStringLiteral("lens"));
     EXPECT_TRUE(Eventually([&] { return presses >= 1; }));
-    Linger(100ms);
+    standin::Linger(100ms);
     EXPECT_EQ(presses, 1);
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }

@@ -195,6 +195,14 @@ private:
     std::vector<KWinScreen> screens_;
 };
 
+// Runs the event loop for `time`, for whatever might still arrive.
+inline void Linger(std::chrono::milliseconds time)
+{
+    QEventLoop loop;
+    QTimer::singleShot(time, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 // Runs the event loop until `capture` answers (10 s at most).
 inline wayland::CaptureResult AnswerTo(wayland::ScreenCapture& capture)
 {

@@ -12,6 +12,10 @@ namespace wayland {
 struct CaptureResult {
     QImage picture;
     std::string failure;
+    // The desktop gave this answer for good: the user refused in its dialog, or the service
+    // failed after it had begun. No other way may be asked then, which would show the user a
+    // second dialog, or a flash.
+    bool conclusive = false;
 
     bool Succeeded() const { return !picture.isNull(); }
 };

@@ -21,7 +21,7 @@ void CaptureChain::Request(CaptureDone done)
 void CaptureChain::Ask(std::size_t index)
 {
     ways_[index]->Request([this, index](CaptureResult result) {
-        if (result.Succeeded() || index + 1 == ways_.size()) {
+        if (result.Succeeded() || result.conclusive || index + 1 == ways_.size()) {
             CaptureDone finished = std::move(done_);
             done_ = nullptr;
             finished(std::move(result));

@@ -6,8 +6,8 @@
 
 namespace wayland {
 
-// Asks each way of capturing in turn until one gives a picture; when none does, the answer is
-// the last one's failure.
+// Asks each way of capturing in turn until one gives a picture or a conclusive answer; when
+// none does, the answer is the last one's failure.
 class CaptureChain : public ScreenCapture {
 public:
     explicit CaptureChain(std::vector<ScreenCapture*> ways);

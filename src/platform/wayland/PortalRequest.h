@@ -5,7 +5,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <chrono>
 #include <functional>
+#include <string>
 
 class QDBusConnection;
 
@@ -14,6 +16,9 @@ namespace wayland {
 // The desktop portal's bus name and object.
 extern const QString kPortalService;
 extern const QString kPortalPath;
+
+// A patience in whole seconds, for a sentence: "3 seconds", "1 second".
+std::string SecondsText(std::chrono::milliseconds patience);
 
 // A token never used before in this process, for a request or session object of ours: a portal
 // may keep a request's object after its answer, and a second request at the same path would fail.

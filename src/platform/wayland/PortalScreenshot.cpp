@@ -8,16 +8,6 @@
 
 namespace wayland {
 
-namespace {
-
-std::string SecondsText(std::chrono::milliseconds patience)
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
-    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-}
-
-} // namespace
-
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
     , answer_([this] { GiveUpWaiting(); })

@@ -7,4 +7,7 @@ namespace wayland {
 // screen must be captured through the compositor.
 bool IsWaylandSession();
 
+// Whether the desktop is GNOME (XDG_CURRENT_DESKTOP names it among its desktops).
+bool IsGnomeSession();
+
 } // namespace wayland

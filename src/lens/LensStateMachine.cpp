@@ -136,10 +136,10 @@ void LensStateMachine::RestoreScreen()
     desktop_->Present(renderer_.Shape());
     FrozenScreen_ = gdi::Bitmap {};
     renderer_.ReleaseScratch();
-    StopWaiting();
+    GiveBackScreenSurface();
 }
 
-void LensStateMachine::StopWaiting()
+void LensStateMachine::GiveBackScreenSurface()
 {
     state_ = LensState::None;
     ScreenDC = nullptr;
@@ -179,7 +179,7 @@ void LensStateMachine::Close()
         if (HoldsSnapshot())
             RestoreScreen();
         else if (state_ == LensState::WaitingForSnapshot)
-            StopWaiting();
+            GiveBackScreenSurface();
     });
 }
 

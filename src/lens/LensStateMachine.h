@@ -76,8 +76,9 @@ private:
     void LetGo();
     // Erases the lens from the screen and gives back the snapshot and the screen surface.
     void RestoreScreen();
-    // Gives the screen surface back while no snapshot is held: the wait ends with nothing shown.
-    void StopWaiting();
+    // Gives the screen surface back and leaves no lens: the end of every restore, and of a wait
+    // that ends with nothing shown.
+    void GiveBackScreenSurface();
     // Ends the lens after an error; never throws.
     void Abandon() noexcept;
     template <typename Step> void Guarded(Step step);

@@ -1,5 +1,7 @@
 #include "OutputComposition.h"
 
+#include "PixelLayout.h"
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -11,56 +13,35 @@ namespace wayland {
 
 namespace {
 
-// Where a format keeps its colours: for 8-bit channels the byte of each in a pixel, for the
-// 10-bit ones the shift of each in a little-endian word.
-struct Layout {
-    int bytesPerPixel = 4;
-    bool tenBit = false;
-    int blue = 0;
-    int green = 1;
-    int red = 2;
-};
-
-std::optional<Layout> LayoutOf(std::uint32_t format)
+// How each readable wl_shm format lays out its pixels (the formats are little-endian words, so
+// Xrgb8888's bytes come blue first).
+std::optional<PixelLayout> LayoutOf(std::uint32_t format)
 {
     switch (static_cast<ShmFormat>(format)) {
     case ShmFormat::Xrgb8888:
     case ShmFormat::Argb8888:
-        return Layout { 4, false, 0, 1, 2 };
+        return kBGRx;
     case ShmFormat::Xbgr8888:
     case ShmFormat::Abgr8888:
-        return Layout { 4, false, 2, 1, 0 };
+        return kRGBx;
     case ShmFormat::Rgbx8888:
     case ShmFormat::Rgba8888:
-        return Layout { 4, false, 1, 2, 3 };
+        return kxBGR;
     case ShmFormat::Bgrx8888:
     case ShmFormat::Bgra8888:
-        return Layout { 4, false, 3, 2, 1 };
+        return kxRGB;
     case ShmFormat::Rgb888:
-        return Layout { 3, false, 0, 1, 2 };
+        return kBGR;
     case ShmFormat::Bgr888:
-        return Layout { 3, false, 2, 1, 0 };
+        return kRGB;
     case ShmFormat::Xrgb2101010:
     case ShmFormat::Argb2101010:
-        return Layout { 4, true, 0, 10, 20 };
+        return kxRGB2101010;
     case ShmFormat::Xbgr2101010:
     case ShmFormat::Abgr2101010:
-        return Layout { 4, true, 20, 10, 0 };
+        return kxBGR2101010;
     }
     return std::nullopt;
-}
-
-using Colour = std::array<int, 3>; // blue, green, red
-
-Colour ReadPixel(const Layout& layout, const std::uint8_t* pixel)
-{
-    if (!layout.tenBit)
-        return { pixel[layout.blue], pixel[layout.green], pixel[layout.red] };
-    std::uint32_t word = 0;
-    std::memcpy(&word, pixel, sizeof word);
-    // The top 8 of each channel's 10 bits.
-    return { static_cast<int>((word >> (layout.blue + 2)) & 0xff),
-        static_cast<int>((word >> (layout.green + 2)) & 0xff), static_cast<int>((word >> (layout.red + 2)) & 0xff) };
 }
 
 // Where the upright picture's pixel (u, v) lies in the buffer's memory: the byte of (0, 0), and
@@ -74,7 +55,7 @@ struct Walk {
     const std::uint8_t* At(int u, int v) const { return origin + u * stepU + v * stepV; }
 };
 
-Walk WalkOf(const OutputPicture& picture, const Layout& layout)
+Walk WalkOf(const OutputPicture& picture, const PixelLayout& layout)
 {
     // The buffer pixel (column, row) of upright (0, 0), and the buffer's steps along u and v.
     const int lastColumn = picture.width - 1;
@@ -119,10 +100,10 @@ Walk WalkOf(const OutputPicture& picture, const Layout& layout)
 
 // The buffer at its place's size and upright: rows copied, or converted pixel by pixel where the
 // format is another.
-void CopyRows(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
+void CopyRows(const OutputPicture& picture, const PixelLayout& layout, gdi::Bitmap& screen, gdi::Point at)
 {
     const Walk walk = WalkOf(picture, layout);
-    const bool screenLayout = layout.bytesPerPixel == 4 && !layout.tenBit && layout.blue == 0 && layout.green == 1;
+    const bool screenLayout = layout.IsScreenLayout();
     for (int y = 0; y < picture.height; ++y) {
         const std::uint8_t* source = walk.At(0, y);
         std::uint8_t* target = screen.ScanLine(at.y + y) + static_cast<std::ptrdiff_t>(at.x) * 4;
@@ -132,9 +113,7 @@ void CopyRows(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& s
         }
         for (int x = 0; x < picture.width; ++x) {
             const Colour colour = ReadPixel(layout, source + x * layout.bytesPerPixel);
-            target[4 * x] = static_cast<std::uint8_t>(colour[0]);
-            target[4 * x + 1] = static_cast<std::uint8_t>(colour[1]);
-            target[4 * x + 2] = static_cast<std::uint8_t>(colour[2]);
+            std::memcpy(target + 4 * x, colour.data(), colour.size());
         }
     }
 }
@@ -155,7 +134,7 @@ std::vector<std::pair<int, int>> Footprints(int placed, int size)
 // Turned, resized or both: each screen pixel is the average of the upright picture's pixels
 // that fall on it (one at least, so a smaller picture is enlarged by repeating its pixels).
 // Square tiles of the screen at a time, so that a turned buffer is read a few cache lines at once.
-void Resample(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
+void Resample(const OutputPicture& picture, const PixelLayout& layout, gdi::Bitmap& screen, gdi::Point at)
 {
     constexpr int kTile = 32;
     const Walk walk = WalkOf(picture, layout);
@@ -176,11 +155,10 @@ void Resample(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& s
                     if (count == 1) {
                         // Turned alone: no average.
                         const Colour colour = ReadPixel(layout, walk.At(left, top));
-                        for (int c = 0; c < 3; ++c)
-                            pixel[c] = static_cast<std::uint8_t>(colour[c]);
+                        std::memcpy(pixel, colour.data(), colour.size());
                         continue;
                     }
-                    Colour sum {};
+                    std::array<int, 3> sum {};
                     for (int v = top; v < bottom; ++v)
                         for (int u = left; u < right; ++u) {
                             const Colour colour = ReadPixel(layout, walk.At(u, v));
@@ -201,7 +179,7 @@ bool Readable(std::uint32_t format) { return LayoutOf(format).has_value(); }
 
 int BytesPerPixel(std::uint32_t format)
 {
-    const std::optional<Layout> layout = LayoutOf(format);
+    const std::optional<PixelLayout> layout = LayoutOf(format);
     return layout ? layout->bytesPerPixel : 0;
 }
 
@@ -232,7 +210,7 @@ gdi::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
     }
     gdi::Bitmap screen(static_cast<int>(area.Width()), static_cast<int>(area.Height()), gdi::PixelFormat::Bgrx32);
     for (const OutputPicture& output : outputs) {
-        const Layout layout = *LayoutOf(output.format);
+        const PixelLayout layout = *LayoutOf(output.format);
         const gdi::Point at { output.place.left - area.left, output.place.top - area.top };
         if (output.transform == 0 && output.width == output.place.Width() && output.height == output.place.Height())
             CopyRows(output, layout, screen, at);

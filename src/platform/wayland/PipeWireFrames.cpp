@@ -19,16 +19,16 @@ std::optional<PixelLayout> LayoutOf(spa_video_format format)
     switch (format) {
     case SPA_VIDEO_FORMAT_BGRx:
     case SPA_VIDEO_FORMAT_BGRA:
-        return PixelLayout::BGRx;
+        return kBGRx;
     case SPA_VIDEO_FORMAT_RGBx:
     case SPA_VIDEO_FORMAT_RGBA:
-        return PixelLayout::RGBx;
+        return kRGBx;
     case SPA_VIDEO_FORMAT_xRGB:
     case SPA_VIDEO_FORMAT_ARGB:
-        return PixelLayout::xRGB;
+        return kxRGB;
     case SPA_VIDEO_FORMAT_xBGR:
     case SPA_VIDEO_FORMAT_ABGR:
-        return PixelLayout::xBGR;
+        return kxBGR;
     default:
         return std::nullopt;
     }

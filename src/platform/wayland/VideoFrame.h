@@ -1,15 +1,13 @@
 #pragma once
 
+#include "PixelLayout.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace wayland {
-
-// How the four bytes of a pixel lie in a screen cast's buffer, first byte first; the fourth is
-// alpha or padding, and a screen has no transparency, so it is ignored either way.
-enum class PixelLayout { BGRx, RGBx, xRGB, xBGR };
 
 // One picture of a monitor: `width` x `height` pixels, row by row, each 0xFFRRGGBB.
 struct VideoFrame {

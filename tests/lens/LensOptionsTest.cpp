@@ -83,7 +83,8 @@ TEST(LensOptionKeys, DocumentsListEveryKeyWithItsOption)
         { LUPIX_SOURCE_DIR "/resources/Help/index.htm",
             "<tr><td>" + Listed(marked("<kbd>", "</kbd>")) + "</td><td>" + Listed(options) + " on or off</td></tr>" },
         { LUPIX_SOURCE_DIR "/resources/lupix.1.in",
-            "+ and \\- step the zoom, " + Listed(keys, " and ") + " switch " + Listed(options, " and ") + ",\n" },
+            "+ and \\- step the zoom, " + Listed(keys, " and ") + " switch " + Listed(options, " and ")
+                + " on or off,\n" },
     };
     for (const Document& document : documents) {
         SCOPED_TRACE(document.path);

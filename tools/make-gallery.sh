@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders the README's gallery of lens options from docs/gallery/sample-screen.ppm.
+# Renders the gallery of lens options in docs/render.md from docs/gallery/sample-screen.ppm.
 #   tools/make-gallery.sh [path/to/lupix-render]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Takes the README's picture of a lens in a Wayland session: Lupix in a private sway session
+# Takes the picture of a lens in a Wayland session in docs/desktops.md: Lupix in a private sway session
 # (tools/with-sway.sh, the sample screen as sway's background), a drag from its main window, and
 # grim's picture of the whole output while the lens is up. Needs root.
 #   tools/make-wayland-picture.sh [path/to/lupix]

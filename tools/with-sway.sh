@@ -26,11 +26,9 @@ id "$user" >/dev/null 2>&1 || useradd --system --create-home --shell /usr/sbin/n
 
 work=$(mktemp -d /tmp/lupix-sway.XXXXXX)
 chmod 755 "$work"
-number=150
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-Xvfb ":$number" -screen 0 "${size}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+# As in with-xvfb.sh, the server takes the first display number free for it and writes it once
+# it accepts connections, so that no other run can take the same one.
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 server=$!
 session=
 cleanup() {
@@ -41,10 +39,20 @@ cleanup() {
     [ -n "${LUPIX_SWAY_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
+number=
 for _ in $(seq 200); do
-    DISPLAY=":$number" xdpyinfo >/dev/null 2>&1 && break
+    if [ "$(wc -l <"$work/display")" -ge 1 ]; then
+        number=$(head -n 1 "$work/display")
+        break
+    fi
+    kill -0 "$server" 2>/dev/null || break
     sleep 0.05
 done
+if [[ ! "$number" =~ ^[0-9]+$ ]]; then
+    echo "with-sway: Xvfb named no display:" >&2
+    cat "$work/xvfb.log" >&2
+    exit 1
+fi
 
 python3 "$root/tools/ppm2png.py" "$root/docs/gallery/sample-screen.ppm" "$work/background.png"
 mkdir -m 700 "$work/runtime"

@@ -17,13 +17,17 @@ announced=$(mktemp)
 Xvfb -displayfd 3 -screen 0 "${LUPIX_XVFB_SCREEN:-1920x1080x24}" -nolisten tcp -noreset 3>"$announced" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null || true; rm -f "$announced"' EXIT
+# Only a whole line is taken: a number read while the server writes it could be cut short.
 number=
 for _ in $(seq 200); do
-    number=$(tr -dc '0-9' <"$announced")
-    [ -n "$number" ] && break
+    if [ "$(wc -l <"$announced")" -ge 1 ]; then
+        number=$(head -n 1 "$announced")
+        break
+    fi
     kill -0 "$server" 2>/dev/null || { echo "with-xvfb: Xvfb did not start" >&2; exit 1; }
     sleep 0.05
 done
 [ -n "$number" ] || { echo "with-xvfb: Xvfb named no display within 10 s" >&2; exit 1; }
+[[ "$number" =~ ^[0-9]+$ ]] || { echo "with-xvfb: Xvfb named no display number but \"$number\"" >&2; exit 1; }
 export DISPLAY=":$number"
 "$@"

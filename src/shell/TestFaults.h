@@ -1,8 +1,9 @@
 #pragma once
 
 // Failures the end-to-end tests can ask a test build of the program for, so that they can watch
-// a drag that fails half-way end cleanly. Only builds with the tests (LUPIX_TEST_FAULTS) read
-// the switch; the program as shipped has none.
+// a drag that fails half-way end cleanly. Only lupix-with-faults, a program the build with the
+// tests makes for them alone, is compiled with LUPIX_TEST_FAULTS and reads the switch; lupix
+// itself never does.
 //
 // LUPIX_TEST_FAIL_PRESENT=N: the Nth showing of a lens frame on the screen fails.
 namespace lupix::shell {

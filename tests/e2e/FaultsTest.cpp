@@ -219,7 +219,8 @@ using FrameFails = LupixTest;
 TEST_F(FrameFails, TheDragEndsCleanlyAndSaysWhy)
 {
     // The press shows the first frame, the first move the second; the third fails.
-    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Built, { "LUPIX_TEST_FAIL_PRESENT=3" } }));
+    ASSERT_NO_FATAL_FAILURE(
+        StartLupix({ Installation::Built, { "LUPIX_TEST_FAIL_PRESENT=3" }, {}, Program::WithFaults }));
     gdi::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 600, 400 }));

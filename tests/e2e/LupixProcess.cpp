@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 
 // Puts the program where the installation asks for; returns the path to start. `copyBuilt`
 // runs the program as built from a copy of its whole folder.
-std::string Install(Installation installation, const TempDir& directory, bool copyBuilt)
+std::string Install(Installation installation, Program kind, const TempDir& directory, bool copyBuilt)
 {
-    const std::string built = BuiltProgramPath();
+    const std::string built = BuiltProgramPath(kind);
     if (built.empty() || !fs::exists(built))
-        throw std::runtime_error(
-            "the program is not built: target `lupix` is missing from this build (expected at \"" + built + "\")");
+        throw std::runtime_error("the program is not built: target `" + fs::path(built).filename().string()
+            + "` is missing from this build (expected at \"" + built + "\")");
     if (installation == Installation::Built && !copyBuilt)
         return built;
     const fs::path home = fs::path(directory.Path()) / "installed";
@@ -75,7 +75,7 @@ ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options,
 {
     ProcessSetup setup;
     setup.account = desktop.ClientAccount();
-    setup.arguments = { Install(options.installation, directory, setup.account.has_value()) };
+    setup.arguments = { Install(options.installation, options.program, directory, setup.account.has_value()) };
     std::vector<std::string> changes = { "XDG_CONFIG_HOME=" + directory.File("config") };
     if (!options.rememberedSettings.empty()) {
         fs::create_directories(directory.File("config/Lupix"));
@@ -91,7 +91,10 @@ ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options,
 
 } // namespace
 
-std::string BuiltProgramPath() { return LUPIX_PROGRAM; }
+std::string BuiltProgramPath(Program program)
+{
+    return program == Program::WithFaults ? LUPIX_PROGRAM_WITH_FAULTS : LUPIX_PROGRAM;
+}
 
 LupixProcess::LupixProcess(const ClientDesktop& desktop, const LupixOptions& options)
     : directory_("lupix-e2e-run")

@@ -21,11 +21,18 @@ enum class Installation {
     HelpPageUnreadable, // a file without read permission (readable all the same for root)
 };
 
+// Which of the built programs runs.
+enum class Program {
+    Lupix, // the program as it ships
+    WithFaults, // lupix-with-faults: the same, and it fails where the environment asks (TestFaults.h)
+};
+
 struct LupixOptions {
     Installation installation = Installation::Built;
     std::vector<std::string> environment; // NAME=value additions for the program
     // The settings file that Remember Settings would have left from an earlier run; none when empty.
     std::string rememberedSettings {};
+    Program program = Program::Lupix;
 };
 
 // One run of Lupix on a desktop, with its own configuration directory, its output in a file,
@@ -57,6 +64,6 @@ private:
 };
 
 // The program as built, or empty when this build has none.
-std::string BuiltProgramPath();
+std::string BuiltProgramPath(Program program = Program::Lupix);
 
 } // namespace e2e

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace gdi;
 using testing_support::Picture;
 
@@ -11,6 +13,29 @@ Region Moved(Region region, int dx, int dy)
 {
     region.Offset(dx, dy);
     return region;
+}
+
+struct NamedRegion {
+    const char* name;
+    Region region;
+};
+
+// Shapes whose bands a walk over the region meets in every arrangement: curved edges, a
+// polygon that crosses itself, a hole, pieces apart and in neighbouring rows, one band alone,
+// and nothing at all.
+std::vector<NamedRegion> AssortedShapes()
+{
+    const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };
+    return {
+        { "ellipse", CreateEllipticRgn(0, 0, 31, 17) },
+        { "round rectangle from a negative x", CreateRoundRectRgn(-3, 2, 40, 30, 20, 20) },
+        { "star, alternate fill", CreatePolygonRgn(star, 5, ALTERNATE) },
+        { "square with a round hole", Combine(CreateRectRgn(0, 0, 30, 30), CreateEllipticRgn(5, 5, 25, 25), RGN_DIFF) },
+        { "pieces rows apart", Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 4, 6, 9), RGN_OR) },
+        { "pieces in neighbouring rows", Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 1, 6, 9), RGN_OR) },
+        { "small square", CreateRectRgn(0, 0, 2, 2) },
+        { "empty", Region {} },
+    };
 }
 
 } // namespace
@@ -169,15 +194,9 @@ TEST(Region, CircleOfALargeLensIsSymmetric)
 
 TEST(Region, ContainsGivesTheSameAnswerFromAnyStartingBand)
 {
-    const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };
-    const Region shapes[] = {
-        CreateEllipticRgn(0, 0, 31, 17),
-        CreatePolygonRgn(star, 5, ALTERNATE),
-        Combine(CreateRectRgn(0, 0, 30, 30), CreateEllipticRgn(5, 5, 25, 25), RGN_DIFF),
-        Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 4, 6, 9), RGN_OR),
-        Region {},
-    };
-    for (const Region& shape : shapes) {
+    for (const NamedRegion& c : AssortedShapes()) {
+        SCOPED_TRACE(c.name);
+        const Region& shape = c.region;
         // The pixels of the area from the spans themselves.
         auto inside = [&shape](Point p) {
             for (const Region::Band& band : shape.Bands())
@@ -204,17 +223,9 @@ TEST(Region, ContainsGivesTheSameAnswerFromAnyStartingBand)
 
 TEST(Region, InnerBorderKeepsThePixelsWithANeighbourOutside)
 {
-    const Point star[5] = { { 10, 0 }, { 16, 20 }, { 0, 7 }, { 20, 7 }, { 4, 20 } };
-    const Region shapes[] = {
-        CreateEllipticRgn(0, 0, 31, 17),
-        CreateRoundRectRgn(-3, 2, 40, 30, 20, 20),
-        CreatePolygonRgn(star, 5, ALTERNATE),
-        Combine(CreateRectRgn(0, 0, 30, 30), CreateEllipticRgn(5, 5, 25, 25), RGN_DIFF),
-        Combine(CreateRectRgn(0, 0, 3, 1), CreateRectRgn(5, 1, 6, 9), RGN_OR),
-        CreateRectRgn(0, 0, 2, 2),
-        Region {},
-    };
-    for (const Region& shape : shapes) {
+    for (const NamedRegion& c : AssortedShapes()) {
+        SCOPED_TRACE(c.name);
+        const Region& shape = c.region;
         Region interior = Combine(shape, Moved(shape, 1, 0), RGN_AND);
         interior = Combine(interior, Moved(shape, -1, 0), RGN_AND);
         interior = Combine(interior, Moved(shape, 0, 1), RGN_AND);

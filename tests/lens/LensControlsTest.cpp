@@ -26,22 +26,27 @@ protected:
 
 TEST_F(LensControls, TheWheelStepsThroughTheMenusZoomsAndStopsAtEitherEnd)
 {
+    // From the default 2 up to the end, then all the way down to the other end.
+    struct Sweep {
+        LensControl control;
+        std::vector<std::string> marks; // the zoom marked after each step
+        int num, den; // the zoom at the end
+    };
+    const Sweep sweeps[] = {
+        { LensControl::ZoomIn, { "3", "4", "8", "16", "32", "64", "64" }, 64, 1 },
+        { LensControl::ZoomOut, { "32", "16", "8", "4", "3", "2", "1.5", "1", "0.5", "0.25", "0.25" }, 1, 4 },
+    };
     Press({ 30, 20 });
-    const std::vector<std::string> upwards { "3", "4", "8", "16", "32", "64", "64" };
-    for (const std::string& zoom : upwards) {
-        form->LensControlUsed(LensControl::ZoomIn);
-        EXPECT_EQ(MarkedZoom(), zoom);
-        EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
+    for (const Sweep& sweep : sweeps) {
+        SCOPED_TRACE(sweep.control == LensControl::ZoomIn ? "in" : "out");
+        for (const std::string& zoom : sweep.marks) {
+            form->LensControlUsed(sweep.control);
+            EXPECT_EQ(MarkedZoom(), zoom);
+            EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
+        }
+        EXPECT_EQ(ZoomNumOf(Settings()), sweep.num);
+        EXPECT_EQ(ZoomDenOf(Settings()), sweep.den);
     }
-    EXPECT_EQ(ZoomNumOf(Settings()), 64);
-    const std::vector<std::string> downwards { "32", "16", "8", "4", "3", "2", "1.5", "1", "0.5", "0.25", "0.25" };
-    for (const std::string& zoom : downwards) {
-        form->LensControlUsed(LensControl::ZoomOut);
-        EXPECT_EQ(MarkedZoom(), zoom);
-        EXPECT_TRUE(ShowsLensAt({ 30, 20 })) << "at zoom " << zoom;
-    }
-    EXPECT_EQ(ZoomNumOf(Settings()), 1);
-    EXPECT_EQ(ZoomDenOf(Settings()), 4);
     form->FormMouseUp(MouseButton::Left, {});
     EXPECT_TRUE(ScreenIsBack());
 }

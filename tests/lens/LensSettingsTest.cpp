@@ -88,7 +88,38 @@ TEST_F(LensOptions, ZoomItemsSetTheZoomAndCarryTheMark)
     EXPECT_EQ(ZoomNumOf(Settings()), 4);
 }
 
-TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
+// Each item that switches an option on and off carries its mark with the option, and a second
+// click gives the default back.
+TEST_F(LensOptions, SwitchItemsTurnTheirOptionOnAndOff)
+{
+    struct Case {
+        TMenuItem* item;
+        int (*option)(const LensSettings&);
+        int byDefault, clicked; // the option before and after one click
+        bool markedByDefault;
+    };
+    const Case cases[] = {
+        { form->InvertColors1, [](const LensSettings& s) { return static_cast<int>(RasterOpOf(s)); },
+            static_cast<int>(gdi::SRCCOPY), static_cast<int>(gdi::NOTSRCCOPY), false },
+        { form->FlipHorizontally1, FlipXOf, 1, -1, false },
+        { form->FlipVertically1, FlipYOf, 1, -1, false },
+        { form->Smooth1, [](const LensSettings& s) { return static_cast<int>(s.Smooth); }, false, true, false },
+        { form->Frame1, [](const LensSettings& s) { return static_cast<int>(s.Frame); }, true, false, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item->Name);
+        EXPECT_EQ(c.option(Settings()), c.byDefault);
+        EXPECT_EQ(c.item->Checked(), c.markedByDefault);
+        c.item->Click();
+        EXPECT_EQ(c.option(Settings()), c.clicked);
+        EXPECT_EQ(c.item->Checked(), !c.markedByDefault);
+        c.item->Click();
+        EXPECT_EQ(c.option(Settings()), c.byDefault);
+        EXPECT_EQ(c.item->Checked(), c.markedByDefault);
+    }
+}
+
+TEST_F(LensOptions, ShapesAndRotation)
 {
     form->Diamond1->Click();
     EXPECT_EQ(ShapeIndexOf(Settings()), 3);
@@ -98,19 +129,6 @@ TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
     EXPECT_TRUE(form->Diamond1->Checked()) << "a shape stays chosen when clicked again";
     form->Circle1->Click();
     EXPECT_EQ(ShapeIndexOf(Settings()), 1);
-
-    form->InvertColors1->Click();
-    EXPECT_EQ(RasterOpOf(Settings()), gdi::NOTSRCCOPY);
-    EXPECT_TRUE(form->InvertColors1->Checked());
-    form->InvertColors1->Click();
-    EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
-
-    form->FlipHorizontally1->Click();
-    EXPECT_EQ(FlipXOf(Settings()), -1);
-    EXPECT_TRUE(form->FlipHorizontally1->Checked());
-    form->FlipHorizontally1->Click();
-    EXPECT_EQ(FlipXOf(Settings()), 1);
-    EXPECT_FALSE(form->FlipHorizontally1->Checked());
 
     // One mirror survives "Don't Rotate"; both together are a half turn and go.
     form->FlipVertically1->Click();
@@ -127,11 +145,6 @@ TEST_F(LensOptions, ShapesFlipsInversionAndRotation)
     EXPECT_FALSE(form->FlipVertically1->Checked());
     EXPECT_EQ(FlipXOf(Settings()), 1);
     EXPECT_EQ(FlipYOf(Settings()), 1);
-
-    form->Smooth1->Click();
-    EXPECT_TRUE(form->Smooth1->Checked());
-    form->Frame1->Click();
-    EXPECT_FALSE(form->Frame1->Checked());
 }
 
 TEST_F(LensOptions, PresetLabels)

@@ -1,4 +1,4 @@
-#include "platform/wayland/OutputComposition.h"
+#include "wayland/OutputComposition.h"
 
 #include <benchmark/benchmark.h>
 

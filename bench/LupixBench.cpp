@@ -1,5 +1,5 @@
 #include "imaging/SmoothStretch.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 #include "imaging/DrawingObjects.h"
 #include "lens/LensRenderer.h"
-#include "platform/desktop/ScreenSurface.h"
+#include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
 

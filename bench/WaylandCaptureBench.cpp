@@ -1,11 +1,11 @@
+#include "desktop/QtBitmap.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/LensRenderer.h"
-#include "platform/desktop/QtBitmap.h"
-#include "platform/desktop/ScreenSurface.h"
-#include "platform/wayland/OutputCapture.h"
-#include "platform/wayland/PortalScreenCast.h"
-#include "platform/wayland/PortalScreenshot.h"
-#include "platform/wayland/Session.h"
+#include "wayland/OutputCapture.h"
+#include "wayland/PortalScreenCast.h"
+#include "wayland/PortalScreenshot.h"
+#include "wayland/Session.h"
+#include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,13 +3,13 @@
 // read is one the menu or the size field could have set, what was ignored fits on one line, each
 // text read is written by IniText so that it reads back the same, the state reads back unchanged
 // from what would be written for it, and the form takes it.
+#include "desktop/SettingsFile.h"
+#include "desktop/ShortcutText.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/KORAzoomform.h"
 #include "settings/IniReading.h"
 #include "settings/IniText.h"
 #include "settings/SettingsText.h"
-#include "settings/qt/SettingsFile.h"
-#include "settings/qt/ShortcutText.h"
 #include "support/Require.h"
 #include "support/ScratchDirectory.h"
 

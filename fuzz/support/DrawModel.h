@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TransferModel.h"
-#include "platform/gdi/GradientFill.h"
+#include "raster/GradientFill.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "RandomBitmap.h"
 #include "Require.h"
-#include "platform/gdi/Region.h"
+#include "raster/Region.h"
 
 #include <algorithm>
 #include <climits>

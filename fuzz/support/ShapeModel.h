@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RandomShape.h"
-#include "platform/gdi/Arithmetic.h"
+#include "raster/Arithmetic.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/gdi/Arithmetic.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PixelSpan.h"
+#include "raster/Arithmetic.h"
+#include "raster/Gdi.h"
+#include "raster/PixelSpan.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "AboutBackground.h"
 
 #include "modules/GradientFillLoader.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Color.h"
+#include "raster/Bitmap.h"
+#include "raster/Color.h"
 
 namespace lupix {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Color.h"
+#include "raster/Color.h"
 
 #include <cstdint>
 #include <functional>

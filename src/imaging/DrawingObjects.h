@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ImageOperations.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 // Drawing objects that start-up obtains once and the image operations only read afterwards.
 namespace lupix {

@@ -1,7 +1,7 @@
 #include "SmoothStretch.h"
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/ShufflePlan.h"
+#include "raster/Gdi.h"
+#include "raster/ShufflePlan.h"
 
 #include <algorithm>
 #include <cassert>

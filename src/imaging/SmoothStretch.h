@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/ShufflePlan.h"
+#include "raster/Bitmap.h"
+#include "raster/ShufflePlan.h"
 
 #include <cstdint>
 #include <string>

@@ -6,7 +6,7 @@
 #include "LensSettings.h"
 #include "LensStateMachine.h"
 #include "components/Components.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LensSettings.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 // Where one lens frame lies. Coordinates are the screen's, 32-bit; everything is computed in 64
 // bits and edges beyond the 32-bit range are pinned to it.

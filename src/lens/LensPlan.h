@@ -1,7 +1,7 @@
 #pragma once
 
 #include "LensSettings.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 

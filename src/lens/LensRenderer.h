@@ -4,8 +4,8 @@
 #include "LensSettings.h"
 #include "imaging/ImageOperations.h"
 #include "imaging/SmoothStretch.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/StretchScratch.h"
+#include "raster/Gdi.h"
+#include "raster/StretchScratch.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 
 #include "LensOptions.h"
 #include "imaging/ImageOperations.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "GradientFillLoader.h"
 
-#include "platform/gdi/Draw.h"
 #include "modules/SharedLibrary.h"
+#include "raster/Draw.h"
 
 #include <cassert>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/GradientFill.h"
+#include "raster/GradientFill.h"
 
 #include <cstdint>
 #include <string>

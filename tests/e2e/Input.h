@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Geometry.h"
+#include "raster/Geometry.h"
 
 #include <set>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RenderCase.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <string>
 

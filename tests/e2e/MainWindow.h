@@ -3,7 +3,7 @@
 #include "Input.h"
 #include "LupixProcess.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <functional>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XTypes.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace e2e {
 

@@ -2,7 +2,7 @@
 
 #include "Wait.h"
 #include "XTypes.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <chrono>
 #include <functional>

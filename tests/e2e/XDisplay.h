@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XTypes.h"
-#include "platform/gdi/Geometry.h"
+#include "raster/Geometry.h"
 
 #include <cstdint>
 #include <memory>

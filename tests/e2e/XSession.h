@@ -4,7 +4,7 @@
 #include "ClientDesktop.h"
 #include "TempDir.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 

@@ -1,10 +1,10 @@
 // KWin's interface against a stand-in KWin on the test's private session bus: each screen at its
 // own scale put in its place, a screen that fails, the reading of raw pixels, and the chain that
 // falls through to the portal when KWin refuses.
-#include "platform/wayland/KWinScreenshot.h"
+#include "wayland/KWinScreenshot.h"
 #include "StandInServices.h"
-#include "platform/wayland/CaptureChain.h"
-#include "platform/wayland/PortalScreenshot.h"
+#include "wayland/CaptureChain.h"
+#include "wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "ScreenCompare.h"
 #include "TempDir.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
 // The compositor's copy of its outputs against a stand-in compositor in this process: the picture
 // laid out from what the compositor says, and a sentence for every way it can fail, after which
 // the next press tries afresh.
-#include "platform/wayland/OutputCapture.h"
+#include "wayland/OutputCapture.h"
 #include "StandInCompositor.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The monitors' pictures laid out as one screen: places, scales, turns, row order and pixel
 // formats, on buffers of a few pixels.
-#include "platform/wayland/OutputComposition.h"
+#include "wayland/OutputComposition.h"
 
 #include <gtest/gtest.h>
 

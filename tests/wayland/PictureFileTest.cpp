@@ -1,4 +1,4 @@
-#include "platform/wayland/PictureFile.h"
+#include "wayland/PictureFile.h"
 
 #include <gtest/gtest.h>
 

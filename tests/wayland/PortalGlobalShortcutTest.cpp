@@ -2,7 +2,7 @@
 // session bus (the test runs under dbus-run-session): what is asked for, each way of not getting
 // it, the shortcut held until a new one is bound, presses from the portal alone, and whether the
 // desktop offers global shortcuts at all.
-#include "platform/wayland/PortalGlobalShortcut.h"
+#include "wayland/PortalGlobalShortcut.h"
 #include "StandInShortcuts.h"
 
 #include <gtest/gtest.h>

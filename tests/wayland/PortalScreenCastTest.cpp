@@ -2,10 +2,10 @@
 // runs under dbus-run-session): what it asks for, the restore token it keeps, the session's life
 // (closed once answered, never while the desktop's dialog may be up), a refusal that no other way
 // may follow, and no portal at all, after which the next way is asked.
-#include "platform/wayland/PortalScreenCast.h"
+#include "wayland/PortalScreenCast.h"
 #include "StandInScreenCast.h"
 #include "StandInServices.h"
-#include "platform/wayland/CaptureChain.h"
+#include "wayland/CaptureChain.h"
 
 #include <gtest/gtest.h>
 

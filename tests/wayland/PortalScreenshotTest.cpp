@@ -1,7 +1,7 @@
 // The portal client against a stand-in portal on a private session bus (the test runs under
 // dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
 // all, an answer from somebody else than the portal, and a picture that comes too late.
-#include "platform/wayland/PortalScreenshot.h"
+#include "wayland/PortalScreenshot.h"
 #include "StandInServices.h"
 
 #include <gtest/gtest.h>

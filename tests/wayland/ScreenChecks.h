@@ -3,7 +3,7 @@
 #include "LensExpectation.h"
 #include "ScreenCompare.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gdi/Color.h"
-#include "platform/gdi/Geometry.h"
+#include "raster/Color.h"
+#include "raster/Geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,8 +2,8 @@
 
 // Stand-ins for a desktop's screenshot services on the test's private session bus, each on a
 // connection of its own as a real service would be, and a way to wait for a capture's answer.
-#include "platform/wayland/Capture.h"
-#include "platform/wayland/KWinScreenshot.h"
+#include "wayland/Capture.h"
+#include "wayland/KWinScreenshot.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

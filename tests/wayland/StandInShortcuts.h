@@ -3,7 +3,7 @@
 // A stand-in for a desktop portal's GlobalShortcuts interface, and the registry of newer portals,
 // on the test's private session bus, on a connection of its own as the real portal would be.
 #include "StandInServices.h"
-#include "platform/wayland/PortalGlobalShortcut.h"
+#include "wayland/PortalGlobalShortcut.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>

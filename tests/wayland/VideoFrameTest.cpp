@@ -1,6 +1,6 @@
 // A screen cast's buffer read into a picture: each byte order, rows with padding between them
 // (guard bytes that must not show), and buffers too small for the picture they claim.
-#include "platform/wayland/VideoFrame.h"
+#include "wayland/VideoFrame.h"
 
 #include <gtest/gtest.h>
 

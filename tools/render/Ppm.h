@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <string>
 #include <string_view>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lens/LensSettings.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <span>

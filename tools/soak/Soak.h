@@ -2,7 +2,7 @@
 
 #include "ResidentMemory.h"
 #include "lens/Desktop.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Soak.h"
-#include "platform/desktop/ScreenSurface.h"
-#include "platform/desktop/X11Display.h"
+#include "x11/ScreenSurface.h"
+#include "x11/X11Display.h"
 
 #include <memory>
 

@@ -21,7 +21,10 @@
 namespace {
 
 using fuzzing::Require;
-using namespace lupix;
+using namespace lupix::components;
+using namespace lupix::imaging;
+using namespace lupix::lens;
+using namespace lupix::desktop;
 using namespace lupix::settings;
 
 void RequireValid(const RememberedState& state)
@@ -34,7 +37,8 @@ void RequireValid(const RememberedState& state)
         "a zoom the menu does not offer");
     Require(lens.LensSize >= 1 && lens.LensSize <= 999, "a size the size field does not take");
     Require(ShapeIndexOf(lens) <= kDiamond, "a shape that does not exist");
-    Require(RasterOpOf(lens) == gdi::SRCCOPY || RasterOpOf(lens) == gdi::NOTSRCCOPY, "a raster operation of no item");
+    Require(RasterOpOf(lens) == lupix::raster::SRCCOPY || RasterOpOf(lens) == lupix::raster::NOTSRCCOPY,
+        "a raster operation of no item");
     Require((FlipXOf(lens) == 1 || FlipXOf(lens) == -1) && (FlipYOf(lens) == 1 || FlipYOf(lens) == -1),
         "a flip that is no mirror");
     Require(static_cast<int>(lens.Turn) <= static_cast<int>(QuarterTurn::Counterclockwise), "a turn of no item");

@@ -6,7 +6,7 @@
 
 #include <exception>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 // The application object. An exception that escapes an event handler anywhere is shown in a
 // message box under the application title, and the event loop goes on.
@@ -27,4 +27,4 @@ public:
     }
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -1,6 +1,6 @@
 #include "CommandLine.h"
 
-namespace lupix::shell {
+namespace lupix::app {
 
 CommandLineRequest ReadCommandLine(std::span<const std::string> arguments)
 {
@@ -34,4 +34,4 @@ std::string RefusalText(const std::string& argument)
     return "lupix: unknown argument \"" + argument + "\"; lupix --help lists the arguments it takes.";
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

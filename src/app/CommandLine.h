@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 // What the command line asks of Lupix. It takes no option but --help and --version; any other
 // argument is refused before a window opens.
@@ -24,4 +24,4 @@ std::string UsageText();
 // The one line that refuses an argument.
 std::string RefusalText(const std::string& argument);
 
-} // namespace lupix::shell
+} // namespace lupix::app

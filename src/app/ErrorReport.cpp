@@ -5,7 +5,7 @@
 
 #include <exception>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 void ShowErrorBox(const char* text)
 {
@@ -28,4 +28,4 @@ void ReportErrors(const std::function<void()>& handler)
     ShowErrorBox(failure != nullptr ? failure : text.c_str());
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -4,7 +4,7 @@
 
 class QWidget;
 
-namespace lupix::shell {
+namespace lupix::app {
 
 // Runs a handler; an exception escaping it is shown in a message box with its text under the
 // application title, and the program goes on.
@@ -13,4 +13,4 @@ void ReportErrors(const std::function<void()>& handler);
 // The message box alone.
 void ShowErrorBox(const char* text);
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 namespace {
 
@@ -23,7 +23,7 @@ QString ShortcutText(QKeyCombination combination)
     return text;
 }
 
-Hotkey::Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form, bool offerPending)
+Hotkey::Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, lens::TKORAzoomform& form, bool offerPending)
     : shortcut_(shortcut)
     , window_(window)
     , form_(form)
@@ -102,4 +102,4 @@ void Hotkey::Change(QKeyCombination combination, std::function<void(std::string 
     });
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -8,11 +8,11 @@
 #include <functional>
 #include <string>
 
-namespace lupix {
+namespace lupix::lens {
 class TKORAzoomform;
 }
 
-namespace lupix::shell {
+namespace lupix::app {
 
 class MainWindow;
 
@@ -39,7 +39,7 @@ public:
 
     // `shortcut` is the desktop's way of giving programs shortcuts, or nullptr for none. With
     // `offerPending` the desktop is still being asked whether it has any (OfferLearned follows).
-    Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, TKORAzoomform& form, bool offerPending = false);
+    Hotkey(desktop::GlobalShortcut* shortcut, MainWindow& window, lens::TKORAzoomform& form, bool offerPending = false);
 
     // The combination the program starts with, bound now or later as `binding` says. A refusal
     // is told in one line on standard error: at the start there is nobody to ask yet.
@@ -68,11 +68,11 @@ private:
 
     desktop::GlobalShortcut* shortcut_;
     MainWindow& window_;
-    TKORAzoomform& form_;
+    lens::TKORAzoomform& form_;
     QKeyCombination wanted_ = kDefaultLensShortcut;
     bool bound_ = false;
     bool offerPending_;
     bool bindWhenOffered_ = false;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -13,10 +13,10 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-namespace lupix::shell {
+namespace lupix::app {
 
-using desktop::ClickableLabel;
-using desktop::ForwardingLabel;
+using widgets::ClickableLabel;
+using widgets::ForwardingLabel;
 
 namespace {
 
@@ -25,31 +25,31 @@ const QColor kPresetBackground(255, 170, 255);
 // The window's outer top-left corner as designed, on the primary monitor.
 const QPoint kDesignPlace(58, 316);
 
-QColor ToQColor(gdi::ColorRef colour) { return QColor(colour.red, colour.green, colour.blue); }
+QColor ToQColor(raster::ColorRef colour) { return QColor(colour.red, colour.green, colour.blue); }
 
-ShiftState ShiftOf(Qt::MouseButtons buttons)
+lens::ShiftState ShiftOf(Qt::MouseButtons buttons)
 {
     return { buttons.testFlag(Qt::LeftButton), buttons.testFlag(Qt::RightButton), buttons.testFlag(Qt::MiddleButton) };
 }
 
-MouseButton ButtonOf(Qt::MouseButton button)
+lens::MouseButton ButtonOf(Qt::MouseButton button)
 {
     switch (button) {
     case Qt::LeftButton:
-        return MouseButton::Left;
+        return lens::MouseButton::Left;
     case Qt::RightButton:
-        return MouseButton::Right;
+        return lens::MouseButton::Right;
     default:
-        return MouseButton::Middle;
+        return lens::MouseButton::Middle;
     }
 }
 
-using desktop::DesignFont;
-using desktop::SetTextColour;
+using widgets::DesignFont;
+using widgets::SetTextColour;
 
 } // namespace
 
-MainWindow::MainWindow(TKORAzoomform& form)
+MainWindow::MainWindow(lens::TKORAzoomform& form)
     : QWidget(nullptr,
         Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
@@ -76,13 +76,13 @@ MainWindow::MainWindow(TKORAzoomform& form)
                 form_.Timer1.onTimer();
         });
     });
-    form_.Timer1.onEnabledChange = [this](TTimer& timer) {
+    form_.Timer1.onEnabledChange = [this](components::TTimer& timer) {
         if (timer.Enabled())
             timer1_.start(timer.interval);
         else
             timer1_.stop();
     };
-    menu_ = std::make_unique<MenuView>(
+    menu_ = std::make_unique<widgets::MenuView>(
         form_.PopupMenu1, this, [this](const std::function<void()>& handler) { Run(handler); });
     Sync();
 
@@ -120,7 +120,7 @@ void MainWindow::BuildWidgets()
     label1_->setEnabled(false);
     label1_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto preset = [this](TLabel& model, int left) {
+    auto preset = [this](components::TLabel& model, int left) {
         auto* label = new ClickableLabel(QString::fromStdString(model.Caption), this);
         label->setGeometry(left, 16, 6, 13);
         label->setToolTip(QString::fromStdString(model.Hint));
@@ -245,10 +245,10 @@ bool MainWindow::LensKeyPressed(const QKeyEvent& event)
 {
     if (!form_.LensUp())
         return false;
-    const std::optional<LensControl> control = LensControlOfKey(event.key());
+    const std::optional<lens::LensControl> control = LensControlOfKey(event.key());
     if (event.isAutoRepeat()) {
         // A held + or - goes on stepping the zoom; a held toggle, preset or shortcut counts once.
-        if (control == LensControl::ZoomIn || control == LensControl::ZoomOut)
+        if (control == lens::LensControl::ZoomIn || control == lens::LensControl::ZoomOut)
             Run([this, control] { form_.LensControlUsed(*control); });
         return true;
     }
@@ -267,7 +267,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (LensKeyPressed(*event))
         return;
-    Run([this, event] { form_.FormKeyDown(VirtualKeyCode(event->key())); });
+    Run([this, event] { form_.FormKeyDown(widgets::VirtualKeyCode(event->key())); });
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event)
@@ -287,8 +287,8 @@ void MainWindow::wheelEvent(QWheelEvent* event)
     while (wheelTurn_ >= kNotch || wheelTurn_ <= -kNotch) {
         const bool larger = wheelTurn_ > 0;
         wheelTurn_ += larger ? -kNotch : kNotch;
-        const LensControl control = size ? (larger ? LensControl::Grow : LensControl::Shrink)
-                                         : (larger ? LensControl::ZoomIn : LensControl::ZoomOut);
+        const lens::LensControl control = size ? (larger ? lens::LensControl::Grow : lens::LensControl::Shrink)
+                                               : (larger ? lens::LensControl::ZoomIn : lens::LensControl::ZoomOut);
         Run([this, control] { form_.LensControlUsed(control); });
     }
 }
@@ -299,14 +299,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     if (LensKeyPressed(*static_cast<QKeyEvent*>(event)))
         return true;
-    const int key = VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    const int key = widgets::VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
     // The window sees the key before the field does.
     Run([this, key] {
         form_.FormKeyDown(key);
         form_.Edit1.KeyDown(key);
     });
     // Enter belongs to the handlers alone.
-    return key == kEnterKey;
+    return key == lens::kEnterKey;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -316,4 +316,4 @@ void MainWindow::closeEvent(QCloseEvent* event)
     QCoreApplication::quit();
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

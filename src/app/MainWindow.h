@@ -11,13 +11,13 @@
 #include <functional>
 #include <memory>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 // The main window's widgets over the form's model: every event runs the form's handler and
 // then brings the widgets up to date with the model. It decides nothing itself.
 class MainWindow : public QWidget {
 public:
-    explicit MainWindow(TKORAzoomform& form);
+    explicit MainWindow(lens::TKORAzoomform& form);
 
     // Runs a handler of the form, reporting an escaping exception in a message box, then
     // shows the model's state and runs what is to follow every event.
@@ -55,7 +55,7 @@ private:
     // when the lens is not up.
     bool LensKeyPressed(const QKeyEvent& event);
 
-    TKORAzoomform& form_;
+    lens::TKORAzoomform& form_;
     QLabel* label1_;
     QLabel* label2_;
     QLabel* label3_;
@@ -64,7 +64,7 @@ private:
     QLabel* label6_;
     QLineEdit* edit1_;
     QTimer timer1_;
-    std::unique_ptr<MenuView> menu_;
+    std::unique_ptr<widgets::MenuView> menu_;
     bool cursorHidden_ = false;
     std::function<void()> afterEachEvent_;
     QKeyCombination lensShortcut_ {};
@@ -72,4 +72,4 @@ private:
     int wheelTurn_ = 0;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

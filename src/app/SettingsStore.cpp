@@ -9,7 +9,7 @@
 #include <chrono>
 #include <cstdio>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr std::chrono::milliseconds kPlaceSettles { 400 };
 
 } // namespace
 
-SettingsStore::SettingsStore(TKORAzoomform& form, MainWindow& window, std::string path)
+SettingsStore::SettingsStore(lens::TKORAzoomform& form, MainWindow& window, std::string path)
     : form_(form)
     , window_(window)
     , file_(std::move(path))
@@ -36,8 +36,8 @@ SettingsStore::~SettingsStore()
 void SettingsStore::Restore()
 {
     if (file_.Exists()) {
-        const settings::SettingsFile::Contents contents = file_.Read();
-        settings::SettingsReading reading = settings::ReadSettingsText(contents.text, settings::ShortcutTextValid);
+        const desktop::SettingsFile::Contents contents = file_.Read();
+        settings::SettingsReading reading = settings::ReadSettingsText(contents.text, desktop::ShortcutTextValid);
         // A file that could not be read at all misses every key: saying why is enough.
         if (contents.text.empty() && !contents.problems.empty())
             reading.ignored.clear();
@@ -60,7 +60,7 @@ void SettingsStore::Restore()
 
 void SettingsStore::Follow()
 {
-    form_.RememberSettings1->onClick = [this](TMenuItem& item) {
+    form_.RememberSettings1->onClick = [this](components::TMenuItem& item) {
         if (item.Checked())
             keeper_.Start(Now());
         else
@@ -72,7 +72,7 @@ void SettingsStore::Follow()
 
 bool SettingsStore::SetShortcut(std::string text)
 {
-    if (!text.empty() && !settings::ShortcutTextValid(text))
+    if (!text.empty() && !desktop::ShortcutTextValid(text))
         return false;
     shortcut_ = std::move(text);
     Update();
@@ -99,4 +99,4 @@ bool SettingsStore::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

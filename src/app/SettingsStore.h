@@ -8,11 +8,11 @@
 
 #include <string>
 
-namespace lupix {
+namespace lupix::lens {
 class TKORAzoomform;
 }
 
-namespace lupix::shell {
+namespace lupix::app {
 
 class MainWindow;
 
@@ -21,7 +21,7 @@ class MainWindow;
 // writes no settings at all.
 class SettingsStore : public QObject {
 public:
-    SettingsStore(TKORAzoomform& form, MainWindow& window, std::string path);
+    SettingsStore(lens::TKORAzoomform& form, MainWindow& window, std::string path);
     // The window and the item no longer call on the store.
     ~SettingsStore() override;
     SettingsStore(const SettingsStore&) = delete;
@@ -50,13 +50,13 @@ private:
     settings::RememberedState Now() const;
     void Follow();
 
-    TKORAzoomform& form_;
+    lens::TKORAzoomform& form_;
     MainWindow& window_;
-    settings::SettingsFile file_;
+    desktop::SettingsFile file_;
     settings::SettingsKeeper keeper_ { file_ };
     std::string shortcut_;
     // A window dragged by its title moves many times a second: its place is saved once it rests.
     QTimer placeSettled_;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

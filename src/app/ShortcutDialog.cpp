@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 namespace {
 
@@ -41,10 +41,10 @@ void ShortcutField::keyPressEvent(QKeyEvent* event)
     const Qt::KeyboardModifiers modifiers
         = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     const QKeyCombination pressed(modifiers, Qt::Key(event->key()));
-    if (settings::IsModifierKey(pressed.key()))
+    if (desktop::IsModifierKey(pressed.key()))
         return;
     // Enter, Esc and Tab alone, and any key without Ctrl, Alt or Super, keep their meaning.
-    if (!settings::CanBeGlobalShortcut(pressed)) {
+    if (!desktop::CanBeGlobalShortcut(pressed)) {
         event->ignore();
         return;
     }
@@ -123,4 +123,4 @@ void ShowShortcutDialog(Hotkey& hotkey, QWidget* parent)
     dialog->activateWindow();
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -7,7 +7,7 @@
 class QLabel;
 class QPushButton;
 
-namespace lupix::shell {
+namespace lupix::app {
 
 class Hotkey;
 
@@ -49,4 +49,4 @@ private:
 // Opens the dialog, or brings the open one to the front.
 void ShowShortcutDialog(Hotkey& hotkey, QWidget* parent);
 
-} // namespace lupix::shell
+} // namespace lupix::app

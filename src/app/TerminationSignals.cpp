@@ -6,7 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 namespace {
 
@@ -52,4 +52,4 @@ TerminationSignals::~TerminationSignals()
             close(end);
 }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 // Turns SIGTERM, SIGINT and SIGHUP into a normal end of the event loop, so that a lens on the
 // screen is taken off and the pointer shown before the program goes.
@@ -20,4 +20,4 @@ private:
     std::unique_ptr<QSocketNotifier> notifier_;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

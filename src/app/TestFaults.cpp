@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 TestFaults::TestFaults()
 {
@@ -19,4 +19,4 @@ TestFaults::TestFaults()
 
 bool TestFaults::PresentFails() { return presentsLeft_ > 0 && --presentsLeft_ == 0; }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -5,7 +5,7 @@
 // the switch; the program as shipped has none.
 //
 // LUPIX_TEST_FAIL_PRESENT=N: the Nth showing of a lens frame on the screen fails.
-namespace lupix::shell {
+namespace lupix::app {
 
 class TestFaults {
 public:
@@ -19,4 +19,4 @@ private:
     long presentsLeft_ = 0;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -10,7 +10,7 @@
 
 #include <stdexcept>
 
-namespace lupix::shell {
+namespace lupix::app {
 
 namespace {
 
@@ -19,15 +19,16 @@ constexpr double kDragOpacity = 10.0 / 255.0;
 
 // `picture` (at `place` on the screen) with the snapshot's own pixels wherever it has the key
 // colour: what a shaped window would let show through, for compositors that ignore shapes.
-gdi::Bitmap WithSnapshotForKey(const gdi::Bitmap& picture, const gdi::Rect& place, const gdi::Bitmap& snapshot)
+raster::Bitmap WithSnapshotForKey(
+    const raster::Bitmap& picture, const raster::Rect& place, const raster::Bitmap& snapshot)
 {
-    gdi::Bitmap filled(picture.Width(), picture.Height(), gdi::PixelFormat::Bgrx32);
+    raster::Bitmap filled(picture.Width(), picture.Height(), raster::PixelFormat::Bgrx32);
     for (int y = 0; y < picture.Height(); ++y) {
         std::uint8_t* row = filled.ScanLine(y);
         for (int x = 0; x < picture.Width(); ++x) {
-            gdi::ColorRef colour = picture.PixelColor(x, y);
-            const gdi::Point onScreen { place.left + x, place.top + y };
-            if (colour == kPermaKeyColor && snapshot.Bounds().Contains(onScreen))
+            raster::ColorRef colour = picture.PixelColor(x, y);
+            const raster::Point onScreen { place.left + x, place.top + y };
+            if (colour == lens::kPermaKeyColor && snapshot.Bounds().Contains(onScreen))
                 colour = snapshot.PixelColor(onScreen.x, onScreen.y);
             row[4 * x] = colour.blue;
             row[4 * x + 1] = colour.green;
@@ -44,11 +45,11 @@ constexpr int kCompositorAttempts = 4;
 } // namespace
 
 X11Desktop::X11Desktop(
-    desktop::XDisplay* display, MainWindow& main, desktop::PermaWindow& perma, wayland::ScreenCapture* compositor)
+    x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma, wayland::ScreenCapture* compositor)
     : display_(display)
     , main_(main)
     , perma_(perma)
-    , screen_(display, compositor != nullptr ? desktop::LensWindow::Look::Whole : desktop::LensWindow::Look::Shaped)
+    , screen_(display, compositor != nullptr ? x11::LensWindow::Look::Whole : x11::LensWindow::Look::Shaped)
     , compositor_(compositor)
 {
 }
@@ -56,13 +57,13 @@ X11Desktop::X11Desktop(
 void X11Desktop::ReadLayout()
 {
     // The monitors as they are now: one added, removed or moved since the last drag counts.
-    monitors_ = desktop::Monitors(display_);
+    monitors_ = x11::Monitors(display_);
     area_ = {};
-    for (const gdi::Rect& monitor : monitors_)
-        area_ = gdi::Union(area_, monitor);
+    for (const raster::Rect& monitor : monitors_)
+        area_ = raster::Union(area_, monitor);
 }
 
-gdi::Surface& X11Desktop::GetScreenDC()
+raster::Surface& X11Desktop::GetScreenDC()
 {
     ReadLayout();
     return screen_.Acquire(area_);
@@ -70,17 +71,17 @@ gdi::Surface& X11Desktop::GetScreenDC()
 
 void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
 
-void X11Desktop::Present(const gdi::Region& shape)
+void X11Desktop::Present(const raster::Region& shape)
 {
     if (testFaults_.PresentFails())
         throw std::runtime_error("Lupix could not show the lens (a failure the tests asked for).");
     screen_.Present(shape);
 }
 
-void X11Desktop::RequestSnapshot(SnapshotDone done)
+void X11Desktop::RequestSnapshot(lens::SnapshotDone done)
 {
     if (compositor_ == nullptr) {
-        done(SnapshotAnswer { CaptureXScreen(), {} });
+        done(lens::SnapshotAnswer { CaptureXScreen(), {} });
         return;
     }
     snapshotDone_ = std::move(done);
@@ -114,11 +115,11 @@ void X11Desktop::CompositorAnswered(wayland::CaptureResult result)
         AskCompositor();
         return;
     }
-    SnapshotAnswer answer;
+    lens::SnapshotAnswer answer;
     if (result.Succeeded()) {
-        const gdi::Rect heldArea = area_;
+        const raster::Rect heldArea = area_;
         ReadLayout();
-        gdi::Bitmap snapshot = FromCompositorPicture(result.picture);
+        raster::Bitmap snapshot = FromCompositorPicture(result.picture);
         if (ShowsPermaPicture(snapshot) && attempts_ < kCompositorAttempts) {
             AskCompositor();
             return;
@@ -127,63 +128,63 @@ void X11Desktop::CompositorAnswered(wayland::CaptureResult result)
             answer.failure = "the monitors changed while it was being captured; press again";
         } else {
             screen_.Load(snapshot);
-            permaPicture_ = gdi::Bitmap {};
+            permaPicture_ = raster::Bitmap {};
             lastSnapshot_ = snapshot.Clone();
             answer.snapshot = std::move(snapshot);
         }
     } else {
         answer.failure = result.failure;
     }
-    const SnapshotDone done = std::move(snapshotDone_);
+    const lens::SnapshotDone done = std::move(snapshotDone_);
     snapshotDone_ = nullptr;
     if (done)
         main_.Run([&done, &answer] { done(std::move(answer)); });
 }
 
-gdi::Bitmap X11Desktop::FromCompositorPicture(const QImage& picture) const
+raster::Bitmap X11Desktop::FromCompositorPicture(const QImage& picture) const
 {
     const QSize size(area_.Width(), area_.Height());
     // At a scale other than 1 the compositor's picture has more pixels than Xwayland's screen;
     // brought to the screen's size, everything stays in its place.
-    gdi::Bitmap snapshot = desktop::FromQImage(
+    raster::Bitmap snapshot = desktop::FromQImage(
         picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     BlackenOutsideMonitors(snapshot);
     return snapshot;
 }
 
-gdi::Bitmap X11Desktop::CaptureXScreen()
+raster::Bitmap X11Desktop::CaptureXScreen()
 {
     if (!screen_.Held())
         GetScreenDC();
     if (perma_.Visible())
         perma_.Hide();
-    gdi::Bitmap snapshot = screen_.Capture();
+    raster::Bitmap snapshot = screen_.Capture();
     // A compositor paints the screen again some time after a window goes: until it has, the
     // picture still holds the perma window.
     for (int attempt = 0; attempt < 50 && ShowsPermaPicture(snapshot); ++attempt) {
         QThread::msleep(10);
         snapshot = screen_.Capture();
     }
-    permaPicture_ = gdi::Bitmap {};
+    permaPicture_ = raster::Bitmap {};
     BlackenOutsideMonitors(snapshot);
     return snapshot;
 }
 
-void X11Desktop::BlackenOutsideMonitors(gdi::Bitmap& snapshot) const
+void X11Desktop::BlackenOutsideMonitors(raster::Bitmap& snapshot) const
 {
-    gdi::Region shown;
-    for (const gdi::Rect& monitor : monitors_)
-        shown = gdi::Combine(shown,
-            gdi::Region({ monitor.left - area_.left, monitor.top - area_.top, monitor.right - area_.left,
+    raster::Region shown;
+    for (const raster::Rect& monitor : monitors_)
+        shown = raster::Combine(shown,
+            raster::Region({ monitor.left - area_.left, monitor.top - area_.top, monitor.right - area_.left,
                 monitor.bottom - area_.top }),
-            gdi::RGN_OR);
-    const gdi::Region unseen = gdi::Combine(gdi::Region(snapshot.Bounds()), shown, gdi::RGN_DIFF);
-    gdi::Surface surface(snapshot);
-    gdi::SelectClipRgn(surface, &unseen);
-    gdi::FillRect(surface, snapshot.Bounds(), gdi::Brush { gdi::Brush::Style::Solid, { 0, 0, 0 } });
+            raster::RGN_OR);
+    const raster::Region unseen = raster::Combine(raster::Region(snapshot.Bounds()), shown, raster::RGN_DIFF);
+    raster::Surface surface(snapshot);
+    raster::SelectClipRgn(surface, &unseen);
+    raster::FillRect(surface, snapshot.Bounds(), raster::Brush { raster::Brush::Style::Solid, { 0, 0, 0 } });
 }
 
-bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
+bool X11Desktop::ShowsPermaPicture(const raster::Bitmap& snapshot) const
 {
     if (permaPicture_.Width() == 0)
         return false;
@@ -191,9 +192,9 @@ bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
     int same = 0;
     for (int y = 0; y < permaPicture_.Height(); y += 3) {
         for (int x = 0; x < permaPicture_.Width(); x += 3) {
-            const gdi::ColorRef colour = permaPicture_.PixelColor(x, y);
-            const gdi::Point onScreen { permaPlace_.left + x, permaPlace_.top + y };
-            if (colour == kPermaKeyColor || !snapshot.Bounds().Contains(onScreen))
+            const raster::ColorRef colour = permaPicture_.PixelColor(x, y);
+            const raster::Point onScreen { permaPlace_.left + x, permaPlace_.top + y };
+            if (colour == lens::kPermaKeyColor || !snapshot.Bounds().Contains(onScreen))
                 continue;
             ++visible;
             same += snapshot.PixelColor(onScreen.x, onScreen.y) == colour ? 1 : 0;
@@ -202,9 +203,9 @@ bool X11Desktop::ShowsPermaPicture(const gdi::Bitmap& snapshot) const
     return visible > 0 && same * 10 > visible * 9;
 }
 
-gdi::Point X11Desktop::GetCursorPos()
+raster::Point X11Desktop::GetCursorPos()
 {
-    const gdi::Point position = desktop::PointerPosition(display_);
+    const raster::Point position = x11::PointerPosition(display_);
     return { position.x - area_.left, position.y - area_.top };
 }
 
@@ -237,9 +238,9 @@ void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpaci
 
 void X11Desktop::SetCursorHidden(bool hidden) { main_.SetCursorHidden(hidden); }
 
-void X11Desktop::ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture)
+void X11Desktop::ShowPermaWindow(const raster::Rect& place, const raster::Bitmap& picture)
 {
-    const gdi::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
+    const raster::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
         place.bottom + area_.top };
     if (compositor_ != nullptr) {
         perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, lastSnapshot_));
@@ -254,4 +255,4 @@ void X11Desktop::HidePermaWindow() { perma_.Hide(); }
 
 bool X11Desktop::PermaWindowVisible() const { return perma_.Visible(); }
 
-} // namespace lupix::shell
+} // namespace lupix::app

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace desktop {
+namespace lupix::desktop {
 
 // A key combination that reaches the program wherever the keyboard is, as far as the desktop
 // gives programs such shortcuts.
@@ -27,4 +27,4 @@ public:
     std::function<void()> onActivated;
 };
 
-} // namespace desktop
+} // namespace lupix::desktop

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace lupix::settings {
+namespace lupix::desktop {
 
 namespace {
 
@@ -38,18 +38,19 @@ SettingsFile::Contents SettingsFile::Read() const
         contents.problems.push_back("(larger than " + std::to_string(kLargestFile / 1024) + " KiB: no settings file)");
         return contents;
     }
-    IniReading reading = ReadIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    settings::IniReading reading
+        = settings::ReadIni(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     if (reading.linesThatAreNoSettings)
         contents.problems.emplace_back("(lines that are no settings)");
     contents.text = std::move(reading.text);
     return contents;
 }
 
-bool SettingsFile::Save(const SettingsText& text)
+bool SettingsFile::Save(const settings::SettingsText& text)
 {
     const QString path = ToQString(path_);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const std::string ini = IniText(text);
+    const std::string ini = settings::IniText(text);
     QSaveFile file(path);
     // Unbuffered, so that a write the system cut short shows in what write() gives: Qt 6.4's
     // commit() does not notice a buffered write that failed, and renames the cut file.
@@ -83,4 +84,4 @@ std::string DefaultSettingsPath()
         .toStdString();
 }
 
-} // namespace lupix::settings
+} // namespace lupix::desktop

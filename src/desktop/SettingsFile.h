@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lupix::settings {
+namespace lupix::desktop {
 
 // The settings file: read as the INI text IniText writes (ReadIni's rules, Qt's for INI files,
 // with no value ever decoded into another type), written whole through QSaveFile.
@@ -19,7 +19,7 @@ namespace lupix::settings {
 // QSaveFile too, but with Qt 6.4 a write that failed half-way (EFBIG) was renamed over the old
 // file all the same, cut short: its writes, buffered, fail only when commit() flushes them, and
 // commit() goes on.
-class SettingsFile : public SettingsStorage {
+class SettingsFile : public settings::SettingsStorage {
 public:
     explicit SettingsFile(std::string path)
         : path_(std::move(path))
@@ -31,7 +31,7 @@ public:
 
     struct Contents {
         // Every key with its text in the file's order, as ReadIni gives them.
-        SettingsText text;
+        settings::SettingsText text;
         // What kept the file from being read whole: "(the file cannot be read)", "(larger than
         // 64 KiB: no settings file)" or "(lines that are no settings)"; empty when nothing did.
         std::vector<std::string> problems;
@@ -43,7 +43,7 @@ public:
 
     // A failure is said once on standard error, with the system's reason, and again only
     // after a save that worked.
-    bool Save(const SettingsText& text) override;
+    bool Save(const settings::SettingsText& text) override;
     void Remove() override;
 
 private:
@@ -55,4 +55,4 @@ private:
 // ~/.config/Lupix/Lupix.conf.
 std::string DefaultSettingsPath();
 
-} // namespace lupix::settings
+} // namespace lupix::desktop

@@ -4,7 +4,7 @@
 
 #include <cassert>
 
-namespace lupix::settings {
+namespace lupix::desktop {
 
 namespace {
 
@@ -60,4 +60,4 @@ QKeyCombination ShortcutCombination(const std::string& text)
     return SequenceOf(text)[0];
 }
 
-} // namespace lupix::settings
+} // namespace lupix::desktop

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lupix::settings {
+namespace lupix::desktop {
 
 // A key that only modifies others (Shift, Ctrl, Super, Caps Lock...), never a shortcut's own key.
 bool IsModifierKey(Qt::Key key);
@@ -23,4 +23,4 @@ bool ShortcutTextValid(const std::string& text);
 std::string PortableShortcutText(QKeyCombination combination);
 QKeyCombination ShortcutCombination(const std::string& text);
 
-} // namespace lupix::settings
+} // namespace lupix::desktop

@@ -5,7 +5,7 @@
 
 // Exact integer arithmetic shared by the raster layer and everything drawn on it: the
 // rounding and stepping rules that pictures depend on.
-namespace gdi {
+namespace lupix::raster {
 
 __extension__ typedef __int128 Int128;
 
@@ -123,4 +123,4 @@ private:
     std::int64_t wrap_; // a step wraps the remainder when it is at least this
 };
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -1,7 +1,7 @@
 #include "PixelSpan.h"
 #include "Transfer.h"
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool BitBlt(Surface& destination, int x, int y, int width, int height, const Sur
     });
 }
 
-} // namespace gdi
+} // namespace lupix::raster

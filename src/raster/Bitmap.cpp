@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -153,4 +153,4 @@ int SetDIBColorTable(Bitmap& bitmap, int start, int count, const RgbQuad* entrie
     return written;
 }
 
-} // namespace gdi
+} // namespace lupix::raster

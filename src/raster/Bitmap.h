@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 enum class PixelFormat {
     Indexed8, // one byte per pixel, an index into the colour table
@@ -120,4 +120,4 @@ int GetDIBColorTable(const Bitmap& bitmap, int start, int count, RgbQuad* out);
 // many were written (0 for a bitmap that is not 8-bit).
 int SetDIBColorTable(Bitmap& bitmap, int start, int count, const RgbQuad* entries);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace gdi {
+namespace lupix::raster {
 
 // A colour as drawing calls take it (a pen's or brush's colour): red, green, blue.
 struct ColorRef {
@@ -23,4 +23,4 @@ struct RgbQuad {
     friend constexpr bool operator==(const RgbQuad&, const RgbQuad&) = default;
 };
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -287,4 +287,4 @@ bool FillRect(Surface& surface, const Rect& rect, const Brush& brush)
     return true;
 }
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -5,7 +5,7 @@
 // Lines and filled outlines. Coordinates are logical (the viewport origin applies); drawing
 // touches only pixels inside the bitmap and the clip region; the line mix applies to every
 // pen and brush pixel.
-namespace gdi {
+namespace lupix::raster {
 
 // Sets the current position; the previous one goes to *previous when given.
 bool MoveToEx(Surface& surface, int x, int y, Point* previous);
@@ -35,4 +35,4 @@ bool PaintOutline(Surface& surface, const Region& deviceBorder, const Pen& pen);
 // Fills a rectangle with a brush, ignoring the line mix and the selected pen.
 bool FillRect(Surface& surface, const Rect& rect, const Brush& brush);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace gdi {
+namespace lupix::raster {
 
 struct Point {
     int x = 0;
@@ -60,4 +60,4 @@ constexpr Rect ClampedRect(std::int64_t left, std::int64_t top, std::int64_t rig
     return { ClampToInt32(left), ClampToInt32(top), ClampToInt32(right), ClampToInt32(bottom) };
 }
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -127,4 +127,4 @@ bool GradientFill(Surface& surface, const TriVertex* vertices, std::uint32_t ver
     return true;
 }
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace gdi {
+namespace lupix::raster {
 
 // One corner of a gradient: a logical point and its colour in 16 bits per channel.
 struct TriVertex {
@@ -64,4 +64,4 @@ static_assert(GradientStep(0xFFFF, 0x0000, 1, 4) == 0xC000); // 65535 - 16383.75
 bool GradientFill(Surface& surface, const TriVertex* vertices, std::uint32_t vertexCount, const void* meshes,
     std::uint32_t meshCount, std::uint32_t mode);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -6,7 +6,7 @@
 #endif
 #include <cstring>
 
-namespace gdi::detail {
+namespace lupix::raster::detail {
 
 ColorRef ReadColor(const std::uint8_t* pixel, const PixelSource& from)
 {
@@ -184,9 +184,9 @@ void ConvertSpan(const std::uint8_t* source, const PixelSource& from, std::uint8
     }
 }
 
-} // namespace gdi::detail
+} // namespace lupix::raster::detail
 
-namespace gdi::detail {
+namespace lupix::raster::detail {
 
 Bitmap CopyOfArea(const Bitmap& bitmap, const Rect& area)
 {
@@ -219,4 +219,4 @@ void InvertSpan(std::uint8_t* pixels, PixelFormat format, int count)
     }
 }
 
-} // namespace gdi::detail
+} // namespace lupix::raster::detail

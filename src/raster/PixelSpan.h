@@ -7,7 +7,7 @@
 
 // Moving runs of pixels between formats. Transfers decide the two formats once per call and
 // then hand whole row spans to these functions, so no pixel loop branches on a format.
-namespace gdi::detail {
+namespace lupix::raster::detail {
 
 // The unused fourth byte of a 32-bit pixel written from another format.
 constexpr std::uint8_t kOpaqueX = 0xFF;
@@ -33,9 +33,9 @@ void WriteColor(std::uint8_t* pixel, PixelFormat format, const std::vector<RgbQu
 
 inline PixelSource SourceOf(const Bitmap& bitmap) { return { bitmap.Format(), &bitmap.ColorTable() }; }
 
-} // namespace gdi::detail
+} // namespace lupix::raster::detail
 
-namespace gdi::detail {
+namespace lupix::raster::detail {
 
 // A copy of `area` (which must lie inside the bitmap) as a bitmap of its own, same format and
 // colour table. Transfers read through such a copy when source and destination share pixels.
@@ -47,4 +47,4 @@ void CopyAreaInto(const Bitmap& bitmap, const Rect& area, Bitmap& copy);
 // Inverts the colour bits of count pixels in place (the fourth byte of 32-bit pixels stays).
 void InvertSpan(std::uint8_t* pixels, PixelFormat format, int count);
 
-} // namespace gdi::detail
+} // namespace lupix::raster::detail

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -279,4 +279,4 @@ bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, 
     });
 }
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -4,7 +4,7 @@
 #include <cassert>
 #include <optional>
 
-namespace gdi {
+namespace lupix::raster {
 
 Region::Region(const Rect& rect)
 {
@@ -358,4 +358,4 @@ bool SetRectRgn(Region& region, int left, int top, int right, int bottom)
 
 Region CreateRectRgnIndirect(const Rect& rect) { return CreateRectRgn(rect.left, rect.top, rect.right, rect.bottom); }
 
-} // namespace gdi
+} // namespace lupix::raster

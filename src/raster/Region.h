@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 // What a region holds, as GDI reports it: nothing, one rectangle, or more.
 enum class RegionKind { Error = 0, Null = 1, Simple = 2, Complex = 3 };
@@ -170,4 +170,4 @@ RegionKind CombineRgn(Region& destination, const Region& first, const Region& se
 // Releases the region's storage; the region is empty afterwards.
 bool DeleteObject(Region& region);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -9,7 +9,7 @@
 // centre (x + 1/2, y + 1/2) lies inside the shape's outline (on the outline counts as
 // inside for ellipses). All tests are exact integer arithmetic, so a shape is the same on
 // every machine and symmetric wherever the shape is.
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -177,4 +177,4 @@ Region CreatePolygonRgn(const Point* points, int count, PolyFillMode /*mode*/)
     return builder.Finish();
 }
 
-} // namespace gdi
+} // namespace lupix::raster

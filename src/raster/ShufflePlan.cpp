@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-namespace gdi {
+namespace lupix::raster {
 
 #if defined(__x86_64__)
 
@@ -131,4 +131,4 @@ ShufflePlanFiller ShufflePlanFillerFor(int, int) { return nullptr; }
 
 #endif
 
-} // namespace gdi
+} // namespace lupix::raster

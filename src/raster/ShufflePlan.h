@@ -10,7 +10,7 @@
 // of a source row. The stretch picks its destination pixels' bytes that way, and the smooth
 // resampler gathers the inputs of its output bytes; both plan their blocks here, once per call,
 // as the blocks do not depend on the row.
-namespace gdi {
+namespace lupix::raster {
 
 // A block is sixteen bytes (SSSE3, AVX2) or 64 (AVX-512 VBMI). Sixteen-byte block k < aligned
 // covers bytes [16k, 16k + 16) of the row and, when the row's bytes are not a multiple of
@@ -76,4 +76,4 @@ using ShufflePlanFiller = void (*)(ShufflePlan& plan, const stretch::SourceRun* 
 // shuffle instructions.
 ShufflePlanFiller ShufflePlanFillerFor(int sourceBytes, int targetBytes);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace gdi::stretch {
+namespace lupix::raster::stretch {
 
 namespace {
 
@@ -126,4 +126,4 @@ Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, st
     return axis;
 }
 
-} // namespace gdi::stretch
+} // namespace lupix::raster::stretch

@@ -5,7 +5,7 @@
 #include <span>
 
 // One axis of a stretch: which source pixels feed each destination pixel.
-namespace gdi::stretch {
+namespace lupix::raster::stretch {
 
 // The source pixels [begin, begin + count) that feed one destination pixel.
 struct SourceRun {
@@ -44,4 +44,4 @@ struct Axis {
 Axis BuildAxis(std::int64_t destinationStart, std::int64_t destinationLength, std::int64_t sourceStart,
     std::int64_t sourceLength, bool mirror, int visibleLength, int sourceLimit, RunBuffer& storage);
 
-} // namespace gdi::stretch
+} // namespace lupix::raster::stretch

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool StretchBlt(Surface& destination, int x, int y, int width, int height, const
     });
 }
 
-} // namespace gdi
+} // namespace lupix::raster

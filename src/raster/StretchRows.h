@@ -9,7 +9,7 @@
 
 // Making one destination row of a stretch pixel by pixel: by colours for the formats that need
 // them, by byte words between the formats that move bytes.
-namespace gdi::stretch {
+namespace lupix::raster::stretch {
 
 // Fills count pixels of `out` (source format) from source rows rows.begin.. and the column
 // runs, combining several source pixels by AND. For transfers that go through colours.
@@ -154,4 +154,4 @@ void PickRow(const std::uint8_t* line, const SourceRun* columns, int count, std:
 
 using PickRowFunction = void (*)(const std::uint8_t*, const SourceRun*, int, std::uint8_t*, const PixelMasks&);
 
-} // namespace gdi::stretch
+} // namespace lupix::raster::stretch

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gdi {
+namespace lupix::raster {
 
 // What a stretch works out and throws away on every call (the runs of both axes, the shuffle
 // plan, the copy read when mirroring a bitmap onto itself, a row of colours), kept by a caller
@@ -27,4 +27,4 @@ struct StretchScratch {
 bool StretchBlt(Surface& destination, int x, int y, int width, int height, const Bitmap& source, int sourceX,
     int sourceY, int sourceWidth, int sourceHeight, RasterOperation rop, StretchScratch& scratch);
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -9,7 +9,7 @@
 #include <immintrin.h>
 #endif
 
-namespace gdi::stretch {
+namespace lupix::raster::stretch {
 
 #if defined(__x86_64__)
 
@@ -246,9 +246,9 @@ PieceCover CoverOf(const ShufflePlan& plan, int targetBytes, int left, int right
     return cover;
 }
 
-} // namespace gdi::stretch
+} // namespace lupix::raster::stretch
 
-namespace gdi {
+namespace lupix::raster {
 
 namespace detail {
 
@@ -261,4 +261,4 @@ StretchInstructions StretchInstructionCeiling() { return ceiling; }
 
 } // namespace detail
 
-} // namespace gdi
+} // namespace lupix::raster

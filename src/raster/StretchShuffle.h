@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace gdi::stretch {
+namespace lupix::raster::stretch {
 
 // Rows that take one source pixel per destination pixel (columns that do not reduce, one
 // source row) are made a block of destination bytes at a time, by the plan of ShufflePlan.h
@@ -61,4 +61,4 @@ struct PieceCover {
 
 PieceCover CoverOf(const ShufflePlan& plan, int targetBytes, int left, int right);
 
-} // namespace gdi::stretch
+} // namespace lupix::raster::stretch

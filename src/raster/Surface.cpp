@@ -1,6 +1,6 @@
 #include "Surface.h"
 
-namespace gdi {
+namespace lupix::raster {
 
 Pen SelectObject(Surface& surface, const Pen& pen)
 {
@@ -53,4 +53,4 @@ MapMode GetMapMode(const Surface&) { return MapMode::Text; }
 
 MapMode SetMapMode(Surface&, MapMode) { return MapMode::Text; }
 
-} // namespace gdi
+} // namespace lupix::raster

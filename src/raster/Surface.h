@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace gdi {
+namespace lupix::raster {
 
 // A solid pen one pixel wide, or no pen at all.
 struct Pen {
@@ -207,4 +207,4 @@ template <typename Visit> void Surface::ForEachDrawableRect(Rect area, Visit&& v
     }
 }
 
-} // namespace gdi
+} // namespace lupix::raster

@@ -14,7 +14,7 @@
 // pixels. A source surface whose origin moves (sourceX, sourceY) out of the int range cannot
 // be addressed: the transfer draws nothing and returns false, whatever else it is given.
 // Source and destination may be the same bitmap.
-namespace gdi {
+namespace lupix::raster {
 
 using RasterOperation = std::uint32_t;
 
@@ -64,9 +64,9 @@ bool PlgBlt(Surface& destination, const Point points[3], const Bitmap& source, i
 bool PlgBlt(Surface& destination, const Point points[3], const Surface& source, int sourceX, int sourceY, int width,
     int height, const Bitmap* mask, int maskX, int maskY);
 
-} // namespace gdi
+} // namespace lupix::raster
 
-namespace gdi::detail {
+namespace lupix::raster::detail {
 
 // The overloads that take a surface as source: transfer(bitmap, x, y) with the source
 // surface's bitmap and (sourceX, sourceY) moved by its origin, or false when that leaves the
@@ -80,4 +80,4 @@ template <class Transfer> bool FromSourceSurface(const Surface& source, int sour
     return transfer(source.Target(), static_cast<int>(deviceX), static_cast<int>(deviceY));
 }
 
-} // namespace gdi::detail
+} // namespace lupix::raster::detail

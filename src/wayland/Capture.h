@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The answer to one request for a picture of the whole screen: the picture, or why there is
 // none, as the end of a sentence ("there is no session bus to reach the screenshot service on").
@@ -30,4 +30,4 @@ public:
     virtual void Request(CaptureDone done) = 0;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -1,6 +1,6 @@
 #include "CaptureChain.h"
 
-namespace wayland {
+namespace lupix::wayland {
 
 CaptureChain::CaptureChain(std::vector<ScreenCapture*> ways)
     : ways_(std::move(ways))
@@ -31,4 +31,4 @@ void CaptureChain::Ask(std::size_t index)
     });
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

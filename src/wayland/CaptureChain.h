@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // Asks each way of capturing in turn until one gives a picture or a conclusive answer; when
 // none does, the answer is the last one's failure.
@@ -20,4 +20,4 @@ private:
     CaptureDone done_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -48,13 +48,13 @@ const wl_output_listener kOutputListener = {
 const protocol::XdgOutputListener kXdgOutputListener = {
     .logicalPosition =
         [](void* data, protocol::zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-            gdi::Rect& logical = OutputOf(data).logical;
+            raster::Rect& logical = OutputOf(data).logical;
             logical = { x, y, x + static_cast<int>(logical.Width()), y + static_cast<int>(logical.Height()) };
             OutputOf(data).hasLogicalPosition = true;
         },
     .logicalSize =
         [](void* data, protocol::zxdg_output_v1*, std::int32_t width, std::int32_t height) {
-            gdi::Rect& logical = OutputOf(data).logical;
+            raster::Rect& logical = OutputOf(data).logical;
             logical.right = logical.left + width;
             logical.bottom = logical.top + height;
         },
@@ -75,7 +75,7 @@ void Release(CompositorOutput& output)
 
 } // namespace
 
-gdi::Rect CompositorOutput::Place() const
+raster::Rect CompositorOutput::Place() const
 {
     if (hasLogicalPosition && !logical.IsEmpty())
         return logical;
@@ -270,4 +270,4 @@ void CompositorConnection::Fail()
     }
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

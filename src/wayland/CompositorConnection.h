@@ -17,7 +17,7 @@
 
 class QSocketNotifier;
 
-namespace wayland {
+namespace lupix::wayland {
 
 // One monitor as the compositor describes it.
 struct CompositorOutput {
@@ -26,15 +26,15 @@ struct CompositorOutput {
     protocol::zxdg_output_v1* xdgOutput = nullptr;
     std::uint32_t transform = 0; // wl_output.transform
     int scale = 1;
-    gdi::Point position; // in the layout, from wl_output.geometry
+    raster::Point position; // in the layout, from wl_output.geometry
     int modeWidth = 0; // the current mode, in the output's own pixels
     int modeHeight = 0;
-    gdi::Rect logical; // from xdg-output; empty until it has told
+    raster::Rect logical; // from xdg-output; empty until it has told
     bool hasLogicalPosition = false;
 
     // The output's place in the layout in logical pixels: xdg-output's, or else its position
     // and its mode turned and divided by its scale.
-    gdi::Rect Place() const;
+    raster::Rect Place() const;
 };
 
 // A Wayland connection of Lupix's own to the compositor (the one WAYLAND_DISPLAY names), beside
@@ -97,4 +97,4 @@ private:
     bool failed_ = false;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

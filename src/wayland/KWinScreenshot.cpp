@@ -14,7 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -197,4 +197,4 @@ void KWinScreenshot::FinishIfComplete()
 
 void KWinScreenshot::Release() { pieces_.clear(); }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -17,7 +17,7 @@
 
 class QSocketNotifier;
 
-namespace wayland {
+namespace lupix::wayland {
 
 // One of the compositor's screens: the name KWin knows it by (under Xwayland, RandR's name of
 // the monitor) and its rectangle in the picture of the whole screen.
@@ -64,4 +64,4 @@ private:
 // fit together.
 QImage RawPicture(const QVariantMap& results, const QByteArray& pixels, std::string& failure);
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -6,7 +6,7 @@
 
 #include <stdexcept>
 
-namespace wayland {
+namespace lupix::wayland {
 
 OutputCapture::OutputCapture(std::chrono::milliseconds patience)
     : patience_(patience)
@@ -113,9 +113,9 @@ void OutputCapture::Finish()
         pictures.push_back({ buffers_[index]->Pixels(), shape.width, shape.height, shape.stride, shape.format,
             copies_[index].layout->yInverted, copies_[index].layout->transform, copies_[index].place });
     }
-    gdi::Bitmap* screen = nullptr;
+    raster::Bitmap* screen = nullptr;
     try {
-        screen = new gdi::Bitmap(ComposeScreen(pictures));
+        screen = new raster::Bitmap(ComposeScreen(pictures));
     } catch (const std::exception& e) {
         Fail(std::string("the compositor's pictures of the monitors do not fit together (") + e.what() + ")");
         return;
@@ -123,10 +123,10 @@ void OutputCapture::Finish()
     // The image owns the composed pixels: no copy on the way to the lens.
     const QImage picture(
         screen->ScanLine(0), screen->Width(), screen->Height(), static_cast<qsizetype>(screen->RowBytes()),
-        QImage::Format_RGB32, [](void* bitmap) { delete static_cast<gdi::Bitmap*>(bitmap); }, screen);
+        QImage::Format_RGB32, [](void* bitmap) { delete static_cast<raster::Bitmap*>(bitmap); }, screen);
     answer_.Give({ picture, {} });
 }
 
 void OutputCapture::Fail(std::string failure) { answer_.Give({ {}, std::move(failure) }); }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // A picture of every monitor straight from a wlroots-like compositor (sway, Hyprland, river...):
 // each output copied into shared memory through ext-image-copy-capture or wlr-screencopy, over a
@@ -39,11 +39,11 @@ private:
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
     struct Copy {
         std::unique_ptr<OutputFrame> frame;
-        gdi::Rect place;
+        raster::Rect place;
         std::optional<FrameLayout> layout; // once copied
     };
     std::vector<Copy> copies_;
     PendingAnswer<CaptureResult> answer_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -119,7 +119,7 @@ Walk WalkOf(const OutputPicture& picture, const Layout& layout)
 
 // The buffer at its place's size and upright: rows copied, or converted pixel by pixel where the
 // format is another.
-void CopyRows(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
+void CopyRows(const OutputPicture& picture, const Layout& layout, raster::Bitmap& screen, raster::Point at)
 {
     const Walk walk = WalkOf(picture, layout);
     const bool screenLayout = layout.bytesPerPixel == 4 && !layout.tenBit && layout.blue == 0 && layout.green == 1;
@@ -155,7 +155,7 @@ std::vector<std::pair<int, int>> Footprints(int placed, int size)
 // Turned, resized or both: each screen pixel is the average of the upright picture's pixels
 // that fall on it (one at least, so a smaller picture is enlarged by repeating its pixels).
 // Square tiles of the screen at a time, so that a turned buffer is read a few cache lines at once.
-void Resample(const OutputPicture& picture, const Layout& layout, gdi::Bitmap& screen, gdi::Point at)
+void Resample(const OutputPicture& picture, const Layout& layout, raster::Bitmap& screen, raster::Point at)
 {
     constexpr int kTile = 32;
     const Walk walk = WalkOf(picture, layout);
@@ -217,11 +217,11 @@ int Preference(std::uint32_t format)
     }
 }
 
-gdi::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
+raster::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
 {
     if (outputs.empty())
         throw std::invalid_argument("there is no output to compose");
-    gdi::Rect area = outputs.front().place;
+    raster::Rect area = outputs.front().place;
     for (const OutputPicture& output : outputs) {
         if (output.place.IsEmpty() || output.width <= 0 || output.height <= 0)
             throw std::invalid_argument("an output has no pixels");
@@ -230,10 +230,10 @@ gdi::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
         area = { std::min(area.left, output.place.left), std::min(area.top, output.place.top),
             std::max(area.right, output.place.right), std::max(area.bottom, output.place.bottom) };
     }
-    gdi::Bitmap screen(static_cast<int>(area.Width()), static_cast<int>(area.Height()), gdi::PixelFormat::Bgrx32);
+    raster::Bitmap screen(static_cast<int>(area.Width()), static_cast<int>(area.Height()), raster::PixelFormat::Bgrx32);
     for (const OutputPicture& output : outputs) {
         const Layout layout = *LayoutOf(output.format);
-        const gdi::Point at { output.place.left - area.left, output.place.top - area.top };
+        const raster::Point at { output.place.left - area.left, output.place.top - area.top };
         if (output.transform == 0 && output.width == output.place.Width() && output.height == output.place.Height())
             CopyRows(output, layout, screen, at);
         else
@@ -242,4 +242,4 @@ gdi::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
     return screen;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

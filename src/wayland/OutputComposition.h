@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // A wl_shm pixel format: the DRM four-character code, except for the two that the core
 // protocol numbers 0 and 1.
@@ -46,7 +46,7 @@ struct OutputPicture {
     // the buffer.
     std::uint32_t transform = 0;
     // The output's place in the compositor's layout, in logical pixels: where X sees it too.
-    gdi::Rect place;
+    raster::Rect place;
 };
 
 // The whole screen, as X sees its root window: the area covering every output's place, its
@@ -54,6 +54,6 @@ struct OutputPicture {
 // its place's size (averaged where the buffer has more pixels, as at a scale of 2) and laid on
 // its place; black where no output lies. Throws std::invalid_argument when there is no output, or
 // for one whose format is not readable or whose buffer or place is empty.
-gdi::Bitmap ComposeScreen(std::span<const OutputPicture> outputs);
+raster::Bitmap ComposeScreen(std::span<const OutputPicture> outputs);
 
-} // namespace wayland
+} // namespace lupix::wayland

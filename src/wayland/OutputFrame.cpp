@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <optional>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -202,4 +202,4 @@ std::unique_ptr<OutputFrame> OutputFrame::Start(
     return nullptr;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // How a copied frame lies in its buffer.
 struct FrameLayout {
@@ -34,4 +34,4 @@ public:
         const CompositorConnection& connection, const CompositorOutput& output, FrameEvents events);
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

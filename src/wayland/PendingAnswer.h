@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The answer to a service's current request, given exactly once: by the service, or by the
 // timeout, whichever comes first. Requests are numbered, so that a late answer to an earlier
@@ -56,4 +56,4 @@ private:
     int current_ = 0;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

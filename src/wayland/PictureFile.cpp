@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -46,4 +46,4 @@ void DiscardPictureFile(const QString& path, std::chrono::system_clock::time_poi
         unlink(name.constData());
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

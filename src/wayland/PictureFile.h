@@ -6,7 +6,7 @@
 #include <chrono>
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // Reads the picture that a screenshot service saved for a request, then deletes the file when
 // it is one the service made for that request: a regular file of this user's, last written no
@@ -18,4 +18,4 @@ QImage TakePictureFile(const QString& path, std::chrono::system_clock::time_poin
 // too late to be used, under the same conditions as TakePictureFile.
 void DiscardPictureFile(const QString& path, std::chrono::system_clock::time_point requested);
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -300,4 +300,4 @@ std::vector<PipeWireFrames::Event> PipeWireFrames::Dispatch()
     return std::exchange(c.events, {});
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

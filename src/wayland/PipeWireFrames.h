@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The first picture of each of a few PipeWire video streams, read into memory of our own.
 // Qt-free: the owner watches EventFd() in its event loop and calls Dispatch() when it is
@@ -44,4 +44,4 @@ private:
     std::unique_ptr<Connection> connection_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -15,7 +15,7 @@
 
 #include <algorithm>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -204,4 +204,4 @@ void PortalGlobalShortcut::OnActivated(const QDBusObjectPath& session, const QSt
         onActivated();
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

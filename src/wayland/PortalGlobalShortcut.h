@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 class PortalRequest;
 
@@ -74,4 +74,4 @@ private:
     bool registering_ = false;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

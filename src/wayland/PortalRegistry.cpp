@@ -9,7 +9,7 @@
 #include <QTimer>
 #include <QVariantMap>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -37,4 +37,4 @@ void RegisterWithPortal(const QString& appId, QObject* context, std::function<vo
         });
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // Tells the desktop portal which application this connection is: `appId`, the name of the
 // program's desktop entry without ".desktop". xdg-desktop-portal 1.19 and later cannot tell a
@@ -19,4 +19,4 @@ namespace wayland {
 // nothing, and neither does any other: the program goes on unnamed, as before.
 void RegisterWithPortal(const QString& appId, QObject* context, std::function<void(const QString& error)> done);
 
-} // namespace wayland
+} // namespace lupix::wayland

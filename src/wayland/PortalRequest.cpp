@@ -8,7 +8,7 @@
 
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -111,4 +111,4 @@ void PortalRequest::Unwatch()
     watched_.clear();
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -11,7 +11,7 @@
 
 class QDBusConnection;
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The desktop portal's bus name and object.
 extern const QString kPortalService;
@@ -67,4 +67,4 @@ private:
     QString watched_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -14,7 +14,7 @@
 
 #include <fcntl.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -328,4 +328,4 @@ void PortalScreenCast::CloseSession()
     session_.clear();
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

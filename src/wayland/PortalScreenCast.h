@@ -19,7 +19,7 @@
 
 class QSocketNotifier;
 
-namespace wayland {
+namespace lupix::wayland {
 
 class PortalRequest;
 
@@ -89,4 +89,4 @@ private:
     std::unique_ptr<QSocketNotifier> framesReadable_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

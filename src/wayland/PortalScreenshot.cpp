@@ -6,7 +6,7 @@
 #include <QDBusConnection>
 #include <QUrl>
 
-namespace wayland {
+namespace lupix::wayland {
 
 PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
     : patience_(patience)
@@ -80,4 +80,4 @@ void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
     answer_.Give(std::move(result));
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -9,7 +9,7 @@
 
 #include <chrono>
 
-namespace wayland {
+namespace lupix::wayland {
 
 class PortalRequest;
 
@@ -36,4 +36,4 @@ private:
     std::chrono::system_clock::time_point requested_ {};
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

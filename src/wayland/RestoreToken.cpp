@@ -9,7 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -85,4 +85,4 @@ bool RestoreToken::Write(const std::string& token) const
     return true;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

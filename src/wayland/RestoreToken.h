@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The desktop's permission to share the screen again without asking: the restore token that the
 // ScreenCast portal hands out after the user allowed sharing (with "remember"). Each token works
@@ -28,4 +28,4 @@ private:
     std::string path_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

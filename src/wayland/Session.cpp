@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-namespace wayland {
+namespace lupix::wayland {
 
 bool IsWaylandSession()
 {
@@ -27,4 +27,4 @@ bool IsGnomeSession()
     return false;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace wayland {
+namespace lupix::wayland {
 
 // Whether the desktop is a Wayland session (WAYLAND_DISPLAY or XDG_SESSION_TYPE says so). Lupix
 // still runs on X there, through Xwayland, but the X root window shows only X windows: the
@@ -10,4 +10,4 @@ bool IsWaylandSession();
 // Whether the desktop is GNOME (XDG_CURRENT_DESKTOP names it among its desktops).
 bool IsGnomeSession();
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -7,7 +7,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-namespace wayland {
+namespace lupix::wayland {
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, const BufferShape& shape, std::string& failure)
 {
@@ -56,4 +56,4 @@ ShmBuffer::~ShmBuffer()
     munmap(memory_, size_);
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // The size and pixel format of a buffer the compositor copies into.
 struct BufferShape {
@@ -43,4 +43,4 @@ private:
     wl_buffer* buffer_;
 };
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -1,6 +1,6 @@
 #include "VideoFrame.h"
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -48,4 +48,4 @@ std::optional<VideoFrame> ReadVideoFrame(
     return frame;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

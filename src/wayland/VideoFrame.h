@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // How the four bytes of a pixel lie in a screen cast's buffer, first byte first; the fourth is
 // alpha or padding, and a screen has no transparency, so it is ignored either way.
@@ -23,4 +23,4 @@ struct VideoFrame {
 std::optional<VideoFrame> ReadVideoFrame(
     PixelLayout layout, int width, int height, std::size_t stride, const std::uint8_t* bytes, std::size_t size);
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace wayland {
+namespace lupix::wayland {
 
 namespace {
 
@@ -93,4 +93,4 @@ QString XdgShortcutTrigger(QKeyCombination combination)
     return trigger + key;
 }
 
-} // namespace wayland
+} // namespace lupix::wayland

@@ -3,7 +3,7 @@
 #include <QKeyCombination>
 #include <QString>
 
-namespace wayland {
+namespace lupix::wayland {
 
 // `combination` as a desktop shortcut trigger in the XDG shortcuts format: the modifiers among
 // CTRL, ALT, SHIFT and LOGO, then the key's xkb keysym name, joined by '+' ("CTRL+ALT+z").
@@ -11,4 +11,4 @@ namespace wayland {
 // Empty when the key is not one a shortcut can be made of (a modifier alone, an unnamed key).
 QString XdgShortcutTrigger(QKeyCombination combination);
 
-} // namespace wayland
+} // namespace lupix::wayland

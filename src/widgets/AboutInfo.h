@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lupix::about {
+namespace lupix::widgets {
 
 // What the about window shows. The window works on its own copy.
 struct TAboutInfo {
@@ -19,4 +19,4 @@ struct TAboutInfo {
     bool TranslateWindow = false;
 };
 
-} // namespace lupix::about
+} // namespace lupix::widgets

@@ -27,12 +27,12 @@
 #include <cmath>
 #include <set>
 
-namespace lupix::about {
+namespace lupix::widgets {
 
 namespace {
 
-constexpr int W = kAboutWidth;
-constexpr int H = kAboutHeight;
+constexpr int W = about::kAboutWidth;
+constexpr int H = about::kAboutHeight;
 const QRect kMemoRect(232, 176, 193, 129);
 constexpr int kF3Key = Qt::Key_F3;
 // The close button's string number. The program's own strings have none: translated with
@@ -48,34 +48,34 @@ std::set<TTMyAbout*>& LiveWindows()
     return windows;
 }
 
-using desktop::DesignFont;
-using desktop::FontStyle;
-using desktop::PointsToPixels;
+using widgets::DesignFont;
+using widgets::FontStyle;
+using widgets::PointsToPixels;
 
 int DevicePixels(int units, qreal scale) { return static_cast<int>(std::lround(units * scale)); }
 
 QFont TitleFont() { return DesignFont(PointsToPixels(28), FontStyle::Bold); }
 
-desktop::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
+widgets::ClickableLabel* TextLabel(QWidget* parent, const QString& text, QPoint place, const QFont& font)
 {
-    auto* label = new desktop::ClickableLabel(text, parent);
+    auto* label = new widgets::ClickableLabel(text, parent);
     label->setFont(font);
     label->move(place);
     label->adjustSize();
     return label;
 }
 
-desktop::ClickableLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
+widgets::ClickableLabel* LinkLabel(QWidget* parent, const QString& text, QPoint place, int pixels)
 {
-    desktop::ClickableLabel* label = TextLabel(parent, text, place, DesignFont(pixels, FontStyle::Underlined));
-    desktop::SetTextColour(*label, Qt::blue);
+    widgets::ClickableLabel* label = TextLabel(parent, text, place, DesignFont(pixels, FontStyle::Underlined));
+    widgets::SetTextColour(*label, Qt::blue);
     label->setCursor(Qt::PointingHandCursor);
     return label;
 }
 
-desktop::ClickableLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
+widgets::ClickableLabel* Picture(QWidget* parent, const QString& resource, const QRect& place)
 {
-    auto* label = new desktop::ClickableLabel(parent);
+    auto* label = new widgets::ClickableLabel(parent);
     label->setGeometry(place);
     // At its design size in the window's units; the icon takes the @2x twin where the screen
     // has the pixels for it.
@@ -104,42 +104,42 @@ struct AboutControl {
 namespace {
 
 // The control as a component of `form`, with the texts its widget shows.
-void AddComponent(TForm& form, const AboutControl& control)
+void AddComponent(components::TForm& form, const AboutControl& control)
 {
     const auto* widget = qobject_cast<const QLabel*>(control.object);
     switch (control.kind) {
     case AboutControl::Kind::Picture:
-        form.Add<TImage>(control.name, control.tag).Hint
+        form.Add<components::TImage>(control.name, control.tag).Hint
             = widget != nullptr ? widget->toolTip().toStdString() : std::string();
         break;
     case AboutControl::Kind::Label: {
-        auto& label = form.Add<TLabel>(control.name, control.tag);
+        auto& label = form.Add<components::TLabel>(control.name, control.tag);
         label.Caption = widget->text().toStdString();
         label.Hint = widget->toolTip().toStdString();
         break;
     }
     case AboutControl::Kind::ListBox:
-        form.Add<TListBox>(control.name, control.tag);
+        form.Add<components::TListBox>(control.name, control.tag);
         break;
     case AboutControl::Kind::Memo:
-        form.Add<TMemo>(control.name, control.tag);
+        form.Add<components::TMemo>(control.name, control.tag);
         break;
     case AboutControl::Kind::Timer:
-        form.Add<TTimer>(control.name, control.tag);
+        form.Add<components::TTimer>(control.name, control.tag);
         break;
     }
 }
 
 // Puts the texts of `component` back into the control's widget.
-void TakeTexts(const TComponent& component, const AboutControl& control)
+void TakeTexts(const components::TComponent& component, const AboutControl& control)
 {
     auto* widget = qobject_cast<QLabel*>(control.object);
     if (widget == nullptr)
         return;
-    if (const auto* label = dynamic_cast<const TLabel*>(&component)) {
+    if (const auto* label = dynamic_cast<const components::TLabel*>(&component)) {
         widget->setText(QString::fromStdString(label->Caption));
         widget->setToolTip(QString::fromStdString(label->Hint));
-    } else if (const auto* image = dynamic_cast<const TImage*>(&component)) {
+    } else if (const auto* image = dynamic_cast<const components::TImage*>(&component)) {
         widget->setToolTip(QString::fromStdString(image->Hint));
     }
 }
@@ -167,8 +167,8 @@ void TTMyAbout::BuildControls()
 {
     image2_ = Picture(this, QStringLiteral(":/about-logo.png"), QRect(16, 16, 137, 49));
     label2_ = TextLabel(this, QStringLiteral("Build: "), QPoint(136, 172), font());
-    label3_ = LinkLabel(this, QString::fromUtf8(kMakerWebAddress), QPoint(24, 256), 13);
-    label4_ = LinkLabel(this, QString::fromUtf8(kMakerMail), QPoint(24, 280), 13);
+    label3_ = LinkLabel(this, QString::fromUtf8(about::kMakerWebAddress), QPoint(24, 256), 13);
+    label4_ = LinkLabel(this, QString::fromUtf8(about::kMakerMail), QPoint(24, 280), 13);
     label1_ = TextLabel(this, QStringLiteral("Description"), QPoint(24, 192), DesignFont(13));
     label1_->setWordWrap(true);
     label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -176,7 +176,7 @@ void TTMyAbout::BuildControls()
     copyright_ = TextLabel(this, QString(), QPoint(48, 312), DesignFont(12));
     label6_ = LinkLabel(this, QStringLiteral("Show Authors"), QPoint(360, 152), 11);
     label6_->hide();
-    label5_ = LinkLabel(this, QString::fromUtf8(kSecondWebAddress), QPoint(24, 232), 13);
+    label5_ = LinkLabel(this, QString::fromUtf8(about::kSecondWebAddress), QPoint(24, 232), 13);
     label5_->hide();
     image3_ = Picture(this, QStringLiteral(":/about-close.png"), QRect(400, 8, 25, 25));
     image3_->setToolTip(QStringLiteral("Close Window"));
@@ -184,15 +184,15 @@ void TTMyAbout::BuildControls()
     image5_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
     image5_->setCursor(Qt::PointingHandCursor);
 
-    for (desktop::ClickableLabel* link : { label3_, label4_, label5_ })
-        link->onClick = [link] { desktop::OpenLinkLabel(*link); };
+    for (widgets::ClickableLabel* link : { label3_, label4_, label5_ })
+        link->onClick = [link] { widgets::OpenLinkLabel(*link); };
     label6_->onClick = [this] { Label6Click(); };
     image3_->onClick = [this] { FormHide(); };
-    image5_->onClick = [this] { desktop::OpenDocument(this, kQualityPage); };
+    image5_->onClick = [this] { widgets::OpenDocument(this, about::kQualityPage); };
 
     listBox1_ = new QListWidget(this);
     listBox1_->setGeometry(144, 208, 121, 97);
-    for (std::string_view role : kCreditsRoles)
+    for (std::string_view role : about::kCreditsRoles)
         listBox1_->addItem(QString::fromUtf8(role.data(), static_cast<int>(role.size())));
     listBox1_->hide();
 
@@ -259,44 +259,47 @@ void TTMyAbout::FormCreate()
     // The picture has a pixel for every device pixel, so that text and edges drawn into it
     // stay sharp at any scale; its painters still work in the window's units.
     const qreal scale = devicePixelRatioF();
-    gdi::Bitmap background;
-    PaintAboutBackground(background, scale);
+    raster::Bitmap background;
+    about::PaintAboutBackground(background, scale);
     picture_ = desktop::ToQImage(background);
     picture_.setDevicePixelRatio(scale);
     // The shape goes to X in device pixels where it can: a mask given to Qt would be scaled
     // up from the window's units, with corners in steps of that many pixels.
-    desktop::XDisplay* display = desktop::ApplicationDisplay();
-    if (display == nullptr || !desktop::ShapeOutsideKey(display, winId(), background, kAboutKeyColor)) {
-        const QRgb navy = qRgb(kAboutKeyColor.red, kAboutKeyColor.green, kAboutKeyColor.blue);
+    x11::XDisplay* display = x11::ApplicationDisplay();
+    if (display == nullptr || !x11::ShapeOutsideKey(display, winId(), background, about::kAboutKeyColor)) {
+        const QRgb navy = qRgb(about::kAboutKeyColor.red, about::kAboutKeyColor.green, about::kAboutKeyColor.blue);
         setMask(QBitmap::fromImage(picture_.createMaskFromColor(navy, Qt::MaskInColor)));
     }
 
     PaintCredits();
 
-    const std::string digits = GetFileVersionDigits(QCoreApplication::applicationFilePath().toStdString());
-    label2_->setText(QStringLiteral("Build: ") + QString::fromStdString(FormatVersionDigits(digits)));
+    const std::string digits = version::GetFileVersionDigits(QCoreApplication::applicationFilePath().toStdString());
+    label2_->setText(QStringLiteral("Build: ") + QString::fromStdString(version::FormatVersionDigits(digits)));
     label2_->adjustSize();
 }
 
 void TTMyAbout::PaintCredits()
 {
     const qreal scale = devicePixelRatioF();
-    credits_ = QImage(DevicePixels(kCreditsWidth, scale), DevicePixels(kCreditsHeight, scale), QImage::Format_RGB32);
+    credits_ = QImage(
+        DevicePixels(about::kCreditsWidth, scale), DevicePixels(about::kCreditsHeight, scale), QImage::Format_RGB32);
     credits_.setDevicePixelRatio(scale);
     credits_.fill(QColor(255, 251, 240));
     QPainter painter(&credits_);
     painter.setPen(Qt::black);
     const QFont bold = DesignFont(PointsToPixels(9), FontStyle::Bold);
     const QFont regular = DesignFont(PointsToPixels(9));
-    const QString author = QString::fromUtf8(kCreditsAuthor.data(), static_cast<int>(kCreditsAuthor.size()));
-    for (int i = static_cast<int>(kCreditsRoles.size()) - 1; i >= 0; --i) {
-        const std::string_view role = kCreditsRoles[static_cast<std::size_t>(i)];
+    const QString author
+        = QString::fromUtf8(about::kCreditsAuthor.data(), static_cast<int>(about::kCreditsAuthor.size()));
+    for (int i = static_cast<int>(about::kCreditsRoles.size()) - 1; i >= 0; --i) {
+        const std::string_view role = about::kCreditsRoles[static_cast<std::size_t>(i)];
         painter.setFont(bold);
-        painter.drawText(QRect(5, kCreditsLineHeight * i, kCreditsWidth - 5, 15), Qt::AlignLeft | Qt::AlignTop,
+        painter.drawText(QRect(5, about::kCreditsLineHeight * i, about::kCreditsWidth - 5, 15),
+            Qt::AlignLeft | Qt::AlignTop,
             QString::fromUtf8(role.data(), static_cast<int>(role.size())) + QLatin1Char(':'));
         painter.setFont(regular);
-        painter.drawText(
-            QRect(30, kCreditsLineHeight * i + 15, kCreditsWidth - 30, 15), Qt::AlignLeft | Qt::AlignTop, author);
+        painter.drawText(QRect(30, about::kCreditsLineHeight * i + 15, about::kCreditsWidth - 30, 15),
+            Qt::AlignLeft | Qt::AlignTop, author);
     }
 }
 
@@ -305,11 +308,11 @@ void TTMyAbout::Translate()
     // The form is filled from the widgets as they are, so that what the translation leaves
     // alone comes back unchanged.
     const std::vector<AboutControl> controls = Controls();
-    TForm form;
+    components::TForm form;
     form.Caption = windowTitle().toStdString();
     for (const AboutControl& control : controls)
         AddComponent(form, control);
-    TranslateForm(form);
+    localisation::TranslateForm(form);
     setWindowTitle(QString::fromStdString(form.Caption));
     for (std::size_t i = 0; i < controls.size(); ++i)
         TakeTexts(*form.Components()[i], controls[i]);
@@ -403,7 +406,7 @@ void TTMyAbout::Label6Click()
 
 void TTMyAbout::Timer1Timer()
 {
-    const CreditsFrame frame = CreditsFrameAt(StepCredits());
+    const about::CreditsFrame frame = about::CreditsFrameAt(about::StepCredits());
     QPainter painter(&picture_);
     if (creditsClipped_) {
         QPainterPath box;
@@ -412,10 +415,10 @@ void TTMyAbout::Timer1Timer()
     }
     const QPoint boxCorner = kMemoRect.topLeft();
     const qreal scale = credits_.devicePixelRatio();
-    for (const CreditsCopy& copy : { frame.end, frame.start }) {
+    for (const about::CreditsCopy& copy : { frame.end, frame.start }) {
         // The credits' rows are counted in the window's units, the image's in device pixels.
         QImage rows = credits_.copy(
-            0, DevicePixels(copy.sourceTop, scale), credits_.width(), DevicePixels(kCreditsVisibleRows, scale));
+            0, DevicePixels(copy.sourceTop, scale), credits_.width(), DevicePixels(about::kCreditsVisibleRows, scale));
         rows.setDevicePixelRatio(scale);
         painter.drawImage(boxCorner + QPoint(0, copy.destinationTop), rows);
     }
@@ -432,7 +435,7 @@ void TTMyAbout::paintEvent(QPaintEvent*)
 void TTMyAbout::mousePressEvent(QMouseEvent* event)
 {
     if (!titleLink_.empty() && titleRect_.contains(event->position().toPoint()))
-        desktop::OpenDocument(this, titleLink_);
+        widgets::OpenDocument(this, titleLink_);
     else
         FormHide();
 }
@@ -493,4 +496,4 @@ void DestroyAboutWindows()
         delete window;
 }
 
-} // namespace lupix::about
+} // namespace lupix::widgets

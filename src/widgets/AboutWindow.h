@@ -13,11 +13,11 @@
 class QListWidget;
 class QPlainTextEdit;
 
-namespace desktop {
+namespace lupix::widgets {
 class ClickableLabel;
 }
 
-namespace lupix::about {
+namespace lupix::widgets {
 
 // A control of the about window's design, with the name and tag by which translation knows it.
 struct AboutControl;
@@ -75,16 +75,16 @@ private:
     bool dismissed_ = false;
     std::function<void()> endModal_;
 
-    desktop::ClickableLabel* label1_;
-    desktop::ClickableLabel* label2_;
-    desktop::ClickableLabel* label3_;
-    desktop::ClickableLabel* label4_;
-    desktop::ClickableLabel* label5_;
-    desktop::ClickableLabel* label6_;
-    desktop::ClickableLabel* copyright_;
-    desktop::ClickableLabel* image2_;
-    desktop::ClickableLabel* image3_;
-    desktop::ClickableLabel* image5_;
+    widgets::ClickableLabel* label1_;
+    widgets::ClickableLabel* label2_;
+    widgets::ClickableLabel* label3_;
+    widgets::ClickableLabel* label4_;
+    widgets::ClickableLabel* label5_;
+    widgets::ClickableLabel* label6_;
+    widgets::ClickableLabel* copyright_;
+    widgets::ClickableLabel* image2_;
+    widgets::ClickableLabel* image3_;
+    widgets::ClickableLabel* image5_;
     QListWidget* listBox1_;
     QPlainTextEdit* memo1_;
     QTimer timer1_; // the credits roll
@@ -101,4 +101,4 @@ bool ShowSplash(const TAboutInfo& info);
 int LiveAboutWindows();
 void DestroyAboutWindows();
 
-} // namespace lupix::about
+} // namespace lupix::widgets

@@ -3,7 +3,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace desktop {
+namespace lupix::widgets {
 
 QFont DesignFont(int pixels, FontStyle style)
 {
@@ -22,4 +22,4 @@ void SetTextColour(QWidget& widget, const QColor& colour, QPalette::ColorRole ro
     widget.setPalette(palette);
 }
 
-} // namespace desktop
+} // namespace lupix::widgets

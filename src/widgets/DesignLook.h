@@ -6,7 +6,7 @@
 class QColor;
 class QWidget;
 
-namespace desktop {
+namespace lupix::widgets {
 
 // Sizes of the windows' design in pixels at 96 dots per inch.
 constexpr int PointsToPixels(int points) { return (points * 96 + 36) / 72; }
@@ -24,4 +24,4 @@ QFont DesignFont(int pixels = kWindowFontPixels, FontStyle style = FontStyle::Re
 // widget keeps the style's greyed text.
 void SetTextColour(QWidget& widget, const QColor& colour, QPalette::ColorRole role = QPalette::WindowText);
 
-} // namespace desktop
+} // namespace lupix::widgets

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 
-namespace lupix::shell {
+namespace lupix::widgets {
 
 InputStandIn::InputStandIn(QWidget& forwardTo)
     : QWidget(
@@ -34,4 +34,4 @@ bool InputStandIn::event(QEvent* event)
     }
 }
 
-} // namespace lupix::shell
+} // namespace lupix::widgets

@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-namespace lupix::shell {
+namespace lupix::widgets {
 
 // A one-pixel window out of sight that takes the pointer and the keyboard for the main window
 // while the main window cannot: minimised or hidden, it is not viewable, and X grants no grab to
@@ -18,4 +18,4 @@ private:
     QWidget& forwardTo_;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::widgets

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-namespace lupix::shell {
+namespace lupix::widgets {
 
 // The key code the handlers expect for a Qt key: Enter 13, F1 to F24 from 112, letters and
 // digits as their upper-case character; 0 for keys the handlers never look at.
@@ -17,4 +17,4 @@ inline int VirtualKeyCode(int qtKey)
     return 0;
 }
 
-} // namespace lupix::shell
+} // namespace lupix::widgets

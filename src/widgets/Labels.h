@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace desktop {
+namespace lupix::widgets {
 
 // A label that takes every press on it for itself and runs `onClick` when the left button is
 // pressed and released on it. Presses on it never reach the window below.
@@ -58,4 +58,4 @@ private:
     }
 };
 
-} // namespace desktop
+} // namespace lupix::widgets

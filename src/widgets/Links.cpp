@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QUrl>
 
-namespace desktop {
+namespace lupix::widgets {
 
 bool OpenDocument(QWidget*, const std::string& target)
 {
@@ -34,4 +34,4 @@ bool OpenLinkLabel(QLabel& label)
     return opened;
 }
 
-} // namespace desktop
+} // namespace lupix::widgets

@@ -5,7 +5,7 @@
 class QLabel;
 class QWidget;
 
-namespace desktop {
+namespace lupix::widgets {
 
 // Hands a document or an address to the desktop's default program, without a shell in
 // between (Qt's URL opener, which runs xdg-open). A target starting with "/" is a local file
@@ -17,4 +17,4 @@ bool OpenDocument(QWidget* owner, const std::string& target);
 // happened, like a followed link. True when the desktop accepted it.
 bool OpenLinkLabel(QLabel& label);
 
-} // namespace desktop
+} // namespace lupix::widgets

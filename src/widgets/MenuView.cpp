@@ -4,9 +4,9 @@
 
 #include <QActionGroup>
 
-namespace lupix::shell {
+namespace lupix::widgets {
 
-MenuView::MenuView(TMenuItem& model, QWidget* parent, Runner run)
+MenuView::MenuView(components::TMenuItem& model, QWidget* parent, Runner run)
     : model_(model)
     , run_(std::move(run))
     , menu_(new QMenu(parent))
@@ -16,17 +16,17 @@ MenuView::MenuView(TMenuItem& model, QWidget* parent, Runner run)
     Sync();
 }
 
-void MenuView::Build(TMenuItem& level, QMenu& menu)
+void MenuView::Build(components::TMenuItem& level, QMenu& menu)
 {
     std::vector<std::string> captions;
     for (const auto& item : level.Items())
         captions.push_back(item->Caption);
-    const std::vector<std::string> shown = WithAutomaticAccelerators(captions);
+    const std::vector<std::string> shown = lens::WithAutomaticAccelerators(captions);
 
     // One exclusive group per radio group number of this level, so that Qt draws dots.
     std::map<int, QActionGroup*> radioGroups;
     for (std::size_t i = 0; i < level.Items().size(); ++i) {
-        TMenuItem& item = *level.Items()[i];
+        components::TMenuItem& item = *level.Items()[i];
         QAction* action = nullptr;
         if (item.IsSeparator()) {
             action = menu.addSeparator();
@@ -58,14 +58,14 @@ void MenuView::Build(TMenuItem& level, QMenu& menu)
     }
 }
 
-void MenuView::SyncCaptions(const TMenuItem& level)
+void MenuView::SyncCaptions(const components::TMenuItem& level)
 {
     std::vector<std::string> captions;
     for (const auto& item : level.Items())
         captions.push_back(item->Caption);
-    const std::vector<std::string> shown = WithAutomaticAccelerators(captions);
+    const std::vector<std::string> shown = lens::WithAutomaticAccelerators(captions);
     for (std::size_t i = 0; i < level.Items().size(); ++i) {
-        const TMenuItem& item = *level.Items()[i];
+        const components::TMenuItem& item = *level.Items()[i];
         if (item.IsSeparator())
             continue;
         QAction* action = actions_.at(&item);
@@ -91,4 +91,4 @@ void MenuView::Sync()
     }
 }
 
-} // namespace lupix::shell
+} // namespace lupix::widgets

@@ -7,7 +7,7 @@
 #include <functional>
 #include <map>
 
-namespace lupix::shell {
+namespace lupix::widgets {
 
 // A Qt pop-up menu that shows a menu model: captions (with automatic accelerators), marks as
 // check marks or, for radio items, dots, visibility, and the shortcut text. Choosing an item
@@ -17,20 +17,20 @@ class MenuView {
 public:
     using Runner = std::function<void(const std::function<void()>&)>;
 
-    MenuView(TMenuItem& model, QWidget* parent, Runner run);
+    MenuView(components::TMenuItem& model, QWidget* parent, Runner run);
 
     QMenu& Menu() { return *menu_; }
     void Sync();
 
 private:
-    void Build(TMenuItem& level, QMenu& menu);
+    void Build(components::TMenuItem& level, QMenu& menu);
     // Captions may change while the program runs: each level's are shown again.
-    void SyncCaptions(const TMenuItem& level);
+    void SyncCaptions(const components::TMenuItem& level);
 
-    TMenuItem& model_;
+    components::TMenuItem& model_;
     Runner run_;
     QMenu* menu_; // owned by the parent widget
-    std::map<const TMenuItem*, QAction*> actions_;
+    std::map<const components::TMenuItem*, QAction*> actions_;
 };
 
-} // namespace lupix::shell
+} // namespace lupix::widgets

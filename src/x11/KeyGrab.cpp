@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace desktop {
+namespace lupix::x11 {
 
 namespace {
 
@@ -176,4 +176,4 @@ bool KeyGrab::nativeEventFilter(const QByteArray& eventType, void* message, qint
     return true;
 }
 
-} // namespace desktop
+} // namespace lupix::x11

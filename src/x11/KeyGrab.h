@@ -7,13 +7,13 @@
 
 #include <vector>
 
-namespace desktop {
+namespace lupix::x11 {
 
 // The global shortcut on an X display: a passive grab of the key on the root window, so that the
 // server gives the program the combination whichever window has the keyboard. The grab is made
 // with every state of the Caps Lock and Num Lock keys, which the server counts as modifiers. A
 // combination another program holds already is refused by the server, and so here.
-class KeyGrab : public GlobalShortcut, private QAbstractNativeEventFilter {
+class KeyGrab : public desktop::GlobalShortcut, private QAbstractNativeEventFilter {
 public:
     explicit KeyGrab(XDisplay* display);
     ~KeyGrab() override;
@@ -44,4 +44,4 @@ private:
     bool down_ = false;
 };
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -7,13 +7,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 namespace {
 
 // Runs of pixels other than the key, row by row, as rectangles in y-x banded order; equal
 // neighbouring rows share one band.
-std::vector<XRectangle> RectanglesOutsideKey(const gdi::Bitmap& picture, gdi::ColorRef key)
+std::vector<XRectangle> RectanglesOutsideKey(const raster::Bitmap& picture, raster::ColorRef key)
 {
     std::vector<XRectangle> rectangles;
     std::size_t bandStart = 0;
@@ -47,7 +47,7 @@ std::vector<XRectangle> RectanglesOutsideKey(const gdi::Bitmap& picture, gdi::Co
 
 } // namespace
 
-bool ShapeOutsideKey(XDisplay* display, XId window, const gdi::Bitmap& picture, gdi::ColorRef key)
+bool ShapeOutsideKey(XDisplay* display, XId window, const raster::Bitmap& picture, raster::ColorRef key)
 {
     std::vector<XRectangle> rectangles = RectanglesOutsideKey(picture, key);
     if (rectangles.empty())
@@ -57,4 +57,4 @@ bool ShapeOutsideKey(XDisplay* display, XId window, const gdi::Bitmap& picture, 
     return true;
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -7,7 +7,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 namespace {
 
@@ -20,7 +20,7 @@ void SetAtomProperty(Display* display, Window window, const char* property, cons
 
 } // namespace
 
-LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
+LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, Look look)
     : display_(display)
     , area_(area)
     , look_(look)
@@ -32,7 +32,7 @@ LensWindow::LensWindow(XDisplay* display, const gdi::Rect& area, Look look)
     // copied there, so nothing flashes.
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
-    const gdi::Point place = look_ == Look::Whole ? Parked() : gdi::Point { area.left, area.top };
+    const raster::Point place = look_ == Look::Whole ? Parked() : raster::Point { area.left, area.top };
     window_ = XCreateWindow(display, RootWindow(display, screen), place.x, place.y,
         static_cast<unsigned>(area.Width() > 0 ? area.Width() : 1),
         static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1), 0, DefaultDepth(display, screen), InputOutput,
@@ -67,11 +67,11 @@ LensWindow::~LensWindow()
     XFlush(display_);
 }
 
-void LensWindow::SetShape(const gdi::Region& shape)
+void LensWindow::SetShape(const raster::Region& shape)
 {
     std::vector<XRectangle> rectangles;
     for (const auto& band : shape.Bands())
-        for (const gdi::Span& span : shape.SpansOf(band))
+        for (const raster::Span& span : shape.SpansOf(band))
             rectangles.push_back({ static_cast<short>(span.left), static_cast<short>(band.top),
                 static_cast<unsigned short>(span.right - span.left),
                 static_cast<unsigned short>(band.bottom - band.top) });
@@ -79,7 +79,7 @@ void LensWindow::SetShape(const gdi::Region& shape)
         static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
 }
 
-void LensWindow::Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed)
+void LensWindow::Show(const raster::Region& shape, SharedImage& image, const raster::Rect& changed)
 {
     if (look_ == Look::Whole) {
         if (!shown_) {
@@ -103,7 +103,7 @@ void LensWindow::Show(const gdi::Region& shape, SharedImage& image, const gdi::R
         XMapRaised(display_, window_);
         shown_ = true;
     }
-    image.PutTo(window_, gc_, gdi::Intersect(changed, shape.Bounds()));
+    image.PutTo(window_, gc_, raster::Intersect(changed, shape.Bounds()));
 }
 
 void LensWindow::Hide()
@@ -117,4 +117,4 @@ void LensWindow::Hide()
     shown_ = false;
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -4,7 +4,7 @@
 #include "X11Display.h"
 #include "raster/Region.h"
 
-namespace desktop {
+namespace lupix::x11 {
 
 // The window through which the lens is shown over every other window: override-redirect (no
 // window manager frames, moves or focuses it), raised above everything when shown, and
@@ -26,29 +26,29 @@ public:
     enum class Look { Shaped, Whole };
 
     // `area` is the screen's area in root coordinates.
-    LensWindow(XDisplay* display, const gdi::Rect& area, Look look = Look::Shaped);
+    LensWindow(XDisplay* display, const raster::Rect& area, Look look = Look::Shaped);
     ~LensWindow();
     LensWindow(const LensWindow&) = delete;
     LensWindow& operator=(const LensWindow&) = delete;
 
     // Makes the window visible exactly inside `shape` (window coordinates, which are the
     // image's) and copies the part `changed` of the image into it.
-    void Show(const gdi::Region& shape, SharedImage& image, const gdi::Rect& changed);
+    void Show(const raster::Region& shape, SharedImage& image, const raster::Rect& changed);
     void Hide();
 
 private:
-    void SetShape(const gdi::Region& shape);
+    void SetShape(const raster::Region& shape);
     // Where a whole window waits while hidden: right of the screen, outside every monitor, and
     // far enough that no shadow a compositor draws around it (mutter does) reaches the screen.
-    gdi::Point Parked() const { return { area_.right + 256, area_.top }; }
+    raster::Point Parked() const { return { area_.right + 256, area_.top }; }
 
     XDisplay* display_;
-    gdi::Rect area_;
+    raster::Rect area_;
     Look look_;
     XId window_ = 0;
     XGc gc_ = nullptr;
     bool shown_ = false;
-    gdi::Region shape_;
+    raster::Region shape_;
 };
 
-} // namespace desktop
+} // namespace lupix::x11

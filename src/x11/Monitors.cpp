@@ -3,7 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 namespace {
 
@@ -43,9 +43,9 @@ std::vector<NamedMonitor> NamedMonitors(XDisplay* display)
     return monitors;
 }
 
-std::vector<gdi::Rect> Monitors(XDisplay* display)
+std::vector<raster::Rect> Monitors(XDisplay* display)
 {
-    std::vector<gdi::Rect> monitors;
+    std::vector<raster::Rect> monitors;
     for (const NamedMonitor& monitor : NamedMonitors(display))
         monitors.push_back(monitor.area);
     if (monitors.empty()) {
@@ -55,4 +55,4 @@ std::vector<gdi::Rect> Monitors(XDisplay* display)
     return monitors;
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
-namespace desktop {
+namespace lupix::x11 {
 
 // A monitor and the name RandR gives it: under Xwayland, the compositor's name of its output.
 struct NamedMonitor {
     std::string name;
-    gdi::Rect area;
+    raster::Rect area;
 };
 
 // The active monitors as RandR lists them now, with their names; empty on a server without
@@ -21,6 +21,6 @@ std::vector<NamedMonitor> NamedMonitors(XDisplay* display);
 // The active monitors as RandR lists them now, in root coordinates and device pixels. A
 // server without RandR monitors (or with none active) counts as one monitor over the whole
 // root window.
-std::vector<gdi::Rect> Monitors(XDisplay* display);
+std::vector<raster::Rect> Monitors(XDisplay* display);
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -10,9 +10,9 @@
 #include <X11/Xutil.h>
 #include <xcb/xcb.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
-PermaWindow::PermaWindow(XDisplay* display, gdi::ColorRef keyColor)
+PermaWindow::PermaWindow(XDisplay* display, raster::ColorRef keyColor)
     : display_(display)
     , key_(keyColor)
 {
@@ -52,7 +52,7 @@ PermaWindow::~PermaWindow()
     XFlush(display_);
 }
 
-void PermaWindow::ShowPicture(const gdi::Rect& place, const gdi::Bitmap& picture)
+void PermaWindow::ShowPicture(const raster::Rect& place, const raster::Bitmap& picture)
 {
     // Unmapped while it changes, so that no frame shows the old picture in the new shape.
     Hide();
@@ -60,8 +60,8 @@ void PermaWindow::ShowPicture(const gdi::Rect& place, const gdi::Bitmap& picture
         // Nothing to show, and a window of nothing would still take the keyboard.
         return;
     picture_ = std::make_unique<SharedImage>(display_, picture.Width(), picture.Height());
-    gdi::Surface surface(picture_->Pixels());
-    gdi::BitBlt(surface, 0, 0, picture.Width(), picture.Height(), picture, 0, 0, gdi::SRCCOPY);
+    raster::Surface surface(picture_->Pixels());
+    raster::BitBlt(surface, 0, 0, picture.Width(), picture.Height(), picture, 0, 0, raster::SRCCOPY);
 
     XMoveResizeWindow(display_, window_, place.left, place.top, static_cast<unsigned>(picture.Width()),
         static_cast<unsigned>(picture.Height()));
@@ -128,4 +128,4 @@ bool PermaWindow::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
 }
 
-} // namespace desktop
+} // namespace lupix::x11

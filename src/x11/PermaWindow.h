@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace desktop {
+namespace lupix::x11 {
 
 // A frameless window above the others that shows a picture 1:1 at a given place on the screen.
 // Pixels of the key colour are neither shown nor hit: the desktop shows through them and
@@ -21,7 +21,7 @@ namespace desktop {
 // arrive on Qt's connection and are taken from there.
 class PermaWindow : private QAbstractNativeEventFilter {
 public:
-    PermaWindow(XDisplay* display, gdi::ColorRef keyColor);
+    PermaWindow(XDisplay* display, raster::ColorRef keyColor);
     ~PermaWindow() override;
     PermaWindow(const PermaWindow&) = delete;
     PermaWindow& operator=(const PermaWindow&) = delete;
@@ -29,7 +29,7 @@ public:
     // Shows `picture` with its top-left corner at (place.left, place.top) of the screen, in
     // root coordinates; the window comes to the front and takes the keyboard. A picture of
     // nothing but the key colour leaves the window hidden.
-    void ShowPicture(const gdi::Rect& place, const gdi::Bitmap& picture);
+    void ShowPicture(const raster::Rect& place, const raster::Bitmap& picture);
     void Hide();
     bool Visible() const { return mapped_; }
 
@@ -41,7 +41,7 @@ private:
     void Paint();
 
     XDisplay* display_;
-    gdi::ColorRef key_;
+    raster::ColorRef key_;
     XId window_ = 0;
     XId blankCursor_ = 0;
     XGc gc_ = nullptr;
@@ -50,4 +50,4 @@ private:
     bool pressed_ = false;
 };
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -2,9 +2,9 @@
 
 #include <X11/Xlib.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
-gdi::Point PointerPosition(XDisplay* display)
+raster::Point PointerPosition(XDisplay* display)
 {
     Window root = 0;
     Window child = 0;
@@ -17,4 +17,4 @@ gdi::Point PointerPosition(XDisplay* display)
     return { rootX, rootY };
 }
 
-} // namespace desktop
+} // namespace lupix::x11

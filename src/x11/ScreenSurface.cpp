@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 ScreenSurface::ScreenSurface(XDisplay* display, LensWindow::Look look)
     : display_(display)
@@ -19,7 +19,7 @@ ScreenSurface::~ScreenSurface()
     image_.reset();
 }
 
-void ScreenSurface::Prepare(const gdi::Rect& area)
+void ScreenSurface::Prepare(const raster::Rect& area)
 {
     if (image_ && window_ && area_ == area)
         return;
@@ -32,7 +32,7 @@ void ScreenSurface::Prepare(const gdi::Rect& area)
     area_ = area;
 }
 
-gdi::Surface& ScreenSurface::Acquire(const gdi::Rect& area)
+raster::Surface& ScreenSurface::Acquire(const raster::Rect& area)
 {
     Prepare(area);
     surface_.emplace(image_->Pixels());
@@ -47,7 +47,7 @@ void ScreenSurface::Release()
     XFlush(display_);
 }
 
-void ScreenSurface::Present(const gdi::Region& shape)
+void ScreenSurface::Present(const raster::Region& shape)
 {
     if (!surface_)
         return;
@@ -56,7 +56,7 @@ void ScreenSurface::Present(const gdi::Region& shape)
     XSync(display_, False);
 }
 
-gdi::Bitmap ScreenSurface::Capture()
+raster::Bitmap ScreenSurface::Capture()
 {
     if (!surface_)
         return {};
@@ -67,12 +67,12 @@ gdi::Bitmap ScreenSurface::Capture()
     return image_->Pixels().Clone();
 }
 
-void ScreenSurface::Load(const gdi::Bitmap& picture)
+void ScreenSurface::Load(const raster::Bitmap& picture)
 {
     if (!surface_)
         return;
-    gdi::Surface target(image_->Pixels());
-    gdi::BitBlt(target, 0, 0, picture.Width(), picture.Height(), picture, 0, 0, gdi::SRCCOPY);
+    raster::Surface target(image_->Pixels());
+    raster::BitBlt(target, 0, 0, picture.Width(), picture.Height(), picture, 0, 0, raster::SRCCOPY);
 }
 
 void ScreenSurface::HideWindow()
@@ -82,4 +82,4 @@ void ScreenSurface::HideWindow()
     XSync(display_, False);
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -9,7 +9,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 struct SharedImage::Segment {
     XShmSegmentInfo info {};
@@ -95,8 +95,8 @@ bool SharedImage::AttachShared(int width, int height)
     }
     image_ = image;
     shared_ = true;
-    bitmap_ = gdi::Bitmap::OverMemory(
-        width, height, gdi::PixelFormat::Bgrx32, reinterpret_cast<std::uint8_t*>(segment.shmaddr), bytes);
+    bitmap_ = raster::Bitmap::OverMemory(
+        width, height, raster::PixelFormat::Bgrx32, reinterpret_cast<std::uint8_t*>(segment.shmaddr), bytes);
     return true;
 }
 
@@ -111,8 +111,8 @@ void SharedImage::CreateUnshared(int width, int height)
         static_cast<int>(rowBytes));
     if (image_ == nullptr)
         throw std::runtime_error("Lupix cannot create an image of the screen's size.");
-    bitmap_
-        = gdi::Bitmap::OverMemory(width, height, gdi::PixelFormat::Bgrx32, clientMemory_.data(), clientMemory_.size());
+    bitmap_ = raster::Bitmap::OverMemory(
+        width, height, raster::PixelFormat::Bgrx32, clientMemory_.data(), clientMemory_.size());
 }
 
 SharedImage::~SharedImage()
@@ -138,9 +138,9 @@ void SharedImage::GetFrom(XId drawable, int x, int y)
             AllPlanes, ZPixmap, image_, 0, 0);
 }
 
-void SharedImage::PutTo(XId drawable, XGc gc, const gdi::Rect& rect)
+void SharedImage::PutTo(XId drawable, XGc gc, const raster::Rect& rect)
 {
-    const gdi::Rect part = gdi::Intersect(rect, bitmap_.Bounds());
+    const raster::Rect part = raster::Intersect(rect, bitmap_.Bounds());
     if (part.IsEmpty())
         return;
     const auto width = static_cast<unsigned>(part.Width());
@@ -151,4 +151,4 @@ void SharedImage::PutTo(XId drawable, XGc gc, const gdi::Rect& rect)
         XPutImage(display_, drawable, gc, image_, part.left, part.top, part.left, part.top, width, height);
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-namespace desktop {
+namespace lupix::x11 {
 
 // A screen-format image that the X server reads and writes in place (MIT-SHM), with a bitmap
 // over the same pixels so that the lens is drawn straight into what the server shows. When
@@ -23,7 +23,7 @@ public:
     SharedImage(const SharedImage&) = delete;
     SharedImage& operator=(const SharedImage&) = delete;
 
-    gdi::Bitmap& Pixels() { return bitmap_; }
+    raster::Bitmap& Pixels() { return bitmap_; }
     int Width() const { return bitmap_.Width(); }
     int Height() const { return bitmap_.Height(); }
 
@@ -31,7 +31,7 @@ public:
     void GetFrom(XId drawable, int x, int y);
     // Writes the part `rect` of the image to the same place in the drawable. The caller must
     // not change those pixels until the server has read them (a round trip).
-    void PutTo(XId drawable, XGc gc, const gdi::Rect& rect);
+    void PutTo(XId drawable, XGc gc, const raster::Rect& rect);
 
 private:
     struct Segment;
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<Segment> segment_;
     bool shared_ = false;
     std::vector<std::uint8_t> clientMemory_;
-    gdi::Bitmap bitmap_;
+    raster::Bitmap bitmap_;
 };
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-namespace lupix::shell {
+namespace lupix::x11 {
 
 namespace {
 
@@ -32,4 +32,4 @@ std::optional<std::string> DisplayProblem()
 
 void PrepareQtEnvironment() { setenv("QT_QPA_PLATFORM", "xcb", 1); }
 
-} // namespace lupix::shell
+} // namespace lupix::x11

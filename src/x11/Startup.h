@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-namespace lupix::shell {
+namespace lupix::x11 {
 
 // Why Lupix cannot run on this session's display, in one sentence; nothing when an X display
 // answers. Lupix needs X11: the pointer grab, the screen capture and the see-through windows
@@ -15,4 +15,4 @@ std::optional<std::string> DisplayProblem();
 // pixels, which it takes from X directly. Must run before the application object exists.
 void PrepareQtEnvironment();
 
-} // namespace lupix::shell
+} // namespace lupix::x11

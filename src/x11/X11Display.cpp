@@ -4,7 +4,7 @@
 
 #include <X11/Xlib.h>
 
-namespace desktop {
+namespace lupix::x11 {
 
 XDisplay* ApplicationDisplay()
 {
@@ -12,4 +12,4 @@ XDisplay* ApplicationDisplay()
     return x11 ? x11->display() : nullptr;
 }
 
-} // namespace desktop
+} // namespace lupix::x11

@@ -6,7 +6,7 @@ struct _XDisplay;
 struct _XGC;
 struct _XImage;
 
-namespace desktop {
+namespace lupix::x11 {
 
 using XDisplay = _XDisplay;
 using XGc = _XGC*;
@@ -17,4 +17,4 @@ using XId = unsigned long;
 // the order they were made.
 XDisplay* ApplicationDisplay();
 
-} // namespace desktop
+} // namespace lupix::x11

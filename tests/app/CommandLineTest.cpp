@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-using lupix::shell::CommandLineRequest;
-using lupix::shell::ReadCommandLine;
+using lupix::app::CommandLineRequest;
+using lupix::app::ReadCommandLine;
 using Action = CommandLineRequest::Action;
 
 TEST(CommandLine, TakesHelpAndVersionAloneAndRefusesAnythingElse)

@@ -15,9 +15,9 @@
 
 #include <vector>
 
-using namespace lupix::shell;
-using desktop::OpenDocument;
-using desktop::OpenLinkLabel;
+using namespace lupix::app;
+using lupix::widgets::OpenDocument;
+using lupix::widgets::OpenLinkLabel;
 using testing_support::UrlRecorder;
 
 TEST(Links, LocalDocumentsMustExistAndAddressesGoToTheDesktop)
@@ -37,7 +37,7 @@ TEST(Links, LocalDocumentsMustExistAndAddressesGoToTheDesktop)
 TEST(Help, OpensThePageBesideTheProgramOrExplainsInABox)
 {
     UrlRecorder recorder({ QStringLiteral("file") });
-    const QString page = QString::fromStdString(lupix::HelpPagePath(lupix::GetExeDir()));
+    const QString page = QString::fromStdString(lupix::modules::HelpPagePath(lupix::modules::GetExeDir()));
 
     // No page: exactly the explanation, titled "Lupix", with only an OK button and no icon.
     QFile::remove(page);

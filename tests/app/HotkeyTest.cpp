@@ -11,10 +11,10 @@
 
 namespace {
 
-using namespace lupix;
+using namespace lupix::lens;
 
 // A desktop's global shortcuts as a portal gives them: whether it offers any, and each Bind.
-class RecordingShortcut : public desktop::GlobalShortcut {
+class RecordingShortcut : public lupix::desktop::GlobalShortcut {
 public:
     explicit RecordingShortcut(bool offered)
         : offered_(offered)
@@ -45,10 +45,10 @@ TEST(Hotkey, TheItemSaysWhetherTheDesktopOffersGlobalShortcuts)
              Case { false, "Shortcut... (this desktop offers no global shortcuts)", 0 } }) {
         SCOPED_TRACE(c.offered ? "offered" : "not offered");
         TKORAzoomform form;
-        shell::MainWindow window(form);
+        lupix::app::MainWindow window(form);
         RecordingShortcut shortcut(c.offered);
-        shell::Hotkey hotkey(&shortcut, window, form, true);
-        hotkey.Start(remembered, shell::Hotkey::Binding::AtStart);
+        lupix::app::Hotkey hotkey(&shortcut, window, form, true);
+        hotkey.Start(remembered, lupix::app::Hotkey::Binding::AtStart);
         // Until the desktop has answered, the item reads as usual and nothing is asked for.
         EXPECT_EQ(form.Shortcut1->Caption, "Shortcut...");
         EXPECT_TRUE(form.Shortcut1->enabled);

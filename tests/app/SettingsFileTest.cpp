@@ -22,7 +22,8 @@
 #include <string>
 #include <sys/resource.h>
 
-using namespace lupix;
+using namespace lupix::lens;
+using namespace lupix::desktop;
 using namespace lupix::settings;
 
 namespace {
@@ -280,8 +281,8 @@ TEST_F(SettingsFileTest, TheStoreRestoresFollowsTheItemAndForgets)
         "Grayscale=false\nFlipHorizontally=false\nFlipVertically=true\nRotation=none\nPermaMode=false\n"
         "Shortcut=Ctrl+Alt+L\nWindowLeft=120\nWindowTop=80\n");
     TKORAzoomform form;
-    shell::MainWindow window(form);
-    shell::SettingsStore store(form, window, path);
+    lupix::app::MainWindow window(form);
+    lupix::app::SettingsStore store(form, window, path);
     testing::internal::CaptureStderr();
     store.Restore();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "lupix: ignored settings in " + path + ": Zoom=7\n");
@@ -310,8 +311,8 @@ TEST_F(SettingsFileTest, WithoutAFileTheStoreReadsAndWritesNothing)
 {
     const std::string path = NewPath();
     TKORAzoomform form;
-    shell::MainWindow window(form);
-    shell::SettingsStore store(form, window, path);
+    lupix::app::MainWindow window(form);
+    lupix::app::SettingsStore store(form, window, path);
     testing::internal::CaptureStderr();
     store.Restore();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
@@ -329,8 +330,8 @@ TEST_F(SettingsFileTest, AFileThatCannotBeReadGivesTheDefaultsAndSaysWhy)
     const std::string path = NewPath();
     QDir().mkpath(QString::fromStdString(path));
     TKORAzoomform form;
-    shell::MainWindow window(form);
-    shell::SettingsStore store(form, window, path);
+    lupix::app::MainWindow window(form);
+    lupix::app::SettingsStore store(form, window, path);
     testing::internal::CaptureStderr();
     store.Restore();
     EXPECT_EQ(
@@ -360,8 +361,8 @@ TEST_F(SettingsFileTest, ValuesOfQtsOtherTypesGiveTheDefaultsAndOneLine)
     }
     WriteFile(path, file);
     TKORAzoomform form;
-    shell::MainWindow window(form);
-    shell::SettingsStore store(form, window, path);
+    lupix::app::MainWindow window(form);
+    lupix::app::SettingsStore store(form, window, path);
     testing::internal::CaptureStderr();
     store.Restore();
     EXPECT_EQ(testing::internal::GetCapturedStderr(),

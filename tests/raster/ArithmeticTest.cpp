@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <random>
 
-using namespace gdi;
+using namespace lupix::raster;
 
 namespace {
 

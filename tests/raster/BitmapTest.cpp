@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-using namespace gdi;
+using namespace lupix::raster;
 using testing_support::PositionBitmap;
 
 TEST(Bitmap, RowsArePaddedToFourBytes)

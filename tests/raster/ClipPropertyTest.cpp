@@ -4,7 +4,7 @@
 
 #include <random>
 
-using namespace gdi;
+using namespace lupix::raster;
 
 namespace {
 

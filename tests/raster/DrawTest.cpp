@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace gdi;
+using namespace lupix::raster;
 using testing_support::BlackWhitePicture;
 using testing_support::FilledBitmap;
 

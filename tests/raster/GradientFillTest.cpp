@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-using namespace gdi;
+using namespace lupix::raster;
 using testing_support::FilledBitmap;
 
 namespace {

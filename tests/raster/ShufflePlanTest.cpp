@@ -9,7 +9,7 @@
 
 #if defined(__x86_64__)
 
-using namespace gdi;
+using namespace lupix::raster;
 
 namespace {
 

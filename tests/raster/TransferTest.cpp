@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-using namespace gdi;
+using namespace lupix::raster;
 using testing_support::FilledBitmap;
 using testing_support::PositionBitmap;
 
@@ -415,8 +415,8 @@ TEST(PlgBlt, TurnsLargeBlocksPixelForPixelUnderAClip)
     const Region clip = Combine(Region(Rect { 0, 0, 180, 220 }), Region(Rect { 30, 40, 60, 120 }), RGN_DIFF);
     for (const auto format : { PixelFormat::Bgrx32, PixelFormat::Bgr24 })
         for (const Case& c : cases) {
-            SCOPED_TRACE(
-                testing::Message() << c.name << ", target of " << gdi::BytesPerPixel(format) << " bytes a pixel");
+            SCOPED_TRACE(testing::Message()
+                << c.name << ", target of " << lupix::raster::BytesPerPixel(format) << " bytes a pixel");
             Bitmap target = FilledBitmap(180, 220, kWhite, format);
             Surface surface(target);
             SelectClipRgn(surface, &clip);

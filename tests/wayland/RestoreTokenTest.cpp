@@ -15,7 +15,7 @@
 
 namespace {
 
-using wayland::RestoreToken;
+using lupix::wayland::RestoreToken;
 
 // Sets an environment variable (or unsets it) for the scope, and puts it back after.
 class ScopedVariable {

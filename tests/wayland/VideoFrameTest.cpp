@@ -9,8 +9,8 @@
 
 namespace {
 
-using wayland::PixelLayout;
-using wayland::ReadVideoFrame;
+using lupix::wayland::PixelLayout;
+using lupix::wayland::ReadVideoFrame;
 
 constexpr std::uint8_t kGuard = 0xEE;
 

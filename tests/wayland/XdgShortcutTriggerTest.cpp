@@ -38,7 +38,7 @@ TEST(XdgShortcutTrigger, NamesModifiersAndKeyTheXdgWay)
 {
     for (const TriggerCase& c : triggerCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wayland::XdgShortcutTrigger(c.combination).toStdString(), c.trigger);
+        EXPECT_EQ(lupix::wayland::XdgShortcutTrigger(c.combination).toStdString(), c.trigger);
     }
 }
 

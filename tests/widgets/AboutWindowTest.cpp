@@ -14,7 +14,7 @@
 #include <functional>
 #include <vector>
 
-using namespace lupix::about;
+using namespace lupix::widgets;
 using testing_support::UrlRecorder;
 
 namespace {
@@ -134,10 +134,10 @@ TEST(AboutWindow, WithoutAddressEveryPressDismisses)
 
 TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
 {
-    const lupix::StringTable german { { 65002, "Fenster schließen" } };
+    const lupix::localisation::StringTable german { { 65002, "Fenster schließen" } };
     struct Case {
         const char* name;
-        const lupix::StringTable* module;
+        const lupix::localisation::StringTable* module;
         const char* closeHint;
     };
     const Case cases[] = {
@@ -155,7 +155,7 @@ TEST(AboutWindow, TranslationChangesOnlyTheTaggedCloseButton)
             EXPECT_TRUE(
                 window.findChild<QLabel*>(QStringLiteral("Label2"))->text().startsWith(QStringLiteral("Build: ")));
             EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label3"))->text(),
-                QString::fromUtf8(lupix::kMakerWebAddress));
+                QString::fromUtf8(lupix::about::kMakerWebAddress));
             EXPECT_EQ(window.findChild<QLabel*>(QStringLiteral("Label6"))->text(), QStringLiteral("Show Authors"));
             QTest::keyClick(&window, Qt::Key_Escape);
         });

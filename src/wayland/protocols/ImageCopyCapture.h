@@ -18,7 +18,7 @@ extern const struct wl_interface ext_image_copy_capture_session_v1_interface;
 extern const struct wl_interface ext_image_copy_capture_frame_v1_interface;
 }
 
-namespace wayland::protocol {
+namespace lupix::wayland::protocol {
 
 struct ext_image_capture_source_v1;
 struct ext_output_image_capture_source_manager_v1;
@@ -91,4 +91,4 @@ inline void DamageBuffer(
 }
 inline void Capture(ext_image_copy_capture_frame_v1* frame) { detail::Send(frame, 3); }
 
-} // namespace wayland::protocol
+} // namespace lupix::wayland::protocol

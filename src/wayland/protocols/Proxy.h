@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace wayland::protocol::detail {
+namespace lupix::wayland::protocol::detail {
 
 inline wl_proxy* Proxy(void* object) { return static_cast<wl_proxy*>(object); }
 
@@ -39,4 +39,4 @@ template <typename... Arguments> void Send(void* object, std::uint32_t opcode, A
     wl_proxy_marshal_flags(Proxy(object), opcode, nullptr, wl_proxy_get_version(Proxy(object)), 0, arguments...);
 }
 
-} // namespace wayland::protocol::detail
+} // namespace lupix::wayland::protocol::detail

@@ -14,7 +14,7 @@ extern const struct wl_interface zwlr_screencopy_manager_v1_interface;
 extern const struct wl_interface zwlr_screencopy_frame_v1_interface;
 }
 
-namespace wayland::protocol {
+namespace lupix::wayland::protocol {
 
 struct zwlr_screencopy_manager_v1;
 struct zwlr_screencopy_frame_v1;
@@ -54,4 +54,4 @@ inline int AddListener(zwlr_screencopy_frame_v1* frame, const ScreencopyFrameLis
 inline void Copy(zwlr_screencopy_frame_v1* frame, wl_buffer* buffer) { detail::Send(frame, 0, buffer); }
 inline void Destroy(zwlr_screencopy_frame_v1* frame) { detail::DestroyProxy(frame, 1); }
 
-} // namespace wayland::protocol
+} // namespace lupix::wayland::protocol

@@ -14,7 +14,7 @@ extern const struct wl_interface zxdg_output_manager_v1_interface;
 extern const struct wl_interface zxdg_output_v1_interface;
 }
 
-namespace wayland::protocol {
+namespace lupix::wayland::protocol {
 
 struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
@@ -40,4 +40,4 @@ inline int AddListener(zxdg_output_v1* output, const XdgOutputListener* listener
 }
 inline void Destroy(zxdg_output_v1* output) { detail::DestroyProxy(output, 0); }
 
-} // namespace wayland::protocol
+} // namespace lupix::wayland::protocol

@@ -92,7 +92,7 @@ void DrawDiamond(raster::Surface& target, int x1, int y1, int x2, int y2);
 // the target's own pen and brush back. Shape indices above 3 draw nothing.
 void DrawShapeOutline(raster::Surface& target, const raster::Rect& rect, std::uint8_t shapeIndex);
 // The pixels DrawShapeOutline draws for a rectangle (without clip or viewport origin), for
-// drawing the same outline many times with gdi::PaintOutline.
+// drawing the same outline many times with raster::PaintOutline.
 raster::Region ShapeOutlineRgn(const raster::Rect& rect, std::uint8_t shapeIndex);
 // Whether the outline of the size x size square at the origin, moved to `at`, is the outline
 // of the square at `at`: true unless an edge would leave the int range, or a diamond's

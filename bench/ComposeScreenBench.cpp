@@ -1,4 +1,4 @@
-#include "platform/wayland/OutputComposition.h"
+#include "wayland/OutputComposition.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,11 +18,12 @@ void ComposeScreen(benchmark::State& state)
     for (std::size_t i = 0; i < pixels.size(); ++i)
         pixels[i] = static_cast<std::uint8_t>(i * 7);
     const bool quarter = (transform & 1) != 0;
-    const gdi::Rect place { 0, 0, (quarter ? kHeight : kWidth) / scale, (quarter ? kWidth : kHeight) / scale };
-    const std::vector<wayland::OutputPicture> outputs { { pixels.data(), kWidth, kHeight, kWidth * 4,
-        static_cast<std::uint32_t>(wayland::ShmFormat::Xrgb8888), false, transform, place } };
+    const lupix::raster::Rect place { 0, 0, (quarter ? kHeight : kWidth) / scale,
+        (quarter ? kWidth : kHeight) / scale };
+    const std::vector<lupix::wayland::OutputPicture> outputs { { pixels.data(), kWidth, kHeight, kWidth * 4,
+        static_cast<std::uint32_t>(lupix::wayland::ShmFormat::Xrgb8888), false, transform, place } };
     for (auto _ : state) {
-        gdi::Bitmap screen = wayland::ComposeScreen(outputs);
+        lupix::raster::Bitmap screen = lupix::wayland::ComposeScreen(outputs);
         benchmark::DoNotOptimize(screen.ScanLine(0));
     }
 }

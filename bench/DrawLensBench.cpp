@@ -65,20 +65,20 @@ namespace {
 
 struct LensCase {
     const char* name;
-    lupix::LensSettings settings;
+    lupix::lens::LensSettings settings;
 };
 
 // A circular lens with every stage on: smooth, inverted, turned, mirrored both ways, grey and
 // gridded.
-lupix::LensSettings EveryStage(std::uint16_t size, lupix::MenuZoom zoom)
+lupix::lens::LensSettings EveryStage(std::uint16_t size, lupix::lens::MenuZoom zoom)
 {
     return { .LensSize = size,
         .Zoom = zoom,
-        .Shape = lupix::MenuShape::Circle,
+        .Shape = lupix::lens::MenuShape::Circle,
         .Invert = true,
         .FlipHorizontally = true,
         .FlipVertically = true,
-        .Turn = lupix::QuarterTurn::Clockwise,
+        .Turn = lupix::lens::QuarterTurn::Clockwise,
         .Smooth = true,
         .Grid = true,
         .Grayscale = true };
@@ -89,20 +89,23 @@ const LensCase kCases[] = {
     // The same lens with the screen around it dimmed: what it leaves comes from the dimmed copy.
     { "spotlight200", { .LensSize = 200, .Spotlight = true } },
     { "grid350",
-        { .LensSize = 350, .Zoom = lupix::MenuZoom::Four, .Shape = lupix::MenuShape::RoundSquare, .Grid = true } },
-    { "circle999", { .LensSize = 999, .Shape = lupix::MenuShape::Circle } },
-    { "smooth350", { .LensSize = 350, .Zoom = lupix::MenuZoom::Four, .Smooth = true } },
-    { "all350", EveryStage(350, lupix::MenuZoom::Eight) },
+        { .LensSize = 350,
+            .Zoom = lupix::lens::MenuZoom::Four,
+            .Shape = lupix::lens::MenuShape::RoundSquare,
+            .Grid = true } },
+    { "circle999", { .LensSize = 999, .Shape = lupix::lens::MenuShape::Circle } },
+    { "smooth350", { .LensSize = 350, .Zoom = lupix::lens::MenuZoom::Four, .Smooth = true } },
+    { "all350", EveryStage(350, lupix::lens::MenuZoom::Eight) },
     // The heaviest frame the menu allows: the largest lens over the widest source square.
-    { "worst999", EveryStage(999, lupix::MenuZoom::Quarter) },
+    { "worst999", EveryStage(999, lupix::lens::MenuZoom::Quarter) },
 };
 
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-gdi::Bitmap ScreenPicture()
+lupix::raster::Bitmap ScreenPicture()
 {
-    gdi::Bitmap screen(kScreenWidth, kScreenHeight, gdi::PixelFormat::Bgrx32);
+    lupix::raster::Bitmap screen(kScreenWidth, kScreenHeight, lupix::raster::PixelFormat::Bgrx32);
     std::uint32_t state = 0x2545F491u;
     for (int y = 0; y < kScreenHeight; ++y) {
         std::uint8_t* row = screen.ScanLine(y);
@@ -119,19 +122,19 @@ gdi::Bitmap ScreenPicture()
     return screen;
 }
 
-gdi::Point Wander(std::int64_t frame)
+lupix::raster::Point Wander(std::int64_t frame)
 {
     return { 900 + static_cast<int>(frame % 7), 520 + static_cast<int>(frame % 5) };
 }
 
 void DrawLens(benchmark::State& state, const LensCase& c)
 {
-    lupix::ScopedTransfer transfer(true);
-    const lupix::LensSettings& settings = c.settings;
-    const gdi::Bitmap snapshot = ScreenPicture();
-    gdi::Bitmap screen = snapshot.Clone();
-    gdi::Surface surface(screen);
-    lupix::LensRenderer renderer(lupix::FoundTransfer());
+    lupix::imaging::ScopedTransfer transfer(true);
+    const lupix::lens::LensSettings& settings = c.settings;
+    const lupix::raster::Bitmap snapshot = ScreenPicture();
+    lupix::raster::Bitmap screen = snapshot.Clone();
+    lupix::raster::Surface surface(screen);
+    lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
     renderer.DrawLens(settings, snapshot, Wander(0), surface);
     std::int64_t frame = 0;
     const std::int64_t allocationsBefore = allocationCount.load();
@@ -147,7 +150,7 @@ void DrawLens(benchmark::State& state, const LensCase& c)
         static_cast<double>(allocationCount.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
 
-QImage ToQImage(const gdi::Bitmap& bitmap)
+QImage ToQImage(const lupix::raster::Bitmap& bitmap)
 {
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_RGB32);
     for (int y = 0; y < bitmap.Height(); ++y)
@@ -183,7 +186,7 @@ QPainterPath ShapePath(const QRect& square, std::uint8_t shape)
 // QImage's own scaling, mirroring, turning and grey conversion.
 void QtLens(benchmark::State& state, const LensCase& c)
 {
-    const lupix::LensSettings& s = c.settings;
+    const lupix::lens::LensSettings& s = c.settings;
     const bool flips = s.Mirrored();
     const QImage snapshot = ToQImage(ScreenPicture());
     QImage screen = snapshot.copy();
@@ -200,7 +203,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
     QPoint last = QPoint(Wander(0).x, Wander(0).y);
     std::int64_t frame = 0;
     for (auto _ : state) {
-        const gdi::Point p = Wander(++frame);
+        const lupix::raster::Point p = Wander(++frame);
         const QRect square(p.x - size / 2, p.y - size / 2, size, size);
         const QRect old(last.x() - size / 2, last.y() - size / 2, size, size);
         const QPainterPath shape = ShapePath(square, ShapeIndexOf(s));
@@ -215,7 +218,7 @@ void QtLens(benchmark::State& state, const LensCase& c)
             lens.invertPixels();
         lens = lens.scaled(
             size, size, Qt::IgnoreAspectRatio, s.Smooth ? Qt::SmoothTransformation : Qt::FastTransformation);
-        if (s.Turn != lupix::QuarterTurn::None)
+        if (s.Turn != lupix::lens::QuarterTurn::None)
             lens = lens.transformed(QTransform().rotate(90));
         if (s.Grayscale)
             lens = lens.convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32);

@@ -1,5 +1,5 @@
 #include "imaging/SmoothStretch.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -26,9 +26,9 @@ struct Job {
 constexpr Job kJobs[] = { { 88, 350 }, { 100, 200 }, { 400, 200 }, { 333, 999 } };
 
 // Pixels that no stage can predict or compress: a xorshift sequence, the same on every run.
-gdi::Bitmap NoiseBitmap(int side)
+lupix::raster::Bitmap NoiseBitmap(int side)
 {
-    gdi::Bitmap bitmap(side, side, gdi::PixelFormat::Bgr24);
+    lupix::raster::Bitmap bitmap(side, side, lupix::raster::PixelFormat::Bgr24);
     std::uint32_t state = 0x9E3779B9u ^ static_cast<std::uint32_t>(side);
     for (int y = 0; y < side; ++y) {
         std::uint8_t* row = bitmap.ScanLine(y);
@@ -42,7 +42,7 @@ gdi::Bitmap NoiseBitmap(int side)
     return bitmap;
 }
 
-QImage ToQImage(const gdi::Bitmap& bitmap)
+QImage ToQImage(const lupix::raster::Bitmap& bitmap)
 {
     QImage image(bitmap.Width(), bitmap.Height(), QImage::Format_BGR888);
     for (int y = 0; y < bitmap.Height(); ++y)
@@ -50,7 +50,7 @@ QImage ToQImage(const gdi::Bitmap& bitmap)
     return image;
 }
 
-void SetBytes(benchmark::State& state, const gdi::Bitmap& destination)
+void SetBytes(benchmark::State& state, const lupix::raster::Bitmap& destination)
 {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations())
         * static_cast<std::int64_t>(destination.RowBytes()) * destination.Height());
@@ -58,10 +58,10 @@ void SetBytes(benchmark::State& state, const gdi::Bitmap& destination)
 
 void SmoothStretch(benchmark::State& state, Job job)
 {
-    const gdi::Bitmap source = NoiseBitmap(job.source);
-    gdi::Bitmap destination(job.destination, job.destination, gdi::PixelFormat::Bgr24);
+    const lupix::raster::Bitmap source = NoiseBitmap(job.source);
+    lupix::raster::Bitmap destination(job.destination, job.destination, lupix::raster::PixelFormat::Bgr24);
     for (auto _ : state) {
-        bool done = lupix::SmoothStretch(source, destination, 0, 0, job.source, job.source);
+        bool done = lupix::imaging::SmoothStretch(source, destination, 0, 0, job.source, job.source);
         benchmark::DoNotOptimize(done);
         benchmark::ClobberMemory();
     }
@@ -70,12 +70,12 @@ void SmoothStretch(benchmark::State& state, Job job)
 
 void StretchBlt(benchmark::State& state, Job job)
 {
-    const gdi::Bitmap source = NoiseBitmap(job.source);
-    gdi::Bitmap destination(job.destination, job.destination, gdi::PixelFormat::Bgr24);
-    gdi::Surface surface(destination);
+    const lupix::raster::Bitmap source = NoiseBitmap(job.source);
+    lupix::raster::Bitmap destination(job.destination, job.destination, lupix::raster::PixelFormat::Bgr24);
+    lupix::raster::Surface surface(destination);
     for (auto _ : state) {
-        bool done = gdi::StretchBlt(
-            surface, 0, 0, job.destination, job.destination, source, 0, 0, job.source, job.source, gdi::SRCCOPY);
+        bool done = lupix::raster::StretchBlt(surface, 0, 0, job.destination, job.destination, source, 0, 0, job.source,
+            job.source, lupix::raster::SRCCOPY);
         benchmark::DoNotOptimize(done);
         benchmark::ClobberMemory();
     }
@@ -85,7 +85,7 @@ void StretchBlt(benchmark::State& state, Job job)
 // Writing every byte of the destination once: no resampler can go below this.
 void Memcpy(benchmark::State& state, Job job)
 {
-    gdi::Bitmap destination(job.destination, job.destination, gdi::PixelFormat::Bgr24);
+    lupix::raster::Bitmap destination(job.destination, job.destination, lupix::raster::PixelFormat::Bgr24);
     const std::size_t bytes = destination.RowBytes() * static_cast<std::size_t>(destination.Height());
     const std::vector<std::uint8_t> from(bytes, 0x5A);
     for (auto _ : state) {

@@ -1,6 +1,6 @@
 #include "imaging/DrawingObjects.h"
 #include "lens/LensRenderer.h"
-#include "platform/desktop/ScreenSurface.h"
+#include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,7 +25,7 @@ struct PresentCase {
     double across = 0.5;
 };
 
-gdi::Rect WholeScreen(Display* display)
+lupix::raster::Rect WholeScreen(Display* display)
 {
     return { 0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display)) };
 }
@@ -38,20 +38,20 @@ void Present(benchmark::State& state, const PresentCase& c)
         return;
     }
     {
-        lupix::ScopedTransfer transfer(true);
-        lupix::LensSettings settings;
+        lupix::imaging::ScopedTransfer transfer(true);
+        lupix::lens::LensSettings settings;
         settings.LensSize = static_cast<std::uint16_t>(c.size);
-        settings.Shape = static_cast<lupix::MenuShape>(c.shape);
+        settings.Shape = static_cast<lupix::lens::MenuShape>(c.shape);
 
-        const gdi::Rect whole = WholeScreen(display);
-        desktop::ScreenSurface screen(display);
-        gdi::Surface& surface = screen.Acquire(whole);
-        const gdi::Bitmap snapshot = screen.Capture();
-        lupix::LensRenderer renderer(lupix::FoundTransfer());
+        const lupix::raster::Rect whole = WholeScreen(display);
+        lupix::x11::ScreenSurface screen(display);
+        lupix::raster::Surface& surface = screen.Acquire(whole);
+        const lupix::raster::Bitmap snapshot = screen.Capture();
+        lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
         std::int64_t frame = 0;
         for (auto _ : state) {
             ++frame;
-            const gdi::Point p { static_cast<int>(whole.right * c.across) + static_cast<int>(frame % 7),
+            const lupix::raster::Point p { static_cast<int>(whole.right * c.across) + static_cast<int>(frame % 7),
                 whole.bottom / 2 + static_cast<int>(frame % 5) };
             screen.Present(renderer.DrawLens(settings, snapshot, p, surface));
         }
@@ -63,10 +63,10 @@ void Present(benchmark::State& state, const PresentCase& c)
 }
 
 const PresentCase kCases[] = {
-    { "square200", 200, lupix::kSquare },
-    { "roundsquare350", 350, lupix::kRoundSquare },
-    { "roundsquare350-right", 350, lupix::kRoundSquare, 0.75 },
-    { "circle999", 999, lupix::kCircle },
+    { "square200", 200, lupix::imaging::kSquare },
+    { "roundsquare350", 350, lupix::imaging::kRoundSquare },
+    { "roundsquare350-right", 350, lupix::imaging::kRoundSquare, 0.75 },
+    { "circle999", 999, lupix::imaging::kCircle },
 };
 
 // The press's capture of the whole screen: the lens window hidden, a round trip, the screen
@@ -79,7 +79,7 @@ void Capture(benchmark::State& state)
         return;
     }
     {
-        desktop::ScreenSurface screen(display);
+        lupix::x11::ScreenSurface screen(display);
         screen.Acquire(WholeScreen(display));
         for (auto _ : state)
             benchmark::DoNotOptimize(screen.Capture());

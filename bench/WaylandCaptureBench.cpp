@@ -1,11 +1,11 @@
+#include "desktop/QtBitmap.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/LensRenderer.h"
-#include "platform/desktop/QtBitmap.h"
-#include "platform/desktop/ScreenSurface.h"
-#include "platform/wayland/OutputCapture.h"
-#include "platform/wayland/PortalScreenCast.h"
-#include "platform/wayland/PortalScreenshot.h"
-#include "platform/wayland/Session.h"
+#include "wayland/OutputCapture.h"
+#include "wayland/PortalScreenCast.h"
+#include "wayland/PortalScreenshot.h"
+#include "wayland/Session.h"
+#include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,11 +33,11 @@ using namespace std::chrono_literals;
 
 // The way's picture, waited for in an event loop; a null image, with the benchmark stopped,
 // when none comes.
-QImage Picture(wayland::ScreenCapture& way, benchmark::State& state)
+QImage Picture(lupix::wayland::ScreenCapture& way, benchmark::State& state)
 {
-    std::optional<wayland::CaptureResult> answer;
+    std::optional<lupix::wayland::CaptureResult> answer;
     QEventLoop loop;
-    way.Request([&](wayland::CaptureResult result) {
+    way.Request([&](lupix::wayland::CaptureResult result) {
         answer = std::move(result);
         loop.quit();
     });
@@ -56,22 +56,23 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
         return;
     }
     {
-        const gdi::Rect whole { 0, 0, DisplayWidth(display, DefaultScreen(display)),
+        const lupix::raster::Rect whole { 0, 0, DisplayWidth(display, DefaultScreen(display)),
             DisplayHeight(display, DefaultScreen(display)) };
-        lupix::ScopedTransfer transfer(true);
-        const lupix::LensSettings settings;
-        desktop::ScreenSurface screen(display, desktop::LensWindow::Look::Whole);
+        lupix::imaging::ScopedTransfer transfer(true);
+        const lupix::lens::LensSettings settings;
+        lupix::x11::ScreenSurface screen(display, lupix::x11::LensWindow::Look::Whole);
         Way way(3s);
         for (auto _ : state) {
             const QImage picture = Picture(way, state);
             if (picture.isNull())
                 break;
-            const gdi::Bitmap snapshot = desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
-                    ? picture
-                    : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-            gdi::Surface& surface = screen.Acquire(whole);
+            const lupix::raster::Bitmap snapshot
+                = lupix::desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
+                        ? picture
+                        : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            lupix::raster::Surface& surface = screen.Acquire(whole);
             screen.Load(snapshot);
-            lupix::LensRenderer renderer(lupix::FoundTransfer());
+            lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
             screen.Present(renderer.DrawLens(settings, snapshot, { whole.right / 2, whole.bottom / 2 }, surface));
             screen.Release();
         }
@@ -90,9 +91,9 @@ template <typename Way> void PictureWayland(benchmark::State& state)
 }
 
 // The share as Lupix asks for it, with the restore token the user's Share left.
-struct KeptScreenCast : wayland::PortalScreenCast {
+struct KeptScreenCast : lupix::wayland::PortalScreenCast {
     explicit KeptScreenCast(std::chrono::milliseconds patience)
-        : PortalScreenCast(wayland::RestoreToken(wayland::RestoreToken::DefaultPath()), patience)
+        : PortalScreenCast(lupix::wayland::RestoreToken(lupix::wayland::RestoreToken::DefaultPath()), patience)
     {
     }
 };
@@ -100,7 +101,7 @@ struct KeptScreenCast : wayland::PortalScreenCast {
 // Elsewhere the portal's share may wait for a chooser of its own, with no patience.
 void CaptureScreenCast(benchmark::State& state)
 {
-    if (!wayland::IsGnomeSession()) {
+    if (!lupix::wayland::IsGnomeSession()) {
         state.SkipWithError("needs a GNOME session");
         return;
     }
@@ -109,17 +110,17 @@ void CaptureScreenCast(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(PictureWayland<wayland::OutputCapture>)
+BENCHMARK(PictureWayland<lupix::wayland::OutputCapture>)
     ->Name("BM_PictureWayland")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK(CaptureWayland<wayland::OutputCapture>)
+BENCHMARK(CaptureWayland<lupix::wayland::OutputCapture>)
     ->Name("BM_CaptureWayland")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
-BENCHMARK(CaptureWayland<wayland::PortalScreenshot>)
+BENCHMARK(CaptureWayland<lupix::wayland::PortalScreenshot>)
     ->Name("BM_CaptureWaylandPortal")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -23,7 +23,7 @@ namespace {
 
 using namespace fuzzing;
 
-void CollectItems(lupix::TMenuItem& item, std::vector<lupix::TMenuItem*>& items)
+void CollectItems(lupix::components::TMenuItem& item, std::vector<lupix::components::TMenuItem*>& items)
 {
     for (const auto& child : item.Items()) {
         items.push_back(child.get());
@@ -33,7 +33,8 @@ void CollectItems(lupix::TMenuItem& item, std::vector<lupix::TMenuItem*>& items)
 
 // What a user can do to the settings: click any item the menu shows, type into the size field
 // (which takes three characters) or have the program set it, click a preset label.
-void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::TMenuItem*>& items)
+void ChangeSettings(FuzzedDataProvider& input, lupix::lens::TKORAzoomform& form,
+    const std::vector<lupix::components::TMenuItem*>& items)
 {
     const int actions = input.ConsumeIntegralInRange(0, 12);
     for (int i = 0; i < actions; ++i) {
@@ -41,7 +42,7 @@ void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const
         case 0:
         case 1:
         case 2: {
-            lupix::TMenuItem* item = items[input.ConsumeIntegralInRange<std::size_t>(0, items.size() - 1)];
+            lupix::components::TMenuItem* item = items[input.ConsumeIntegralInRange<std::size_t>(0, items.size() - 1)];
             if (item->visible && item->enabled && !item->IsSeparator())
                 item->Click();
             break;
@@ -59,7 +60,7 @@ void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const
             form.Edit1.Backspace();
             break;
         default: {
-            lupix::TLabel* labels[] = { &form.Label2, &form.Label3, &form.Label4 };
+            lupix::components::TLabel* labels[] = { &form.Label2, &form.Label3, &form.Label4 };
             labels[input.ConsumeIntegralInRange(0, 2)]->Click();
             break;
         }
@@ -67,16 +68,17 @@ void ChangeSettings(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const
     }
 }
 
-gdi::Point RandomCentre(FuzzedDataProvider& input, const gdi::Bitmap& screen, int lensSize)
+lupix::raster::Point RandomCentre(FuzzedDataProvider& input, const lupix::raster::Bitmap& screen, int lensSize)
 {
     return { Coordinate(input, -std::int64_t { lensSize }, std::int64_t { screen.Width() } + lensSize),
         Coordinate(input, -std::int64_t { lensSize }, std::int64_t { screen.Height() } + lensSize) };
 }
 
 // Every pixel that differs from `before` lies inside `shape`.
-void RequireChangesInside(const gdi::Bitmap& before, const gdi::Bitmap& after, const gdi::Region& shape)
+void RequireChangesInside(
+    const lupix::raster::Bitmap& before, const lupix::raster::Bitmap& after, const lupix::raster::Region& shape)
 {
-    const auto bytes = static_cast<std::size_t>(gdi::BytesPerPixel(after.Format()));
+    const auto bytes = static_cast<std::size_t>(lupix::raster::BytesPerPixel(after.Format()));
     for (int y = 0; y < after.Height(); ++y)
         for (int x = 0; x < after.Width(); ++x)
             if (std::memcmp(PixelAt(before, x, y), PixelAt(after, x, y), bytes) != 0)
@@ -85,17 +87,18 @@ void RequireChangesInside(const gdi::Bitmap& before, const gdi::Bitmap& after, c
 
 // As a drag does: the first frame at the pointer with no previous square, then moves, the
 // settings sometimes changing between frames as a timer repaint sees them.
-void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std::vector<lupix::TMenuItem*>& items,
-    const gdi::Bitmap& snapshot, lupix::LensRenderer& renderer)
+void ScreenMode(FuzzedDataProvider& input, lupix::lens::TKORAzoomform& form,
+    const std::vector<lupix::components::TMenuItem*>& items, const lupix::raster::Bitmap& snapshot,
+    lupix::lens::LensRenderer& renderer)
 {
-    gdi::Bitmap screen = snapshot.Clone();
-    gdi::Surface surface(screen);
-    gdi::Point centre = RandomCentre(input, snapshot, form.Settings().LensSize);
+    lupix::raster::Bitmap screen = snapshot.Clone();
+    lupix::raster::Surface surface(screen);
+    lupix::raster::Point centre = RandomCentre(input, snapshot, form.Settings().LensSize);
     const int frames = input.ConsumeIntegralInRange(1, 4);
     for (int frame = 0; frame < frames; ++frame) {
-        const gdi::Bitmap shown = screen.Clone();
+        const lupix::raster::Bitmap shown = screen.Clone();
         surface.TakeDamage();
-        const gdi::Region& shape = renderer.DrawLens(form.Settings(), snapshot, centre, surface);
+        const lupix::raster::Region& shape = renderer.DrawLens(form.Settings(), snapshot, centre, surface);
         // The screen repaints only the damage: a change outside it would leave the old picture.
         CheckDamage(shown, screen, surface);
         RequireChangesInside(snapshot, screen, shape);
@@ -107,7 +110,7 @@ void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std
         else
             centre = RandomCentre(input, snapshot, form.Settings().LensSize);
     }
-    const gdi::Bitmap shown = screen.Clone();
+    const lupix::raster::Bitmap shown = screen.Clone();
     renderer.RestoreScreen(snapshot, surface);
     CheckDamage(shown, screen, surface);
     Require(SameBytes(screen, snapshot), "the restore did not give the snapshot back");
@@ -115,22 +118,24 @@ void ScreenMode(FuzzedDataProvider& input, lupix::TKORAzoomform& form, const std
 
 // The perma window's picture of the last frame: LensSize square; outside the lens shape
 // nothing but the key colour and the outline.
-void PermaPicture(FuzzedDataProvider& input, const lupix::LensSettings& settings, const gdi::Bitmap& snapshot,
-    lupix::LensRenderer& renderer)
+void PermaPicture(FuzzedDataProvider& input, const lupix::lens::LensSettings& settings,
+    const lupix::raster::Bitmap& snapshot, lupix::lens::LensRenderer& renderer)
 {
-    const gdi::Bitmap picture = renderer.PaintPermaSurface(settings, snapshot);
+    const lupix::raster::Bitmap picture = renderer.PaintPermaSurface(settings, snapshot);
     const int size = settings.LensSize;
     Require(picture.Width() == size && picture.Height() == size, "the perma picture is not the lens size");
-    gdi::Bitmap outside(size, size, gdi::PixelFormat::Bgr24);
+    lupix::raster::Bitmap outside(size, size, lupix::raster::PixelFormat::Bgr24);
     {
-        gdi::Surface surface(outside);
-        gdi::SelectObject(surface, gdi::Brush { gdi::Brush::Style::Solid, lupix::kPermaKeyColor });
-        gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, lupix::kPermaKeyColor });
-        gdi::Rectangle(surface, 0, 0, size, size);
+        lupix::raster::Surface surface(outside);
+        lupix::raster::SelectObject(
+            surface, lupix::raster::Brush { lupix::raster::Brush::Style::Solid, lupix::lens::kPermaKeyColor });
+        lupix::raster::SelectObject(
+            surface, lupix::raster::Pen { lupix::raster::Pen::Style::Solid, lupix::lens::kPermaKeyColor });
+        lupix::raster::Rectangle(surface, 0, 0, size, size);
         if (settings.Frame)
-            lupix::DrawShapeOutline(surface, { 0, 0, size, size }, ShapeIndexOf(settings));
+            lupix::imaging::DrawShapeOutline(surface, { 0, 0, size, size }, ShapeIndexOf(settings));
     }
-    const gdi::Region shape = lupix::LensShape(settings, { 0, 0, size, size });
+    const lupix::raster::Region shape = lupix::lens::LensShape(settings, { 0, 0, size, size });
     PixelNoise noise(input.ConsumeIntegral<std::uint32_t>());
     for (int n = 0; n < 256 && size > 0; ++n) {
         const int x = static_cast<int>(noise.Next() % static_cast<unsigned>(size));
@@ -146,31 +151,31 @@ void PermaPicture(FuzzedDataProvider& input, const lupix::LensSettings& settings
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const lupix::ScopedTransfer transfer(input.ConsumeBool());
-    lupix::TKORAzoomform form;
-    std::vector<lupix::TMenuItem*> items;
+    const lupix::imaging::ScopedTransfer transfer(input.ConsumeBool());
+    lupix::lens::TKORAzoomform form;
+    std::vector<lupix::components::TMenuItem*> items;
     CollectItems(form.PopupMenu1, items);
 
     const int width = input.ConsumeIntegralInRange(64, 400);
     const int height = input.ConsumeIntegralInRange(48, 300);
     // The screen's own format mostly; the others must behave as well.
     const int format = input.ConsumeIntegralInRange(0, 5);
-    gdi::Bitmap snapshot(width, height,
-        format == 0       ? gdi::PixelFormat::Bgr24
-            : format == 1 ? gdi::PixelFormat::Indexed8
-                          : gdi::PixelFormat::Bgrx32,
-        input.ConsumeIntegralInRange(0, 7) == 0 ? gdi::RowOrder::BottomUp : gdi::RowOrder::TopDown);
+    lupix::raster::Bitmap snapshot(width, height,
+        format == 0       ? lupix::raster::PixelFormat::Bgr24
+            : format == 1 ? lupix::raster::PixelFormat::Indexed8
+                          : lupix::raster::PixelFormat::Bgrx32,
+        input.ConsumeIntegralInRange(0, 7) == 0 ? lupix::raster::RowOrder::BottomUp : lupix::raster::RowOrder::TopDown);
     FillPixels(snapshot, input);
     FillPadding(snapshot);
 
-    lupix::LensRenderer renderer(lupix::FoundTransfer());
+    lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
     ChangeSettings(input, form, items);
     if (input.ConsumeBool()) {
         ScreenMode(input, form, items, snapshot, renderer);
     } else {
         // The release's one frame for the perma window, where the last frame of a drag was.
-        gdi::Bitmap screen = snapshot.Clone();
-        gdi::Surface surface(screen);
+        lupix::raster::Bitmap screen = snapshot.Clone();
+        lupix::raster::Surface surface(screen);
         renderer.DrawLens(form.Settings(), snapshot, RandomCentre(input, snapshot, form.Settings().LensSize), surface);
         PermaPicture(input, form.Settings(), snapshot, renderer);
     }

@@ -30,8 +30,8 @@ constexpr std::size_t kMaxRegions = 6;
 constexpr int kMaxCalls = 24;
 
 struct World {
-    std::vector<gdi::Bitmap> bitmaps;
-    std::vector<gdi::Region> regions;
+    std::vector<lupix::raster::Bitmap> bitmaps;
+    std::vector<lupix::raster::Region> regions;
     PixelNoise noise { 1 };
 };
 
@@ -40,7 +40,7 @@ std::size_t PickIndex(FuzzedDataProvider& input, std::size_t size)
     return input.ConsumeIntegralInRange<std::size_t>(0, size - 1);
 }
 
-void Keep(World& world, FuzzedDataProvider& input, gdi::Region region)
+void Keep(World& world, FuzzedDataProvider& input, lupix::raster::Region region)
 {
     if (world.regions.size() < kMaxRegions)
         world.regions.push_back(std::move(region));
@@ -48,38 +48,40 @@ void Keep(World& world, FuzzedDataProvider& input, gdi::Region region)
         world.regions[PickIndex(input, world.regions.size())] = std::move(region);
 }
 
-gdi::ColorRef RandomColor(FuzzedDataProvider& input) { return { Byte(input), Byte(input), Byte(input) }; }
+lupix::raster::ColorRef RandomColor(FuzzedDataProvider& input) { return { Byte(input), Byte(input), Byte(input) }; }
 
 // A clip (one of the regions, or none), a viewport origin, a pen, a brush and a line mix.
-void SetUpSurface(FuzzedDataProvider& input, const World& world, gdi::Surface& surface)
+void SetUpSurface(FuzzedDataProvider& input, const World& world, lupix::raster::Surface& surface)
 {
     if (!world.regions.empty() && input.ConsumeBool())
-        gdi::SelectClipRgn(surface, &world.regions[PickIndex(input, world.regions.size())]);
-    const gdi::Bitmap& target = surface.Target();
+        lupix::raster::SelectClipRgn(surface, &world.regions[PickIndex(input, world.regions.size())]);
+    const lupix::raster::Bitmap& target = surface.Target();
     if (input.ConsumeBool())
-        gdi::SetViewportOrgEx(surface, Coordinate(input, -target.Width(), target.Width()),
+        lupix::raster::SetViewportOrgEx(surface, Coordinate(input, -target.Width(), target.Width()),
             Coordinate(input, -target.Height(), target.Height()), nullptr);
-    gdi::SelectObject(surface,
-        gdi::Pen { input.ConsumeIntegralInRange(0, 3) == 0 ? gdi::Pen::Style::Null : gdi::Pen::Style::Solid,
+    lupix::raster::SelectObject(surface,
+        lupix::raster::Pen { input.ConsumeIntegralInRange(0, 3) == 0 ? lupix::raster::Pen::Style::Null
+                                                                     : lupix::raster::Pen::Style::Solid,
             RandomColor(input) });
-    gdi::SelectObject(surface,
-        gdi::Brush { input.ConsumeIntegralInRange(0, 3) == 0 ? gdi::Brush::Style::Hollow : gdi::Brush::Style::Solid,
+    lupix::raster::SelectObject(surface,
+        lupix::raster::Brush { input.ConsumeIntegralInRange(0, 3) == 0 ? lupix::raster::Brush::Style::Hollow
+                                                                       : lupix::raster::Brush::Style::Solid,
             RandomColor(input) });
-    gdi::SetROP2(surface, input.ConsumeBool() ? gdi::R2_NOT : gdi::R2_COPYPEN);
+    lupix::raster::SetROP2(surface, input.ConsumeBool() ? lupix::raster::R2_NOT : lupix::raster::R2_COPYPEN);
 }
 
 // Membership of a new shape region at its edges and anywhere in and around its box.
 void MakeRegion(FuzzedDataProvider& input, World& world)
 {
-    const gdi::Bitmap& near = world.bitmaps.front();
+    const lupix::raster::Bitmap& near = world.bitmaps.front();
     const ShapeSpec shape = RandomShape(input, near.Width(), near.Height());
-    gdi::Region region = RegionOf(shape);
+    lupix::raster::Region region = RegionOf(shape);
     CheckCanonical(region);
-    std::vector<gdi::Point> points;
+    std::vector<lupix::raster::Point> points;
     AddEdgePoints(region, world.noise, points, 24);
     std::int64_t left = std::min(shape.left, shape.right), right = std::max(shape.left, shape.right);
     std::int64_t top = std::min(shape.top, shape.bottom), bottom = std::max(shape.top, shape.bottom);
-    for (const gdi::Point p : shape.points) {
+    for (const lupix::raster::Point p : shape.points) {
         left = std::min<std::int64_t>(left, p.x);
         right = std::max<std::int64_t>(right, p.x);
         top = std::min<std::int64_t>(top, p.y);
@@ -90,7 +92,7 @@ void MakeRegion(FuzzedDataProvider& input, World& world)
         const std::int64_t y = top - 1 + static_cast<std::int64_t>(world.noise.Next() % (bottom - top + 3));
         points.push_back({ Pin(x), Pin(y) });
     }
-    for (const gdi::Point p : points) {
+    for (const lupix::raster::Point p : points) {
         Require(region.Contains(p) == WalkContains(region, p), "Contains disagrees with the runs");
         Require(WalkContains(region, p) == ReferenceContains(shape, p), "a shape region holds the wrong pixel");
     }
@@ -101,21 +103,21 @@ void CombineRegions(FuzzedDataProvider& input, World& world)
 {
     if (world.regions.empty())
         return;
-    const gdi::Region first = world.regions[PickIndex(input, world.regions.size())];
-    const gdi::Region second = world.regions[PickIndex(input, world.regions.size())];
-    const auto mode = static_cast<gdi::CombineMode>(input.ConsumeIntegralInRange(0, 4));
-    gdi::Region result = gdi::Combine(first, second, mode);
+    const lupix::raster::Region first = world.regions[PickIndex(input, world.regions.size())];
+    const lupix::raster::Region second = world.regions[PickIndex(input, world.regions.size())];
+    const auto mode = static_cast<lupix::raster::CombineMode>(input.ConsumeIntegralInRange(0, 4));
+    lupix::raster::Region result = lupix::raster::Combine(first, second, mode);
     CheckCombine(first, second, mode, result, world.noise);
     // The destination may be one of the operands, as when a lens frame cuts its old square.
-    gdi::Region destination = first;
-    const gdi::RegionKind kind = gdi::CombineRgn(destination, destination, second, mode);
+    lupix::raster::Region destination = first;
+    const lupix::raster::RegionKind kind = lupix::raster::CombineRgn(destination, destination, second, mode);
     Require(destination == result && kind == result.Kind(), "CombineRgn onto an operand differs from Combine");
-    if (mode == gdi::RGN_AND || mode == gdi::RGN_OR || mode == gdi::RGN_XOR)
-        Require(gdi::Combine(second, first, mode) == result, "a symmetric combination depends on the order");
+    if (mode == lupix::raster::RGN_AND || mode == lupix::raster::RGN_OR || mode == lupix::raster::RGN_XOR)
+        Require(lupix::raster::Combine(second, first, mode) == result, "a symmetric combination depends on the order");
     Keep(world, input, std::move(result));
 }
 
-bool InRegion(const gdi::Region& region, std::int64_t x, std::int64_t y)
+bool InRegion(const lupix::raster::Region& region, std::int64_t x, std::int64_t y)
 {
     return x >= INT_MIN && x <= INT_MAX && y >= INT_MIN && y <= INT_MAX
         && region.Contains({ static_cast<int>(x), static_cast<int>(y) });
@@ -125,13 +127,13 @@ void BorderAndOffset(FuzzedDataProvider& input, World& world)
 {
     if (world.regions.empty())
         return;
-    const gdi::Region region = world.regions[PickIndex(input, world.regions.size())];
-    const gdi::Region border = gdi::InnerBorder(region);
+    const lupix::raster::Region region = world.regions[PickIndex(input, world.regions.size())];
+    const lupix::raster::Region border = lupix::raster::InnerBorder(region);
     CheckCanonical(border);
-    std::vector<gdi::Point> points;
+    std::vector<lupix::raster::Point> points;
     AddEdgePoints(region, world.noise, points, 16);
     AddEdgePoints(border, world.noise, points, 16);
-    for (const gdi::Point p : points) {
+    for (const lupix::raster::Point p : points) {
         const bool interior = InRegion(region, p.x - std::int64_t { 1 }, p.y)
             && InRegion(region, p.x + std::int64_t { 1 }, p.y) && InRegion(region, p.x, p.y - std::int64_t { 1 })
             && InRegion(region, p.x, p.y + std::int64_t { 1 });
@@ -140,37 +142,38 @@ void BorderAndOffset(FuzzedDataProvider& input, World& world)
 
     const int dx = Coordinate(input, -4096, 4096);
     const int dy = Coordinate(input, -4096, 4096);
-    gdi::Region moved = region;
+    lupix::raster::Region moved = region;
     moved.Offset(dx, dy);
     CheckCanonical(moved);
-    const gdi::Rect b = region.Bounds();
+    const lupix::raster::Rect b = region.Bounds();
     const bool pinned = std::int64_t { b.left } + dx < INT_MIN || std::int64_t { b.right } + dx > INT_MAX
         || std::int64_t { b.top } + dy < INT_MIN || std::int64_t { b.bottom } + dy > INT_MAX;
     if (!pinned) {
         Require(moved.PixelCount() == region.PixelCount(), "an offset region lost or gained pixels");
-        for (const gdi::Point p : points)
+        for (const lupix::raster::Point p : points)
             Require(InRegion(moved, std::int64_t { p.x } + dx, std::int64_t { p.y } + dy) == region.Contains(p),
                 "an offset region holds the wrong pixel");
     }
     Keep(world, input, input.ConsumeBool() ? border : moved);
 }
 
-gdi::RasterOperation RandomRop(FuzzedDataProvider& input)
+lupix::raster::RasterOperation RandomRop(FuzzedDataProvider& input)
 {
     switch (input.ConsumeIntegralInRange(0, 4)) {
     case 0:
         return input.ConsumeIntegral<std::uint32_t>();
     case 1:
     case 2:
-        return gdi::NOTSRCCOPY;
+        return lupix::raster::NOTSRCCOPY;
     default:
-        return gdi::SRCCOPY;
+        return lupix::raster::SRCCOPY;
     }
 }
 
 // The three corners of a parallelogram: a block turned or mirrored in one of eight ways and
 // scaled, or points anywhere.
-void RandomCorners(FuzzedDataProvider& input, const gdi::Bitmap& target, int width, int height, gdi::Point corners[3])
+void RandomCorners(FuzzedDataProvider& input, const lupix::raster::Bitmap& target, int width, int height,
+    lupix::raster::Point corners[3])
 {
     const int x = Coordinate(input, -target.Width(), 2 * std::int64_t { target.Width() });
     const int y = Coordinate(input, -target.Height(), 2 * std::int64_t { target.Height() });
@@ -195,16 +198,16 @@ void Transfer(FuzzedDataProvider& input, World& world)
 {
     const std::size_t targetIndex = PickIndex(input, world.bitmaps.size());
     const std::size_t sourceIndex = PickIndex(input, world.bitmaps.size());
-    gdi::Bitmap& target = world.bitmaps[targetIndex];
-    gdi::Bitmap& source = world.bitmaps[sourceIndex];
+    lupix::raster::Bitmap& target = world.bitmaps[targetIndex];
+    lupix::raster::Bitmap& source = world.bitmaps[sourceIndex];
     const bool sameBitmap = targetIndex == sourceIndex;
-    gdi::Surface surface(target);
+    lupix::raster::Surface surface(target);
     SetUpSurface(input, world, surface);
 
-    const gdi::Bitmap before = target.Clone();
-    const gdi::Bitmap sourceBefore = sameBitmap ? gdi::Bitmap {} : source.Clone();
-    const gdi::Bitmap& sourceSnapshot = sameBitmap ? before : sourceBefore;
-    gdi::Bitmap expected = before.Clone();
+    const lupix::raster::Bitmap before = target.Clone();
+    const lupix::raster::Bitmap sourceBefore = sameBitmap ? lupix::raster::Bitmap {} : source.Clone();
+    const lupix::raster::Bitmap& sourceSnapshot = sameBitmap ? before : sourceBefore;
+    lupix::raster::Bitmap expected = before.Clone();
 
     const int reach = 2 * std::max({ target.Width(), target.Height(), source.Width(), source.Height() }) + 8;
     const int x = Coordinate(input, -target.Width(), 2 * std::int64_t { target.Width() });
@@ -217,13 +220,13 @@ void Transfer(FuzzedDataProvider& input, World& world)
     // A source given as a surface has its own origin; one that puts the block outside the int
     // range draws nothing and fails. The model reads the source in its own pixels.
     const bool throughSurface = input.ConsumeBool();
-    gdi::Surface sourceSurface(source);
+    lupix::raster::Surface sourceSurface(source);
     std::int64_t deviceX = sourceX;
     std::int64_t deviceY = sourceY;
     if (throughSurface) {
         const int originX = Coordinate(input, -source.Width(), source.Width());
         const int originY = Coordinate(input, -source.Height(), source.Height());
-        gdi::SetViewportOrgEx(sourceSurface, originX, originY, nullptr);
+        lupix::raster::SetViewportOrgEx(sourceSurface, originX, originY, nullptr);
         deviceX += originX;
         deviceY += originY;
     }
@@ -234,20 +237,21 @@ void Transfer(FuzzedDataProvider& input, World& world)
     bool returned = false;
     bool expectedReturn = true;
     if (call == 0) {
-        const gdi::RasterOperation rop = RandomRop(input);
-        returned = throughSurface ? gdi::BitBlt(surface, x, y, width, height, sourceSurface, sourceX, sourceY, rop)
-                                  : gdi::BitBlt(surface, x, y, width, height, source, sourceX, sourceY, rop);
+        const lupix::raster::RasterOperation rop = RandomRop(input);
+        returned = throughSurface
+            ? lupix::raster::BitBlt(surface, x, y, width, height, sourceSurface, sourceX, sourceY, rop)
+            : lupix::raster::BitBlt(surface, x, y, width, height, source, sourceX, sourceY, rop);
         expectedReturn = sourceReachable && SupportedRop(rop);
         if (sourceReachable)
             ModelBitBlt(expected, surface, x, y, width, height, sourceSnapshot, modelX, modelY, rop);
     } else if (call == 1) {
         const int sourceWidth = Extent(input, reach);
         const int sourceHeight = Extent(input, reach);
-        const gdi::RasterOperation rop = RandomRop(input);
-        returned = throughSurface
-            ? gdi::StretchBlt(
-                surface, x, y, width, height, sourceSurface, sourceX, sourceY, sourceWidth, sourceHeight, rop)
-            : gdi::StretchBlt(surface, x, y, width, height, source, sourceX, sourceY, sourceWidth, sourceHeight, rop);
+        const lupix::raster::RasterOperation rop = RandomRop(input);
+        returned = throughSurface ? lupix::raster::StretchBlt(
+                       surface, x, y, width, height, sourceSurface, sourceX, sourceY, sourceWidth, sourceHeight, rop)
+                                  : lupix::raster::StretchBlt(surface, x, y, width, height, source, sourceX, sourceY,
+                                      sourceWidth, sourceHeight, rop);
         expectedReturn = sourceReachable && SupportedRop(rop);
         if (sourceReachable)
             ModelStretchBlt(
@@ -255,17 +259,19 @@ void Transfer(FuzzedDataProvider& input, World& world)
     } else {
         const int blockWidth = input.ConsumeBool() ? input.ConsumeIntegralInRange(-1, 64) : width;
         const int blockHeight = input.ConsumeBool() ? input.ConsumeIntegralInRange(-1, 64) : height;
-        gdi::Point corners[3];
+        lupix::raster::Point corners[3];
         RandomCorners(input, target, blockWidth, blockHeight, corners);
         const bool masked = input.ConsumeIntegralInRange(0, 15) == 0;
-        const gdi::Bitmap mask(1, 1);
-        returned = throughSurface ? gdi::PlgBlt(surface, corners, sourceSurface, sourceX, sourceY, blockWidth,
+        const lupix::raster::Bitmap mask(1, 1);
+        returned = throughSurface ? lupix::raster::PlgBlt(surface, corners, sourceSurface, sourceX, sourceY, blockWidth,
                        blockHeight, masked ? &mask : nullptr, 0, 0)
-                                  : gdi::PlgBlt(surface, corners, source, sourceX, sourceY, blockWidth, blockHeight,
-                                      masked ? &mask : nullptr, 0, 0);
+                                  : lupix::raster::PlgBlt(surface, corners, source, sourceX, sourceY, blockWidth,
+                                      blockHeight, masked ? &mask : nullptr, 0, 0);
         expectedReturn = sourceReachable && !masked && blockWidth > 0 && blockHeight > 0
-            && (gdi::Int128 { corners[1].x } - corners[0].x) * (gdi::Int128 { corners[2].y } - corners[0].y)
-                != (gdi::Int128 { corners[1].y } - corners[0].y) * (gdi::Int128 { corners[2].x } - corners[0].x);
+            && (lupix::raster::Int128 { corners[1].x } - corners[0].x)
+                    * (lupix::raster::Int128 { corners[2].y } - corners[0].y)
+                != (lupix::raster::Int128 { corners[1].y } - corners[0].y)
+                    * (lupix::raster::Int128 { corners[2].x } - corners[0].x);
         if (expectedReturn)
             ModelPlgBlt(expected, surface, corners, sourceSnapshot, modelX, modelY, blockWidth, blockHeight);
     }
@@ -278,12 +284,12 @@ void Transfer(FuzzedDataProvider& input, World& world)
 
 void Draw(FuzzedDataProvider& input, World& world)
 {
-    gdi::Bitmap& target = world.bitmaps[PickIndex(input, world.bitmaps.size())];
-    gdi::Surface surface(target);
+    lupix::raster::Bitmap& target = world.bitmaps[PickIndex(input, world.bitmaps.size())];
+    lupix::raster::Surface surface(target);
     SetUpSurface(input, world, surface);
-    const gdi::Bitmap before = target.Clone();
-    gdi::Bitmap expected = before.Clone();
-    const gdi::Point origin = surface.ViewportOrigin();
+    const lupix::raster::Bitmap before = target.Clone();
+    lupix::raster::Bitmap expected = before.Clone();
+    const lupix::raster::Point origin = surface.ViewportOrigin();
     const int w = target.Width();
     const int h = target.Height();
     bool returned = false;
@@ -294,29 +300,30 @@ void Draw(FuzzedDataProvider& input, World& world)
         returned = DrawShape(surface, shape);
         expectedReturn = shape.kind != ShapeKind::Polygon || shape.points.size() >= 2;
         if (expectedReturn) {
-            gdi::Region moved = RegionOf(shape);
+            lupix::raster::Region moved = RegionOf(shape);
             moved.Offset(origin.x, origin.y);
             ModelShape(expected, surface, moved);
         }
         break;
     }
     case 1: {
-        const gdi::Point from { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
-        const gdi::Point to { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
-        gdi::MoveToEx(surface, from.x, from.y, nullptr);
-        returned = gdi::LineTo(surface, to.x, to.y);
+        const lupix::raster::Point from { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
+        const lupix::raster::Point to { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
+        lupix::raster::MoveToEx(surface, from.x, from.y, nullptr);
+        returned = lupix::raster::LineTo(surface, to.x, to.y);
         Require(surface.CurrentPosition() == to, "LineTo left the current position elsewhere");
         ModelLine(expected, surface, from, to);
         break;
     }
     default: {
-        const gdi::Rect rect { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24),
+        const lupix::raster::Rect rect { Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24),
             Coordinate(input, -24, w + 24), Coordinate(input, -24, h + 24) };
-        const gdi::Brush brush { input.ConsumeBool() ? gdi::Brush::Style::Solid : gdi::Brush::Style::Hollow,
+        const lupix::raster::Brush brush { input.ConsumeBool() ? lupix::raster::Brush::Style::Solid
+                                                               : lupix::raster::Brush::Style::Hollow,
             RandomColor(input) };
-        returned = gdi::FillRect(surface, rect, brush);
-        if (brush.style == gdi::Brush::Style::Solid)
-            ModelRect(expected, surface, rect, brush.color, gdi::LineMix::Copy);
+        returned = lupix::raster::FillRect(surface, rect, brush);
+        if (brush.style == lupix::raster::Brush::Style::Solid)
+            ModelRect(expected, surface, rect, brush.color, lupix::raster::LineMix::Copy);
         break;
     }
     }
@@ -327,11 +334,11 @@ void Draw(FuzzedDataProvider& input, World& world)
 
 void ChangeFormat(FuzzedDataProvider& input, World& world)
 {
-    gdi::Bitmap& bitmap = world.bitmaps[PickIndex(input, world.bitmaps.size())];
-    static constexpr gdi::PixelFormat kFormats[]
-        = { gdi::PixelFormat::Bgr24, gdi::PixelFormat::Bgrx32, gdi::PixelFormat::Indexed8 };
-    const gdi::PixelFormat format = input.PickValueInArray(kFormats);
-    const gdi::Bitmap before = bitmap.Clone();
+    lupix::raster::Bitmap& bitmap = world.bitmaps[PickIndex(input, world.bitmaps.size())];
+    static constexpr lupix::raster::PixelFormat kFormats[] = { lupix::raster::PixelFormat::Bgr24,
+        lupix::raster::PixelFormat::Bgrx32, lupix::raster::PixelFormat::Indexed8 };
+    const lupix::raster::PixelFormat format = input.PickValueInArray(kFormats);
+    const lupix::raster::Bitmap before = bitmap.Clone();
     bitmap.SetPixelFormat(format);
     Require(bitmap.Width() == before.Width() && bitmap.Height() == before.Height() && bitmap.Format() == format
             && bitmap.Order() == before.Order(),
@@ -341,10 +348,12 @@ void ChangeFormat(FuzzedDataProvider& input, World& world)
         const int x = static_cast<int>(world.noise.Next() % static_cast<unsigned>(bitmap.Width()));
         const int y = static_cast<int>(world.noise.Next() % static_cast<unsigned>(bitmap.Height()));
         if (format == before.Format())
-            Require(std::memcmp(PixelAt(bitmap, x, y), PixelAt(before, x, y), gdi::BytesPerPixel(format)) == 0,
+            Require(
+                std::memcmp(PixelAt(bitmap, x, y), PixelAt(before, x, y), lupix::raster::BytesPerPixel(format)) == 0,
                 "SetPixelFormat to the same format changed a pixel");
-        else if (format == gdi::PixelFormat::Indexed8)
-            Require(*PixelAt(bitmap, x, y) == gdi::NearestColorIndex(bitmap.ColorTable(), before.PixelColor(x, y)),
+        else if (format == lupix::raster::PixelFormat::Indexed8)
+            Require(*PixelAt(bitmap, x, y)
+                    == lupix::raster::NearestColorIndex(bitmap.ColorTable(), before.PixelColor(x, y)),
                 "SetPixelFormat to 8 bits did not take the nearest entry");
         else
             Require(bitmap.PixelColor(x, y) == before.PixelColor(x, y), "SetPixelFormat changed a colour");
@@ -354,20 +363,20 @@ void ChangeFormat(FuzzedDataProvider& input, World& world)
 
 void ChangeColorTable(FuzzedDataProvider& input, World& world)
 {
-    gdi::Bitmap& bitmap = world.bitmaps[PickIndex(input, world.bitmaps.size())];
+    lupix::raster::Bitmap& bitmap = world.bitmaps[PickIndex(input, world.bitmaps.size())];
     const int start = Coordinate(input, -2, 258);
     const int count = Coordinate(input, -2, 258);
-    std::vector<gdi::RgbQuad> entries(static_cast<std::size_t>(std::clamp(count, 0, 256)));
+    std::vector<lupix::raster::RgbQuad> entries(static_cast<std::size_t>(std::clamp(count, 0, 256)));
     for (auto& entry : entries)
         entry = { Byte(input), Byte(input), Byte(input), 0 };
     const int given = static_cast<int>(entries.size());
-    const int written = gdi::SetDIBColorTable(bitmap, start, std::min(count, given), entries.data());
-    const bool writable
-        = bitmap.Format() == gdi::PixelFormat::Indexed8 && start >= 0 && start < 256 && given > 0 && count > 0;
+    const int written = lupix::raster::SetDIBColorTable(bitmap, start, std::min(count, given), entries.data());
+    const bool writable = bitmap.Format() == lupix::raster::PixelFormat::Indexed8 && start >= 0 && start < 256
+        && given > 0 && count > 0;
     Require(
         written == (writable ? std::min({ count, given, 256 - start }) : 0), "SetDIBColorTable wrote the wrong count");
-    std::vector<gdi::RgbQuad> read(256);
-    const int got = gdi::GetDIBColorTable(bitmap, std::max(start, 0), 256, read.data());
+    std::vector<lupix::raster::RgbQuad> read(256);
+    const int got = lupix::raster::GetDIBColorTable(bitmap, std::max(start, 0), 256, read.data());
     Require(got <= 256, "GetDIBColorTable read past 256 entries");
     for (int i = 0; i < written; ++i)
         Require(i < got && read[static_cast<std::size_t>(i)] == entries[static_cast<std::size_t>(i)],

@@ -35,27 +35,28 @@ std::uint16_t Channel(FuzzedDataProvider& input)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    gdi::Bitmap bitmap = RandomBitmap(input, kMaxSide, kMaxPixels);
-    gdi::Surface surface(bitmap);
+    lupix::raster::Bitmap bitmap = RandomBitmap(input, kMaxSide, kMaxPixels);
+    lupix::raster::Surface surface(bitmap);
     const int w = bitmap.Width();
     const int h = bitmap.Height();
-    const gdi::Region clip = RegionOf(RandomShape(input, w, h));
+    const lupix::raster::Region clip = RegionOf(RandomShape(input, w, h));
     if (input.ConsumeBool())
-        gdi::SelectClipRgn(surface, &clip);
+        lupix::raster::SelectClipRgn(surface, &clip);
     if (input.ConsumeBool())
-        gdi::SetViewportOrgEx(surface, Coordinate(input, -w, w), Coordinate(input, -h, h), nullptr);
+        lupix::raster::SetViewportOrgEx(surface, Coordinate(input, -w, w), Coordinate(input, -h, h), nullptr);
 
-    std::vector<gdi::TriVertex> vertices(input.ConsumeIntegralInRange<std::size_t>(0, 8));
+    std::vector<lupix::raster::TriVertex> vertices(input.ConsumeIntegralInRange<std::size_t>(0, 8));
     for (auto& vertex : vertices)
         vertex = { Coordinate(input, -24, std::int64_t { w } + 24), Coordinate(input, -24, std::int64_t { h } + 24),
             Channel(input), Channel(input), Channel(input), Channel(input) };
-    std::vector<gdi::GradientRect> meshes(input.ConsumeIntegralInRange<std::size_t>(0, 8));
+    std::vector<lupix::raster::GradientRect> meshes(input.ConsumeIntegralInRange<std::size_t>(0, 8));
     // Indices mostly name a vertex; a few are past the end, which must refuse the whole call.
     const std::uint32_t indexLimit = static_cast<std::uint32_t>(vertices.size()) + (input.ConsumeBool() ? 1 : 0);
     for (auto& mesh : meshes)
         mesh = { input.ConsumeIntegralInRange<std::uint32_t>(0, indexLimit == 0 ? 0 : indexLimit - 1),
             input.ConsumeIntegralInRange<std::uint32_t>(0, indexLimit == 0 ? 0 : indexLimit - 1) };
-    static constexpr std::uint32_t kModes[] = { gdi::GRADIENT_FILL_RECT_H, gdi::GRADIENT_FILL_RECT_V, 2, 0xFFFFFFFF };
+    static constexpr std::uint32_t kModes[]
+        = { lupix::raster::GRADIENT_FILL_RECT_H, lupix::raster::GRADIENT_FILL_RECT_V, 2, 0xFFFFFFFF };
     const std::uint32_t mode = input.PickValueInArray(kModes);
     // Counts may claim more than the arrays hold only when the array is missing, which the
     // call must refuse before reading anything.
@@ -65,19 +66,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         = noVertices ? input.ConsumeIntegralInRange<std::uint32_t>(0, 3) : static_cast<std::uint32_t>(vertices.size());
     const std::uint32_t meshCount
         = noMeshes ? input.ConsumeIntegralInRange<std::uint32_t>(0, 3) : static_cast<std::uint32_t>(meshes.size());
-    const gdi::TriVertex* vertexArray = noVertices ? nullptr : vertices.data();
-    const gdi::GradientRect* meshArray = noMeshes ? nullptr : meshes.data();
+    const lupix::raster::TriVertex* vertexArray = noVertices ? nullptr : vertices.data();
+    const lupix::raster::GradientRect* meshArray = noMeshes ? nullptr : meshes.data();
 
-    const gdi::Bitmap before = bitmap.Clone();
-    gdi::Bitmap expected = before.Clone();
-    bool valid = (mode == gdi::GRADIENT_FILL_RECT_H || mode == gdi::GRADIENT_FILL_RECT_V)
+    const lupix::raster::Bitmap before = bitmap.Clone();
+    lupix::raster::Bitmap expected = before.Clone();
+    bool valid = (mode == lupix::raster::GRADIENT_FILL_RECT_H || mode == lupix::raster::GRADIENT_FILL_RECT_V)
         && (vertexArray != nullptr || vertexCount == 0) && (meshArray != nullptr || meshCount == 0);
     for (std::uint32_t m = 0; valid && m < meshCount; ++m)
         valid = meshArray[m].UpperLeft < vertexCount && meshArray[m].LowerRight < vertexCount;
     if (valid)
         ModelGradientFill(expected, surface, vertexArray, vertexCount, meshArray, meshCount, mode);
 
-    const bool returned = gdi::GradientFill(surface, vertexArray, vertexCount, meshArray, meshCount, mode);
+    const bool returned = lupix::raster::GradientFill(surface, vertexArray, vertexCount, meshArray, meshCount, mode);
     Require(returned == valid, "GradientFill returned the wrong result");
     Require(SameBytes(bitmap, expected), "GradientFill drew pixels other than the interpolation rule gives");
     CheckDamage(before, bitmap, surface);

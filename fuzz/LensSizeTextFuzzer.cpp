@@ -40,10 +40,11 @@ std::optional<std::uint16_t> ExpectedSize(const std::string& text)
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
-void RequireFieldAgrees(const lupix::TKORAzoomform& form, std::uint16_t sizeBefore)
+void RequireFieldAgrees(const lupix::lens::TKORAzoomform& form, std::uint16_t sizeBefore)
 {
-    const std::optional<std::uint16_t> size = lupix::LensSizeFromText(form.Edit1.Text());
-    Require((form.Edit1.fontColor == lupix::clRed) == !size, "the size field's colour disagrees with its text");
+    const std::optional<std::uint16_t> size = lupix::lens::LensSizeFromText(form.Edit1.Text());
+    Require(
+        (form.Edit1.fontColor == lupix::components::clRed) == !size, "the size field's colour disagrees with its text");
     Require(form.Settings().LensSize == (size ? *size : sizeBefore), "the lens size does not follow the size field");
 }
 
@@ -52,11 +53,11 @@ void RequireFieldAgrees(const lupix::TKORAzoomform& form, std::uint16_t sizeBefo
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    Require(lupix::LensSizeFromText(text) == ExpectedSize(text), "LensSizeFromText broke its rule");
+    Require(lupix::lens::LensSizeFromText(text) == ExpectedSize(text), "LensSizeFromText broke its rule");
 
     FuzzedDataProvider input(data, size);
-    lupix::TKORAzoomform form;
-    lupix::TEdit& field = form.Edit1;
+    lupix::lens::TKORAzoomform form;
+    lupix::components::TEdit& field = form.Edit1;
     while (input.remaining_bytes() > 0) {
         const std::uint16_t sizeBefore = form.Settings().LensSize;
         const std::size_t lengthBefore = field.Text().size();
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             field.Backspace();
             break;
         case 3:
-            field.KeyDown(input.ConsumeBool() ? lupix::kEnterKey : input.ConsumeIntegral<int>());
+            field.KeyDown(input.ConsumeBool() ? lupix::lens::kEnterKey : input.ConsumeIntegral<int>());
             break;
         case 4:
             form.ChangeSize1->Click();

@@ -46,8 +46,8 @@ std::optional<Header> ExpectedHeader(std::string_view bytes)
         }
     }
     const auto [width, height, maxval] = numbers;
-    if (width < 1 || height < 1 || width > gdi::Bitmap::kMaxDimension || height > gdi::Bitmap::kMaxDimension
-        || maxval != 255 || at >= bytes.size() || !IsBlank(bytes[at]))
+    if (width < 1 || height < 1 || width > lupix::raster::Bitmap::kMaxDimension
+        || height > lupix::raster::Bitmap::kMaxDimension || maxval != 255 || at >= bytes.size() || !IsBlank(bytes[at]))
         return std::nullopt;
     ++at;
     if (bytes.size() - at < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3)
@@ -60,7 +60,7 @@ std::optional<Header> ExpectedHeader(std::string_view bytes)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    gdi::Bitmap image(1, 1);
+    lupix::raster::Bitmap image(1, 1);
     image.MutableColorTable().clear();
     std::string error;
     const bool read = lupix::render::ReadPpm(bytes, image, error);
@@ -75,19 +75,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Require(header.has_value(), "the PPM reader accepted what is no valid binary PPM");
     Require(image.Width() == header->width && image.Height() == header->height
-            && image.Format() == gdi::PixelFormat::Bgrx32,
+            && image.Format() == lupix::raster::PixelFormat::Bgrx32,
         "the PPM reader gave the wrong size or format");
     const char* pixel = bytes.data() + header->dataStart;
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x, pixel += 3) {
-            const gdi::ColorRef color = image.PixelColor(x, y);
+            const lupix::raster::ColorRef color = image.PixelColor(x, y);
             Require(color.red == static_cast<std::uint8_t>(pixel[0])
                     && color.green == static_cast<std::uint8_t>(pixel[1])
                     && color.blue == static_cast<std::uint8_t>(pixel[2]),
                 "the PPM reader gave a pixel other than the file's");
         }
     const std::string encoded = lupix::render::EncodePpm(image);
-    gdi::Bitmap again;
+    lupix::raster::Bitmap again;
     Require(lupix::render::ReadPpm(encoded, again, error) && fuzzing::SameBytes(again, image),
         "an image read from a PPM does not encode and read back unchanged");
     return 0;

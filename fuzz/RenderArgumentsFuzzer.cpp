@@ -89,9 +89,9 @@ std::optional<lupix::render::RenderCase> Parse(const std::vector<std::string>& w
     return result;
 }
 
-gdi::Bitmap SmallSnapshot()
+lupix::raster::Bitmap SmallSnapshot()
 {
-    gdi::Bitmap snapshot(40, 30, gdi::PixelFormat::Bgrx32);
+    lupix::raster::Bitmap snapshot(40, 30, lupix::raster::PixelFormat::Bgrx32);
     for (int y = 0; y < snapshot.Height(); ++y)
         for (int x = 0; x < snapshot.Width(); ++x) {
             std::uint8_t* pixel = snapshot.ScanLine(y) + 4 * x;
@@ -166,7 +166,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     files.Write("b.ppm", encoded.data(), encoded.size());
     const std::string batchPath = files.Write("cases.txt", rewritten.data(), rewritten.size());
 
-    gdi::Bitmap aSnapshot;
+    lupix::raster::Bitmap aSnapshot;
     std::string error;
     const bool aReadable = lupix::render::ReadPpm(snapshotBytes, aSnapshot, error);
     int expected = 0;
@@ -190,10 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Every case wrote the same file; the last one's picture is there.
     const auto& last = cases.back();
-    gdi::Bitmap picture;
+    lupix::raster::Bitmap picture;
     Require(lupix::render::ReadPpmFile(scratchPaths["out.ppm"], picture, error), "the batch's picture cannot be read");
-    const gdi::Bitmap small = SmallSnapshot();
-    const gdi::Bitmap& snapshot = last.snapshotPath == "a.ppm" ? aSnapshot : small;
+    const lupix::raster::Bitmap small = SmallSnapshot();
+    const lupix::raster::Bitmap& snapshot = last.snapshotPath == "a.ppm" ? aSnapshot : small;
     const int lensSize = last.lens.LensSize;
     if (last.mode == lupix::render::Mode::Perma)
         Require(picture.Width() == lensSize && picture.Height() == lensSize, "a perma picture is not the lens size");

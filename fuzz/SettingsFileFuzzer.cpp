@@ -3,13 +3,13 @@
 // read is one the menu or the size field could have set, what was ignored fits on one line, each
 // text read is written by IniText so that it reads back the same, the state reads back unchanged
 // from what would be written for it, and the form takes it.
+#include "desktop/SettingsFile.h"
+#include "desktop/ShortcutText.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/KORAzoomform.h"
 #include "settings/IniReading.h"
 #include "settings/IniText.h"
 #include "settings/SettingsText.h"
-#include "settings/qt/SettingsFile.h"
-#include "settings/qt/ShortcutText.h"
 #include "support/Require.h"
 #include "support/ScratchDirectory.h"
 
@@ -21,7 +21,10 @@
 namespace {
 
 using fuzzing::Require;
-using namespace lupix;
+using namespace lupix::components;
+using namespace lupix::imaging;
+using namespace lupix::lens;
+using namespace lupix::desktop;
 using namespace lupix::settings;
 
 void RequireValid(const RememberedState& state)
@@ -34,7 +37,8 @@ void RequireValid(const RememberedState& state)
         "a zoom the menu does not offer");
     Require(lens.LensSize >= 1 && lens.LensSize <= 999, "a size the size field does not take");
     Require(ShapeIndexOf(lens) <= kDiamond, "a shape that does not exist");
-    Require(RasterOpOf(lens) == gdi::SRCCOPY || RasterOpOf(lens) == gdi::NOTSRCCOPY, "a raster operation of no item");
+    Require(RasterOpOf(lens) == lupix::raster::SRCCOPY || RasterOpOf(lens) == lupix::raster::NOTSRCCOPY,
+        "a raster operation of no item");
     Require((FlipXOf(lens) == 1 || FlipXOf(lens) == -1) && (FlipYOf(lens) == 1 || FlipYOf(lens) == -1),
         "a flip that is no mirror");
     Require(static_cast<int>(lens.Turn) <= static_cast<int>(QuarterTurn::Counterclockwise), "a turn of no item");

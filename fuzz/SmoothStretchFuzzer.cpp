@@ -29,16 +29,16 @@ constexpr std::int64_t kMaxCopiedPixels = 1 << 20;
 struct Outcome {
     bool ok = false;
     std::string failure;
-    gdi::Bitmap destination;
+    lupix::raster::Bitmap destination;
 };
 
-Outcome Run(const gdi::Bitmap& source, const gdi::Bitmap& destination, bool sameBitmap, const gdi::Rect& rect,
-    lupix::BlendInstructions instructions)
+Outcome Run(const lupix::raster::Bitmap& source, const lupix::raster::Bitmap& destination, bool sameBitmap,
+    const lupix::raster::Rect& rect, lupix::imaging::BlendInstructions instructions)
 {
     Outcome outcome;
     outcome.destination = destination.Clone();
-    const gdi::Bitmap& from = sameBitmap ? outcome.destination : source;
-    outcome.ok = lupix::SmoothStretch(
+    const lupix::raster::Bitmap& from = sameBitmap ? outcome.destination : source;
+    outcome.ok = lupix::imaging::SmoothStretch(
         from, outcome.destination, rect.left, rect.top, rect.right, rect.bottom, instructions, &outcome.failure);
     return outcome;
 }
@@ -49,12 +49,13 @@ bool SameResult(const Outcome& a, const Outcome& b)
 }
 
 // The source with `margin` black pixels (index 0) all round, same format and colour table.
-gdi::Bitmap WithBlackMargin(const gdi::Bitmap& source, int margin)
+lupix::raster::Bitmap WithBlackMargin(const lupix::raster::Bitmap& source, int margin)
 {
-    gdi::Bitmap framed(source.Width() + 2 * margin, source.Height() + 2 * margin, source.Format(), source.Order());
+    lupix::raster::Bitmap framed(
+        source.Width() + 2 * margin, source.Height() + 2 * margin, source.Format(), source.Order());
     framed.MutableColorTable() = source.ColorTable();
     const std::size_t bytes = VisibleRowBytes(source);
-    const int pixelBytes = gdi::BytesPerPixel(source.Format());
+    const int pixelBytes = lupix::raster::BytesPerPixel(source.Format());
     for (int y = 0; y < source.Height() && bytes > 0; ++y)
         std::memcpy(framed.ScanLine(y + margin) + margin * pixelBytes, source.ScanLine(y), bytes);
     return framed;
@@ -65,19 +66,19 @@ gdi::Bitmap WithBlackMargin(const gdi::Bitmap& source, int margin)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     FuzzedDataProvider input(data, size);
-    const gdi::Bitmap source = RandomBitmap(input, kMaxSourceSide, kMaxSourcePixels);
+    const lupix::raster::Bitmap source = RandomBitmap(input, kMaxSourceSide, kMaxSourcePixels);
     const bool sameBitmap = input.ConsumeIntegralInRange(0, 7) == 0;
     // The destination mostly has the source's format already, as in the program: taking another
     // format converts every pixel, and to 8 bits that is slow.
-    const gdi::PixelFormat destinationFormat
+    const lupix::raster::PixelFormat destinationFormat
         = input.ConsumeIntegralInRange(0, 3) == 0 ? RandomFormat(input) : source.Format();
-    const gdi::Bitmap destination = sameBitmap
+    const lupix::raster::Bitmap destination = sameBitmap
         ? source.Clone()
         : RandomBitmapOf(input, destinationFormat, kMaxDestinationSide, kMaxDestinationPixels);
     const int sw = source.Width();
     const int sh = source.Height();
 
-    gdi::Rect rect;
+    lupix::raster::Rect rect;
     rect.left = Coordinate(input, -8, std::int64_t { sw } + 8);
     rect.top = Coordinate(input, -8, std::int64_t { sh } + 8);
     switch (input.ConsumeIntegralInRange(0, 4)) {
@@ -98,13 +99,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int64_t height = rect.Height();
     const bool inside
         = rect.left >= 0 && rect.top >= 0 && rect.right <= sw && rect.bottom <= sh && width >= 0 && height >= 0;
-    const bool copied = !inside && width >= 0 && height >= 0 && width <= gdi::Bitmap::kMaxDimension
-        && height <= gdi::Bitmap::kMaxDimension;
+    const bool copied = !inside && width >= 0 && height >= 0 && width <= lupix::raster::Bitmap::kMaxDimension
+        && height <= lupix::raster::Bitmap::kMaxDimension;
     if (copied && width * height > kMaxCopiedPixels)
         return 0;
 
-    const auto instructionSets = lupix::AvailableBlendInstructions();
-    Require(!instructionSets.empty() && instructionSets.front() == lupix::BlendInstructions::Portable,
+    const auto instructionSets = lupix::imaging::AvailableBlendInstructions();
+    Require(!instructionSets.empty() && instructionSets.front() == lupix::imaging::BlendInstructions::Portable,
         "the portable loops are not available");
     const Outcome result = Run(source, destination, sameBitmap, rect, instructionSets.front());
     for (std::size_t i = 1; i < instructionSets.size(); ++i)
@@ -115,7 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(SameResult(result, Run(source, destination, false, rect, instructionSets.front())),
             "resampling a bitmap onto itself differs from resampling a copy");
 
-    const gdi::Bitmap& out = result.destination;
+    const lupix::raster::Bitmap& out = result.destination;
     Require(out.Width() == destination.Width() && out.Height() == destination.Height(),
         "SmoothStretch changed the destination's size");
     Require(result.ok == result.failure.empty(), "SmoothStretch failed without a reason or gave one with success");
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Require(!result.ok && SameBytes(out, destination), "a too small rectangle changed the destination");
         return 0;
     }
-    const bool resampled = source.Format() != gdi::PixelFormat::Bgrx32;
+    const bool resampled = source.Format() != lupix::raster::PixelFormat::Bgrx32;
     if (copied || inside) {
         if (!resampled || (destination.Width() >= 2 && destination.Height() >= 2))
             Require(result.ok, "SmoothStretch failed on a rectangle and destination it can resample");
@@ -137,7 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!result.ok)
         return 0;
     Require(out.Format() == source.Format(), "the destination did not take the source's format");
-    if (source.Format() == gdi::PixelFormat::Indexed8) {
+    if (source.Format() == lupix::raster::PixelFormat::Indexed8) {
         const std::size_t copiedEntries = std::min<std::size_t>(source.ColorTable().size(), 256);
         Require(out.ColorTable().size() >= copiedEntries
                 && std::equal(
@@ -150,7 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // At the destination's own size every output pixel sits on an input pixel.
     if (inside && width == out.Width() && height == out.Height()) {
         const std::size_t bytes = VisibleRowBytes(out);
-        const int pixelBytes = gdi::BytesPerPixel(out.Format());
+        const int pixelBytes = lupix::raster::BytesPerPixel(out.Format());
         for (int y = 0; y < out.Height(); ++y)
             Require(std::memcmp(out.ScanLine(y), source.ScanLine(rect.top + y) + rect.left * pixelBytes, bytes) == 0,
                 "a stretch to the same size is not a copy");
@@ -160,9 +161,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int margin = 8;
     if (!inside && rect.left >= -margin && rect.top >= -margin && rect.right <= sw + margin
         && rect.bottom <= sh + margin && input.ConsumeBool()) {
-        const gdi::Bitmap framed = WithBlackMargin(source, margin);
-        gdi::Bitmap framedOut = destination.Clone();
-        const bool ok = lupix::SmoothStretch(framed, framedOut, rect.left + margin, rect.top + margin,
+        const lupix::raster::Bitmap framed = WithBlackMargin(source, margin);
+        lupix::raster::Bitmap framedOut = destination.Clone();
+        const bool ok = lupix::imaging::SmoothStretch(framed, framedOut, rect.left + margin, rect.top + margin,
             rect.right + margin, rect.bottom + margin, instructionSets.front());
         Require(ok && SameBytes(framedOut, out), "the part of the rectangle outside the source does not read as black");
     }

@@ -39,21 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string digits;
     {
         fuzzing::ScratchFiles files;
-        digits = lupix::GetFileVersionDigits(files.Write("file", data, size));
+        digits = lupix::version::GetFileVersionDigits(files.Write("file", data, size));
     }
     static constexpr std::uint8_t kElfMagic[] = { 0x7F, 'E', 'L', 'F' };
     if (size < 16 || std::memcmp(data, kElfMagic, sizeof kElfMagic) != 0)
-        Require(digits == lupix::kNoVersionDigits, "a file that is no ELF file gave a version");
+        Require(digits == lupix::version::kNoVersionDigits, "a file that is no ELF file gave a version");
     // Four fields of at least three digits each; 16-bit fields take at most five.
     Require(digits.size() >= 12 && digits.size() <= 20, "the version digits have the wrong length");
     for (const char c : digits)
         Require(c >= '0' && c <= '9', "the version digits hold something other than digits");
     if (digits.size() == 12) {
-        const std::string formatted = lupix::FormatVersionDigits(digits);
+        const std::string formatted = lupix::version::FormatVersionDigits(digits);
         Require(formatted == ExpectedFormat(digits), "FormatVersionDigits misread GetFileVersionDigits");
     }
 
     const std::string text(reinterpret_cast<const char*>(data), std::min<std::size_t>(size, 24));
-    Require(lupix::FormatVersionDigits(text) == ExpectedFormat(text), "FormatVersionDigits broke its rule");
+    Require(lupix::version::FormatVersionDigits(text) == ExpectedFormat(text), "FormatVersionDigits broke its rule");
     return 0;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "TransferModel.h"
-#include "platform/gdi/GradientFill.h"
+#include "raster/GradientFill.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -12,44 +12,47 @@ namespace fuzzing {
 
 // A pen or brush pixel: the colour (an 8-bit bitmap takes the nearest entry), or every colour
 // bit inverted; the fourth byte of a 32-bit pixel is no colour.
-inline void PaintPixel(gdi::Bitmap& bitmap, int x, int y, gdi::ColorRef color, gdi::LineMix mix)
+inline void PaintPixel(
+    lupix::raster::Bitmap& bitmap, int x, int y, lupix::raster::ColorRef color, lupix::raster::LineMix mix)
 {
     std::uint8_t* pixel = PixelAt(bitmap, x, y);
-    if (mix == gdi::LineMix::Copy) {
-        gdi::detail::WriteColor(pixel, bitmap.Format(), bitmap.ColorTable(), color);
+    if (mix == lupix::raster::LineMix::Copy) {
+        lupix::raster::detail::WriteColor(pixel, bitmap.Format(), bitmap.ColorTable(), color);
         return;
     }
-    const int colourBytes = bitmap.Format() == gdi::PixelFormat::Indexed8 ? 1 : 3;
+    const int colourBytes = bitmap.Format() == lupix::raster::PixelFormat::Indexed8 ? 1 : 3;
     for (int b = 0; b < colourBytes; ++b)
         pixel[b] = static_cast<std::uint8_t>(~pixel[b]);
 }
 
 // A closed shape: its inner border takes the pen, the rest the brush. `shape` is in device pixels.
-inline void ModelShape(gdi::Bitmap& expected, const gdi::Surface& surface, const gdi::Region& shape)
+inline void ModelShape(
+    lupix::raster::Bitmap& expected, const lupix::raster::Surface& surface, const lupix::raster::Region& shape)
 {
-    const gdi::Pen pen = surface.CurrentPen();
-    const gdi::Brush brush = surface.CurrentBrush();
-    const gdi::Region border = gdi::InnerBorder(shape);
-    const gdi::Rect area = gdi::Intersect(shape.Bounds(), expected.Bounds());
+    const lupix::raster::Pen pen = surface.CurrentPen();
+    const lupix::raster::Brush brush = surface.CurrentBrush();
+    const lupix::raster::Region border = lupix::raster::InnerBorder(shape);
+    const lupix::raster::Rect area = lupix::raster::Intersect(shape.Bounds(), expected.Bounds());
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x) {
             if (!shape.Contains({ x, y }) || !Drawable(surface, x, y))
                 continue;
-            if (pen.style == gdi::Pen::Style::Solid && border.Contains({ x, y }))
+            if (pen.style == lupix::raster::Pen::Style::Solid && border.Contains({ x, y }))
                 PaintPixel(expected, x, y, pen.color, surface.Mix());
-            else if (brush.style == gdi::Brush::Style::Solid)
+            else if (brush.style == lupix::raster::Brush::Style::Solid)
                 PaintPixel(expected, x, y, brush.color, surface.Mix());
         }
 }
 
 // A line from `from` to `to` (logical), end point left out: one pixel per step along the
 // longer axis, the other coordinate start + k d / n rounded with halves up.
-inline void ModelLine(gdi::Bitmap& expected, const gdi::Surface& surface, gdi::Point from, gdi::Point to)
+inline void ModelLine(lupix::raster::Bitmap& expected, const lupix::raster::Surface& surface, lupix::raster::Point from,
+    lupix::raster::Point to)
 {
-    const gdi::Pen pen = surface.CurrentPen();
-    if (pen.style == gdi::Pen::Style::Null)
+    const lupix::raster::Pen pen = surface.CurrentPen();
+    if (pen.style == lupix::raster::Pen::Style::Null)
         return;
-    const gdi::Point origin = surface.ViewportOrigin();
+    const lupix::raster::Point origin = surface.ViewportOrigin();
     const std::int64_t x0 = std::int64_t { from.x } + origin.x;
     const std::int64_t y0 = std::int64_t { from.y } + origin.y;
     const std::int64_t dx = std::int64_t { to.x } - from.x;
@@ -76,10 +79,10 @@ inline void ModelLine(gdi::Bitmap& expected, const gdi::Surface& surface, gdi::P
 }
 
 // Every pixel of a logical rectangle (not normalised), with one colour or inverted.
-inline void ModelRect(
-    gdi::Bitmap& expected, const gdi::Surface& surface, const gdi::Rect& rect, gdi::ColorRef color, gdi::LineMix mix)
+inline void ModelRect(lupix::raster::Bitmap& expected, const lupix::raster::Surface& surface,
+    const lupix::raster::Rect& rect, lupix::raster::ColorRef color, lupix::raster::LineMix mix)
 {
-    const gdi::Point origin = surface.ViewportOrigin();
+    const lupix::raster::Point origin = surface.ViewportOrigin();
     for (int y = 0; y < expected.Height(); ++y)
         for (int x = 0; x < expected.Width(); ++x)
             if (x >= std::int64_t { rect.left } + origin.x && x < std::int64_t { rect.right } + origin.x
@@ -88,22 +91,23 @@ inline void ModelRect(
                 PaintPixel(expected, x, y, color, mix);
 }
 
-inline void ModelGradientFill(gdi::Bitmap& expected, const gdi::Surface& surface, const gdi::TriVertex* vertices,
-    std::uint32_t vertexCount, const gdi::GradientRect* meshes, std::uint32_t meshCount, std::uint32_t mode)
+inline void ModelGradientFill(lupix::raster::Bitmap& expected, const lupix::raster::Surface& surface,
+    const lupix::raster::TriVertex* vertices, std::uint32_t vertexCount, const lupix::raster::GradientRect* meshes,
+    std::uint32_t meshCount, std::uint32_t mode)
 {
-    if (mode != gdi::GRADIENT_FILL_RECT_H && mode != gdi::GRADIENT_FILL_RECT_V)
+    if (mode != lupix::raster::GRADIENT_FILL_RECT_H && mode != lupix::raster::GRADIENT_FILL_RECT_V)
         return;
     for (std::uint32_t m = 0; m < meshCount; ++m)
         if (meshes[m].UpperLeft >= vertexCount || meshes[m].LowerRight >= vertexCount)
             return;
-    const bool horizontal = mode == gdi::GRADIENT_FILL_RECT_H;
-    const gdi::Point origin = surface.ViewportOrigin();
+    const bool horizontal = mode == lupix::raster::GRADIENT_FILL_RECT_H;
+    const lupix::raster::Point origin = surface.ViewportOrigin();
     for (std::uint32_t m = 0; m < meshCount; ++m) {
-        const gdi::TriVertex& a = vertices[meshes[m].UpperLeft];
-        const gdi::TriVertex& b = vertices[meshes[m].LowerRight];
+        const lupix::raster::TriVertex& a = vertices[meshes[m].UpperLeft];
+        const lupix::raster::TriVertex& b = vertices[meshes[m].LowerRight];
         const bool aFirst = horizontal ? a.x <= b.x : a.y <= b.y;
-        const gdi::TriVertex& first = aFirst ? a : b;
-        const gdi::TriVertex& last = aFirst ? b : a;
+        const lupix::raster::TriVertex& first = aFirst ? a : b;
+        const lupix::raster::TriVertex& last = aFirst ? b : a;
         const std::int64_t left = std::int64_t { std::min(a.x, b.x) } + origin.x;
         const std::int64_t right = std::int64_t { std::max(a.x, b.x) } + origin.x;
         const std::int64_t top = std::int64_t { std::min(a.y, b.y) } + origin.y;
@@ -114,11 +118,12 @@ inline void ModelGradientFill(gdi::Bitmap& expected, const gdi::Surface& surface
                 if (x < left || x >= right || y < top || y >= bottom || !Drawable(surface, x, y))
                     continue;
                 const std::int64_t i = horizontal ? x - left : y - top;
-                const gdi::ColorRef color { static_cast<std::uint8_t>(
-                                                gdi::GradientStep(first.Red, last.Red, i, steps) >> 8),
-                    static_cast<std::uint8_t>(gdi::GradientStep(first.Green, last.Green, i, steps) >> 8),
-                    static_cast<std::uint8_t>(gdi::GradientStep(first.Blue, last.Blue, i, steps) >> 8) };
-                PaintPixel(expected, x, y, color, gdi::LineMix::Copy);
+                const lupix::raster::ColorRef color {
+                    static_cast<std::uint8_t>(lupix::raster::GradientStep(first.Red, last.Red, i, steps) >> 8),
+                    static_cast<std::uint8_t>(lupix::raster::GradientStep(first.Green, last.Green, i, steps) >> 8),
+                    static_cast<std::uint8_t>(lupix::raster::GradientStep(first.Blue, last.Blue, i, steps) >> 8)
+                };
+                PaintPixel(expected, x, y, color, lupix::raster::LineMix::Copy);
             }
     }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -13,12 +13,12 @@ namespace fuzzing {
 
 inline constexpr std::uint8_t kGuardByte = 0xA5;
 
-inline std::size_t VisibleRowBytes(const gdi::Bitmap& bitmap)
+inline std::size_t VisibleRowBytes(const lupix::raster::Bitmap& bitmap)
 {
-    return static_cast<std::size_t>(bitmap.Width()) * gdi::BytesPerPixel(bitmap.Format());
+    return static_cast<std::size_t>(bitmap.Width()) * lupix::raster::BytesPerPixel(bitmap.Format());
 }
 
-inline void FillPadding(gdi::Bitmap& bitmap)
+inline void FillPadding(lupix::raster::Bitmap& bitmap)
 {
     const std::size_t visible = VisibleRowBytes(bitmap);
     if (visible == bitmap.RowBytes())
@@ -28,7 +28,7 @@ inline void FillPadding(gdi::Bitmap& bitmap)
 }
 
 // Same size, format, colour table and every byte of every row, padding included.
-inline bool SameBytes(const gdi::Bitmap& a, const gdi::Bitmap& b)
+inline bool SameBytes(const lupix::raster::Bitmap& a, const lupix::raster::Bitmap& b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format() || a.RowBytes() != b.RowBytes()
         || a.ColorTable() != b.ColorTable())
@@ -62,12 +62,12 @@ private:
 };
 
 // Fills the pixels with noise, with a few colours (long runs, as on a screen) or with ramps.
-inline void FillPixels(gdi::Bitmap& bitmap, FuzzedDataProvider& input)
+inline void FillPixels(lupix::raster::Bitmap& bitmap, FuzzedDataProvider& input)
 {
     const int pattern = input.ConsumeIntegralInRange(0, 2);
     PixelNoise noise(input.ConsumeIntegral<std::uint32_t>());
     std::uint32_t palette[4] = { noise.Next(), noise.Next(), noise.Next(), noise.Next() };
-    const int bytes = gdi::BytesPerPixel(bitmap.Format());
+    const int bytes = lupix::raster::BytesPerPixel(bitmap.Format());
     for (int y = 0; y < bitmap.Height(); ++y) {
         std::uint8_t* pixel = bitmap.ScanLine(y);
         for (int x = 0; x < bitmap.Width(); ++x, pixel += bytes) {
@@ -79,19 +79,20 @@ inline void FillPixels(gdi::Bitmap& bitmap, FuzzedDataProvider& input)
     }
 }
 
-inline gdi::PixelFormat RandomFormat(FuzzedDataProvider& input)
+inline lupix::raster::PixelFormat RandomFormat(FuzzedDataProvider& input)
 {
-    static constexpr gdi::PixelFormat kFormats[]
-        = { gdi::PixelFormat::Bgr24, gdi::PixelFormat::Bgrx32, gdi::PixelFormat::Indexed8 };
+    static constexpr lupix::raster::PixelFormat kFormats[] = { lupix::raster::PixelFormat::Bgr24,
+        lupix::raster::PixelFormat::Bgrx32, lupix::raster::PixelFormat::Indexed8 };
     return input.PickValueInArray(kFormats);
 }
 
 // A bitmap of the format and any row order, at most maxDimension on a side and maxPixels in
 // all (a wide bitmap is made shallow rather than refused).
-inline gdi::Bitmap RandomBitmapOf(
-    FuzzedDataProvider& input, gdi::PixelFormat format, int maxDimension, std::int64_t maxPixels)
+inline lupix::raster::Bitmap RandomBitmapOf(
+    FuzzedDataProvider& input, lupix::raster::PixelFormat format, int maxDimension, std::int64_t maxPixels)
 {
-    const gdi::RowOrder order = input.ConsumeBool() ? gdi::RowOrder::TopDown : gdi::RowOrder::BottomUp;
+    const lupix::raster::RowOrder order
+        = input.ConsumeBool() ? lupix::raster::RowOrder::TopDown : lupix::raster::RowOrder::BottomUp;
     // Small sizes are where off-by-one errors live; large ones are rarer.
     auto side = [&] {
         return input.ConsumeBool() ? input.ConsumeIntegralInRange(0, 24)
@@ -101,10 +102,10 @@ inline gdi::Bitmap RandomBitmapOf(
     int height = side();
     if (width > 0 && std::int64_t { width } * height > maxPixels)
         height = static_cast<int>(maxPixels / width);
-    gdi::Bitmap bitmap(width, height, format, order);
+    lupix::raster::Bitmap bitmap(width, height, format, order);
     FillPixels(bitmap, input);
     FillPadding(bitmap);
-    if (format == gdi::PixelFormat::Indexed8) {
+    if (format == lupix::raster::PixelFormat::Indexed8) {
         // A table may be shorter than 256 entries, so that some indices have no colour.
         auto& table = bitmap.MutableColorTable();
         switch (input.ConsumeIntegralInRange(0, 3)) {
@@ -127,7 +128,7 @@ inline gdi::Bitmap RandomBitmapOf(
     return bitmap;
 }
 
-inline gdi::Bitmap RandomBitmap(FuzzedDataProvider& input, int maxDimension, std::int64_t maxPixels)
+inline lupix::raster::Bitmap RandomBitmap(FuzzedDataProvider& input, int maxDimension, std::int64_t maxPixels)
 {
     return RandomBitmapOf(input, RandomFormat(input), maxDimension, maxPixels);
 }

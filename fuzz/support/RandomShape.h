@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FuzzInput.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <vector>
@@ -15,7 +15,7 @@ struct ShapeSpec {
     ShapeKind kind = ShapeKind::Rect;
     int left = 0, top = 0, right = 0, bottom = 0;
     int cornerWidth = 0, cornerHeight = 0;
-    std::vector<gdi::Point> points;
+    std::vector<lupix::raster::Point> points;
 };
 
 // Coordinates mostly within `margin` of [0, width) x [0, height).
@@ -44,37 +44,38 @@ inline ShapeSpec RandomShape(FuzzedDataProvider& input, int width, int height, i
     return shape;
 }
 
-inline gdi::Region RegionOf(const ShapeSpec& shape)
+inline lupix::raster::Region RegionOf(const ShapeSpec& shape)
 {
     switch (shape.kind) {
     case ShapeKind::Ellipse:
-        return gdi::CreateEllipticRgn(shape.left, shape.top, shape.right, shape.bottom);
+        return lupix::raster::CreateEllipticRgn(shape.left, shape.top, shape.right, shape.bottom);
     case ShapeKind::RoundRect:
-        return gdi::CreateRoundRectRgn(
+        return lupix::raster::CreateRoundRectRgn(
             shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth, shape.cornerHeight);
     case ShapeKind::Polygon:
-        return gdi::CreatePolygonRgn(shape.points.data(), static_cast<int>(shape.points.size()), gdi::ALTERNATE);
+        return lupix::raster::CreatePolygonRgn(
+            shape.points.data(), static_cast<int>(shape.points.size()), lupix::raster::ALTERNATE);
     case ShapeKind::Rect:
         break;
     }
-    return gdi::CreateRectRgn(shape.left, shape.top, shape.right, shape.bottom);
+    return lupix::raster::CreateRectRgn(shape.left, shape.top, shape.right, shape.bottom);
 }
 
 // Draws the shape with the surface's pen and brush; returns what the drawing call returns.
-inline bool DrawShape(gdi::Surface& surface, const ShapeSpec& shape)
+inline bool DrawShape(lupix::raster::Surface& surface, const ShapeSpec& shape)
 {
     switch (shape.kind) {
     case ShapeKind::Ellipse:
-        return gdi::Ellipse(surface, shape.left, shape.top, shape.right, shape.bottom);
+        return lupix::raster::Ellipse(surface, shape.left, shape.top, shape.right, shape.bottom);
     case ShapeKind::RoundRect:
-        return gdi::RoundRect(
+        return lupix::raster::RoundRect(
             surface, shape.left, shape.top, shape.right, shape.bottom, shape.cornerWidth, shape.cornerHeight);
     case ShapeKind::Polygon:
-        return gdi::Polygon(surface, shape.points.data(), static_cast<int>(shape.points.size()));
+        return lupix::raster::Polygon(surface, shape.points.data(), static_cast<int>(shape.points.size()));
     case ShapeKind::Rect:
         break;
     }
-    return gdi::Rectangle(surface, shape.left, shape.top, shape.right, shape.bottom);
+    return lupix::raster::Rectangle(surface, shape.left, shape.top, shape.right, shape.bottom);
 }
 
 } // namespace fuzzing

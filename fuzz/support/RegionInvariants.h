@@ -2,7 +2,7 @@
 
 #include "RandomBitmap.h"
 #include "Require.h"
-#include "platform/gdi/Region.h"
+#include "raster/Region.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,14 +14,14 @@
 namespace fuzzing {
 
 // Membership by walking every band and run, independent of the region's own search.
-inline bool WalkContains(const gdi::Region& region, gdi::Point p)
+inline bool WalkContains(const lupix::raster::Region& region, lupix::raster::Point p)
 {
     for (const auto& band : region.Bands()) {
         if (band.top > p.y)
             return false;
         if (p.y >= band.bottom)
             continue;
-        for (const gdi::Span& span : region.SpansOf(band))
+        for (const lupix::raster::Span& span : region.SpansOf(band))
             if (p.x >= span.left && p.x < span.right)
                 return true;
         return false;
@@ -29,11 +29,11 @@ inline bool WalkContains(const gdi::Region& region, gdi::Point p)
     return false;
 }
 
-inline void CheckCanonical(const gdi::Region& region)
+inline void CheckCanonical(const lupix::raster::Region& region)
 {
     const auto bands = region.Bands();
     Require(region.IsEmpty() == bands.empty(), "IsEmpty disagrees with the bands");
-    gdi::Rect bounds {};
+    lupix::raster::Rect bounds {};
     std::uint64_t pixels = 0;
     std::size_t spanTotal = 0;
     for (std::size_t i = 0; i < bands.size(); ++i) {
@@ -46,7 +46,7 @@ inline void CheckCanonical(const gdi::Region& region)
             Require(spans[k].left < spans[k].right, "a run is empty");
             if (k > 0)
                 Require(spans[k - 1].right < spans[k].left, "runs of a band overlap, touch or are out of order");
-            bounds = gdi::Union(bounds, { spans[k].left, band.top, spans[k].right, band.bottom });
+            bounds = lupix::raster::Union(bounds, { spans[k].left, band.top, spans[k].right, band.bottom });
             pixels += static_cast<std::uint64_t>(std::int64_t { band.bottom } - band.top)
                 * static_cast<std::uint64_t>(std::int64_t { spans[k].right } - spans[k].left);
         }
@@ -61,15 +61,16 @@ inline void CheckCanonical(const gdi::Region& region)
     }
     Require(region.Bounds() == bounds, "Bounds is not the bounding box of the runs");
     Require(region.PixelCount() == pixels, "PixelCount disagrees with the runs");
-    const gdi::RegionKind kind = bands.empty() ? gdi::RegionKind::Null
-        : spanTotal == 1                       ? gdi::RegionKind::Simple
-                                               : gdi::RegionKind::Complex;
+    const lupix::raster::RegionKind kind = bands.empty() ? lupix::raster::RegionKind::Null
+        : spanTotal == 1                                 ? lupix::raster::RegionKind::Simple
+                                                         : lupix::raster::RegionKind::Complex;
     Require(region.Kind() == kind, "Kind disagrees with the runs");
 }
 
 // Points where membership changes: the corners of runs and the pixels just outside them, and
 // a few anywhere, picked pseudo-randomly so that large regions cost no more than small ones.
-inline void AddEdgePoints(const gdi::Region& region, PixelNoise& noise, std::vector<gdi::Point>& points, int count)
+inline void AddEdgePoints(
+    const lupix::raster::Region& region, PixelNoise& noise, std::vector<lupix::raster::Point>& points, int count)
 {
     const auto bands = region.Bands();
     if (bands.empty())
@@ -77,7 +78,7 @@ inline void AddEdgePoints(const gdi::Region& region, PixelNoise& noise, std::vec
     for (int n = 0; n < count; ++n) {
         const auto& band = bands[n == 0 ? 0 : n == 1 ? bands.size() - 1 : noise.Next() % bands.size()];
         const auto spans = region.SpansOf(band);
-        const gdi::Span& span = spans[noise.Next() % spans.size()];
+        const lupix::raster::Span& span = spans[noise.Next() % spans.size()];
         const std::int64_t xs[]
             = { std::int64_t { span.left } - 1, span.left, std::int64_t { span.right } - 1, span.right };
         const std::int64_t ys[]
@@ -89,33 +90,33 @@ inline void AddEdgePoints(const gdi::Region& region, PixelNoise& noise, std::vec
     }
 }
 
-inline bool CombinedInside(gdi::CombineMode mode, bool first, bool second)
+inline bool CombinedInside(lupix::raster::CombineMode mode, bool first, bool second)
 {
     switch (mode) {
-    case gdi::CombineMode::And:
+    case lupix::raster::CombineMode::And:
         return first && second;
-    case gdi::CombineMode::Or:
+    case lupix::raster::CombineMode::Or:
         return first || second;
-    case gdi::CombineMode::Xor:
+    case lupix::raster::CombineMode::Xor:
         return first != second;
-    case gdi::CombineMode::Diff:
+    case lupix::raster::CombineMode::Diff:
         return first && !second;
-    case gdi::CombineMode::Copy:
+    case lupix::raster::CombineMode::Copy:
         break;
     }
     return first;
 }
 
 // Checks result = first combined with second at the edge points of all three regions.
-inline void CheckCombine(const gdi::Region& first, const gdi::Region& second, gdi::CombineMode mode,
-    const gdi::Region& result, PixelNoise& noise)
+inline void CheckCombine(const lupix::raster::Region& first, const lupix::raster::Region& second,
+    lupix::raster::CombineMode mode, const lupix::raster::Region& result, PixelNoise& noise)
 {
     CheckCanonical(result);
-    std::vector<gdi::Point> points;
+    std::vector<lupix::raster::Point> points;
     AddEdgePoints(first, noise, points, 12);
     AddEdgePoints(second, noise, points, 12);
     AddEdgePoints(result, noise, points, 12);
-    for (const gdi::Point p : points) {
+    for (const lupix::raster::Point p : points) {
         const bool inFirst = WalkContains(first, p);
         const bool inSecond = WalkContains(second, p);
         const bool inResult = WalkContains(result, p);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RandomShape.h"
-#include "platform/gdi/Arithmetic.h"
+#include "raster/Arithmetic.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -12,7 +12,7 @@
 // inside the outline (on the outline counts for ellipses); polygons fill even-odd.
 namespace fuzzing {
 
-using gdi::Int128;
+using lupix::raster::Int128;
 
 struct ShapeBox {
     std::int64_t left, top, width, height;
@@ -25,7 +25,8 @@ inline ShapeBox BoxOf(const ShapeSpec& shape, bool limited)
     const std::int64_t t = std::min(shape.top, shape.bottom);
     const std::int64_t w = std::int64_t { std::max(shape.left, shape.right) } - l;
     const std::int64_t h = std::int64_t { std::max(shape.top, shape.bottom) } - t;
-    const bool valid = w > 0 && h > 0 && (!limited || (w <= gdi::kMaxShapeExtent && h <= gdi::kMaxShapeExtent));
+    const bool valid
+        = w > 0 && h > 0 && (!limited || (w <= lupix::raster::kMaxShapeExtent && h <= lupix::raster::kMaxShapeExtent));
     return { l, t, w, h, valid };
 }
 
@@ -63,14 +64,14 @@ inline bool InRoundRect(const ShapeSpec& shape, const ShapeBox& box, std::int64_
 }
 
 // Even-odd: the crossings of the row's centre line that lie at or left of the pixel's centre.
-inline bool InPolygon(const ShapeSpec& shape, gdi::Point p)
+inline bool InPolygon(const ShapeSpec& shape, lupix::raster::Point p)
 {
     const auto& points = shape.points;
     const std::int64_t centre2 = 2 * std::int64_t { p.y } + 1;
     int crossings = 0;
     for (std::size_t i = 0; i < points.size(); ++i) {
-        const gdi::Point a = points[i];
-        const gdi::Point b = points[(i + 1) % points.size()];
+        const lupix::raster::Point a = points[i];
+        const lupix::raster::Point b = points[(i + 1) % points.size()];
         if ((centre2 > 2 * std::int64_t { a.y }) == (centre2 > 2 * std::int64_t { b.y }))
             continue;
         // Crossing x = a.x + (centre2 / 2 - a.y) * (b.x - a.x) / (b.y - a.y); it counts when
@@ -88,19 +89,19 @@ inline bool InPolygon(const ShapeSpec& shape, gdi::Point p)
     return crossings % 2 == 1;
 }
 
-inline bool ReferenceContains(const ShapeSpec& shape, gdi::Point p)
+inline bool ReferenceContains(const ShapeSpec& shape, lupix::raster::Point p)
 {
     if (shape.kind == ShapeKind::Polygon) {
         if (shape.points.size() < 3)
             return false;
         std::int64_t minX = INT64_MAX, maxX = INT64_MIN, minY = INT64_MAX, maxY = INT64_MIN;
-        for (const gdi::Point q : shape.points) {
+        for (const lupix::raster::Point q : shape.points) {
             minX = std::min<std::int64_t>(minX, q.x);
             maxX = std::max<std::int64_t>(maxX, q.x);
             minY = std::min<std::int64_t>(minY, q.y);
             maxY = std::max<std::int64_t>(maxY, q.y);
         }
-        if (maxY - minY > gdi::kMaxShapeExtent || maxX - minX > gdi::kMaxShapeExtent)
+        if (maxY - minY > lupix::raster::kMaxShapeExtent || maxX - minX > lupix::raster::kMaxShapeExtent)
             return false;
         return InPolygon(shape, p);
     }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/gdi/Arithmetic.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/PixelSpan.h"
+#include "raster/Arithmetic.h"
+#include "raster/Gdi.h"
+#include "raster/PixelSpan.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,7 +18,7 @@
 // geometry is what is modelled here.
 namespace fuzzing {
 
-using gdi::Int128;
+using lupix::raster::Int128;
 
 inline Int128 FloorDivide(Int128 numerator, Int128 denominator)
 {
@@ -28,38 +28,43 @@ inline Int128 FloorDivide(Int128 numerator, Int128 denominator)
     return quotient;
 }
 
-inline std::uint8_t* PixelAt(gdi::Bitmap& bitmap, std::int64_t x, std::int64_t y)
+inline std::uint8_t* PixelAt(lupix::raster::Bitmap& bitmap, std::int64_t x, std::int64_t y)
 {
-    return bitmap.ScanLine(static_cast<int>(y)) + x * gdi::BytesPerPixel(bitmap.Format());
+    return bitmap.ScanLine(static_cast<int>(y)) + x * lupix::raster::BytesPerPixel(bitmap.Format());
 }
 
-inline const std::uint8_t* PixelAt(const gdi::Bitmap& bitmap, std::int64_t x, std::int64_t y)
+inline const std::uint8_t* PixelAt(const lupix::raster::Bitmap& bitmap, std::int64_t x, std::int64_t y)
 {
-    return bitmap.ScanLine(static_cast<int>(y)) + x * gdi::BytesPerPixel(bitmap.Format());
+    return bitmap.ScanLine(static_cast<int>(y)) + x * lupix::raster::BytesPerPixel(bitmap.Format());
 }
 
-inline bool InsideBitmap(const gdi::Bitmap& bitmap, std::int64_t x, std::int64_t y)
+inline bool InsideBitmap(const lupix::raster::Bitmap& bitmap, std::int64_t x, std::int64_t y)
 {
     return x >= 0 && y >= 0 && x < bitmap.Width() && y < bitmap.Height();
 }
 
 // Whether the surface may draw device pixel (x, y) of its bitmap.
-inline bool Drawable(const gdi::Surface& surface, int x, int y)
+inline bool Drawable(const lupix::raster::Surface& surface, int x, int y)
 {
     return !surface.Clip() || surface.Clip()->Contains({ x, y });
 }
 
-inline void ConvertPixel(
-    const std::uint8_t* in, const gdi::Bitmap& from, std::uint8_t* out, const gdi::Bitmap& to, bool invert)
+inline void ConvertPixel(const std::uint8_t* in, const lupix::raster::Bitmap& from, std::uint8_t* out,
+    const lupix::raster::Bitmap& to, bool invert)
 {
-    gdi::detail::ConvertSpan(in, gdi::detail::SourceOf(from), out, gdi::detail::SourceOf(to), 1,
-        invert ? gdi::detail::Inversion::Invert : gdi::detail::Inversion::None);
+    lupix::raster::detail::ConvertSpan(in, lupix::raster::detail::SourceOf(from), out,
+        lupix::raster::detail::SourceOf(to), 1,
+        invert ? lupix::raster::detail::Inversion::Invert : lupix::raster::detail::Inversion::None);
 }
 
-inline bool SupportedRop(gdi::RasterOperation rop) { return rop == gdi::SRCCOPY || rop == gdi::NOTSRCCOPY; }
+inline bool SupportedRop(lupix::raster::RasterOperation rop)
+{
+    return rop == lupix::raster::SRCCOPY || rop == lupix::raster::NOTSRCCOPY;
+}
 
-inline void ModelBitBlt(gdi::Bitmap& expected, const gdi::Surface& destination, int x, int y, int width, int height,
-    const gdi::Bitmap& source, int sourceX, int sourceY, gdi::RasterOperation rop)
+inline void ModelBitBlt(lupix::raster::Bitmap& expected, const lupix::raster::Surface& destination, int x, int y,
+    int width, int height, const lupix::raster::Bitmap& source, int sourceX, int sourceY,
+    lupix::raster::RasterOperation rop)
 {
     if (!SupportedRop(rop) || width <= 0 || height <= 0)
         return;
@@ -72,8 +77,8 @@ inline void ModelBitBlt(gdi::Bitmap& expected, const gdi::Surface& destination, 
             const std::int64_t sx = sourceX + (dx - left);
             const std::int64_t sy = sourceY + (dy - top);
             if (InsideBitmap(source, sx, sy))
-                ConvertPixel(
-                    PixelAt(source, sx, sy), source, PixelAt(expected, dx, dy), expected, rop == gdi::NOTSRCCOPY);
+                ConvertPixel(PixelAt(source, sx, sy), source, PixelAt(expected, dx, dy), expected,
+                    rop == lupix::raster::NOTSRCCOPY);
         }
 }
 
@@ -107,8 +112,9 @@ inline std::optional<SourceRange> StretchSource(std::int64_t device, std::int64_
     return SourceRange { begin, end };
 }
 
-inline void ModelStretchBlt(gdi::Bitmap& expected, const gdi::Surface& destination, int x, int y, int width, int height,
-    const gdi::Bitmap& source, int sourceX, int sourceY, int sourceWidth, int sourceHeight, gdi::RasterOperation rop)
+inline void ModelStretchBlt(lupix::raster::Bitmap& expected, const lupix::raster::Surface& destination, int x, int y,
+    int width, int height, const lupix::raster::Bitmap& source, int sourceX, int sourceY, int sourceWidth,
+    int sourceHeight, lupix::raster::RasterOperation rop)
 {
     if (!SupportedRop(rop) || width == 0 || height == 0 || sourceWidth == 0 || sourceHeight == 0)
         return;
@@ -124,7 +130,7 @@ inline void ModelStretchBlt(gdi::Bitmap& expected, const gdi::Surface& destinati
         rows[static_cast<std::size_t>(dy)] = StretchSource(dy,
             start(std::int64_t { y } + destination.ViewportOrigin().y, height), length(height),
             start(sourceY, sourceHeight), length(sourceHeight), (height < 0) != (sourceHeight < 0), source.Height());
-    const int bytes = gdi::BytesPerPixel(source.Format());
+    const int bytes = lupix::raster::BytesPerPixel(source.Format());
     for (int dy = 0; dy < expected.Height(); ++dy) {
         const auto& r = rows[static_cast<std::size_t>(dy)];
         if (!r)
@@ -141,17 +147,18 @@ inline void ModelStretchBlt(gdi::Bitmap& expected, const gdi::Surface& destinati
                     for (int b = 0; b < bytes; ++b)
                         combined[b] &= in[b];
                 }
-            ConvertPixel(combined, source, PixelAt(expected, dx, dy), expected, rop == gdi::NOTSRCCOPY);
+            ConvertPixel(combined, source, PixelAt(expected, dx, dy), expected, rop == lupix::raster::NOTSRCCOPY);
         }
     }
 }
 
-inline void ModelPlgBlt(gdi::Bitmap& expected, const gdi::Surface& destination, const gdi::Point points[3],
-    const gdi::Bitmap& source, int sourceX, int sourceY, int width, int height)
+inline void ModelPlgBlt(lupix::raster::Bitmap& expected, const lupix::raster::Surface& destination,
+    const lupix::raster::Point points[3], const lupix::raster::Bitmap& source, int sourceX, int sourceY, int width,
+    int height)
 {
     if (width <= 0 || height <= 0)
         return;
-    const gdi::Point origin = destination.ViewportOrigin();
+    const lupix::raster::Point origin = destination.ViewportOrigin();
     const Int128 p0x = Int128 { points[0].x } + origin.x;
     const Int128 p0y = Int128 { points[0].y } + origin.y;
     const Int128 ax = Int128 { points[1].x } - points[0].x;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/Color.h"
+#include "raster/Bitmap.h"
+#include "raster/Color.h"
 
-namespace lupix {
+namespace lupix::about {
 
 // The about window's size and its see-through colour: navy pixels of its picture are not
 // shown, which gives the window its rounded shape.
 inline constexpr int kAboutWidth = 434;
 inline constexpr int kAboutHeight = 331;
-inline constexpr gdi::ColorRef kAboutKeyColor { 0, 0, 128 };
+inline constexpr raster::ColorRef kAboutKeyColor { 0, 0, 128 };
 // The dark rim under the panel's lower and right edge.
-inline constexpr gdi::ColorRef kButtonShadowColor { 160, 160, 160 };
+inline constexpr raster::ColorRef kButtonShadowColor { 160, 160, 160 };
 
 // Paints the about window's background into `picture`, made kAboutWidth x kAboutHeight:
 // navy everywhere, a shadow round rectangle one pixel down and right of the panel, and the
@@ -19,6 +19,6 @@ inline constexpr gdi::ColorRef kButtonShadowColor { 160, 160, 160 };
 // its top to (255, 251, 240) along its bottom (white without the gradient module).
 // At a `scale` other than 1 every length is that many times as long, rounded to whole
 // pixels: the same picture drawn for a screen of that many device pixels per unit.
-void PaintAboutBackground(gdi::Bitmap& picture, double scale = 1.0);
+void PaintAboutBackground(raster::Bitmap& picture, double scale = 1.0);
 
-} // namespace lupix
+} // namespace lupix::about

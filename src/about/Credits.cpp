@@ -1,6 +1,6 @@
 #include "Credits.h"
 
-namespace lupix {
+namespace lupix::about {
 
 std::int32_t CreditsOffset = 0;
 
@@ -12,4 +12,4 @@ std::int32_t StepCredits()
 
 CreditsFrame CreditsFrameAt(std::int32_t offset) { return { { kCreditsHeight - offset, 0 }, { 0, offset } }; }
 
-} // namespace lupix
+} // namespace lupix::about

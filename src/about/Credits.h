@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace lupix {
+namespace lupix::about {
 
 // The roles of the rolling credits, in the order they roll.
 inline constexpr std::array<std::string_view, 143> kCreditsRoles {
@@ -183,4 +183,4 @@ struct CreditsFrame {
 };
 CreditsFrame CreditsFrameAt(std::int32_t offset);
 
-} // namespace lupix
+} // namespace lupix::about

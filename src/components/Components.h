@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Color.h"
+#include "raster/Color.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,10 +18,10 @@
 // and a TSaveDialog is a TOpenDialog. The texts and tags keep that library's property names
 // (Name, Tag, Caption, Hint, Text), the ones the translation table is written in; the state and
 // events only the main window uses are named as the rest of this code names its fields.
-namespace lupix {
+namespace lupix::components {
 
-inline constexpr gdi::ColorRef clBlack { 0, 0, 0 };
-inline constexpr gdi::ColorRef clRed { 255, 0, 0 };
+inline constexpr raster::ColorRef clBlack { 0, 0, 0 };
+inline constexpr raster::ColorRef clRed { 255, 0, 0 };
 
 class TComponent {
 public:
@@ -138,7 +138,7 @@ public:
 class TEdit : public TControl {
 public:
     int maxLength = 0;
-    gdi::ColorRef fontColor = clBlack;
+    raster::ColorRef fontColor = clBlack;
     std::function<void(TEdit& sender)> onChange;
     std::function<void(TEdit& sender, int key)> onKeyDown;
 
@@ -270,4 +270,4 @@ private:
     std::vector<std::unique_ptr<TComponent>> components_;
 };
 
-} // namespace lupix
+} // namespace lupix::components

@@ -1,6 +1,6 @@
 #include "Components.h"
 
-namespace lupix {
+namespace lupix::components {
 
 TMenuItem::TMenuItem(std::string name, std::string caption)
     : Caption(std::move(caption))
@@ -56,4 +56,4 @@ TMenuItem* TMenuItem::Find(const std::string& name)
     return nullptr;
 }
 
-} // namespace lupix
+} // namespace lupix::components

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstring>
 
-namespace lupix {
+namespace lupix::imaging {
 
 namespace {
 
@@ -29,18 +29,18 @@ void HalveRow(const std::uint8_t* from, std::uint8_t* to, std::size_t bytes, std
 
 } // namespace
 
-void DimBitmap(const gdi::Bitmap& source, gdi::Bitmap& dimmed)
+void DimBitmap(const raster::Bitmap& source, raster::Bitmap& dimmed)
 {
     if (dimmed.Width() != source.Width() || dimmed.Height() != source.Height() || dimmed.Format() != source.Format()
         || dimmed.Order() != source.Order())
-        dimmed = gdi::Bitmap(source.Width(), source.Height(), source.Format(), source.Order());
-    const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * gdi::BytesPerPixel(source.Format());
-    if (source.Format() == gdi::PixelFormat::Indexed8) {
+        dimmed = raster::Bitmap(source.Width(), source.Height(), source.Format(), source.Order());
+    const std::size_t rowBytes = static_cast<std::size_t>(source.Width()) * raster::BytesPerPixel(source.Format());
+    if (source.Format() == raster::PixelFormat::Indexed8) {
         for (int y = 0; y < source.Height(); ++y)
             std::memcpy(dimmed.ScanLine(y), source.ScanLine(y), rowBytes);
-        std::vector<gdi::RgbQuad>& table = dimmed.MutableColorTable();
+        std::vector<raster::RgbQuad>& table = dimmed.MutableColorTable();
         table = source.ColorTable();
-        for (gdi::RgbQuad& entry : table) {
+        for (raster::RgbQuad& entry : table) {
             entry.blue = static_cast<std::uint8_t>(entry.blue >> 1);
             entry.green = static_cast<std::uint8_t>(entry.green >> 1);
             entry.red = static_cast<std::uint8_t>(entry.red >> 1);
@@ -49,9 +49,9 @@ void DimBitmap(const gdi::Bitmap& source, gdi::Bitmap& dimmed)
     }
     // The memory order of a word is little-endian here, as on every machine Lupix builds for.
     static_assert(std::endian::native == std::endian::little);
-    const std::uint64_t keep = source.Format() == gdi::PixelFormat::Bgrx32 ? 0xFF000000FF000000ull : 0;
+    const std::uint64_t keep = source.Format() == raster::PixelFormat::Bgrx32 ? 0xFF000000FF000000ull : 0;
     for (int y = 0; y < source.Height(); ++y)
         HalveRow(source.ScanLine(y), dimmed.ScanLine(y), rowBytes, keep);
 }
 
-} // namespace lupix
+} // namespace lupix::imaging

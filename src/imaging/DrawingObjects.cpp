@@ -1,10 +1,10 @@
 #include "DrawingObjects.h"
 
-namespace lupix {
+namespace lupix::imaging {
 
-gdi::Brush NullBrush = gdi::GetStockObject(gdi::NULL_BRUSH);
-gdi::Pen BlackPen = gdi::GetStockObject(gdi::BLACK_PEN);
+raster::Brush NullBrush = raster::GetStockObject(raster::NULL_BRUSH);
+raster::Pen BlackPen = raster::GetStockObject(raster::BLACK_PEN);
 PlgBltFunction PlgBltProc = nullptr;
 bool PlgBltAvailable = false;
 
-} // namespace lupix
+} // namespace lupix::imaging

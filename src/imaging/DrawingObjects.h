@@ -1,14 +1,14 @@
 #pragma once
 
 #include "ImageOperations.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 // Drawing objects that start-up obtains once and the image operations only read afterwards.
-namespace lupix {
+namespace lupix::imaging {
 
 // The stock hollow brush and black pen.
-extern gdi::Brush NullBrush;
-extern gdi::Pen BlackPen;
+extern raster::Brush NullBrush;
+extern raster::Pen BlackPen;
 // Null and false until start-up has found the transfer.
 extern PlgBltFunction PlgBltProc;
 extern bool PlgBltAvailable;
@@ -25,7 +25,7 @@ public:
         : previousProc_(PlgBltProc)
         , previousAvailable_(PlgBltAvailable)
     {
-        PlgBltProc = present ? static_cast<PlgBltFunction>(&gdi::PlgBlt) : nullptr;
+        PlgBltProc = present ? static_cast<PlgBltFunction>(&raster::PlgBlt) : nullptr;
         PlgBltAvailable = present;
     }
     ~ScopedTransfer()
@@ -41,4 +41,4 @@ private:
     bool previousAvailable_;
 };
 
-} // namespace lupix
+} // namespace lupix::imaging

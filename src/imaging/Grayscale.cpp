@@ -4,7 +4,7 @@
 #include <immintrin.h>
 #endif
 
-namespace lupix {
+namespace lupix::imaging {
 
 std::uint8_t GrayPixel(std::uint8_t* pixel)
 {
@@ -86,12 +86,12 @@ void GreyRow(std::uint8_t* row, int count)
 
 } // namespace
 
-void GrayscaleBitmap(gdi::Bitmap& bitmap)
+void GrayscaleBitmap(raster::Bitmap& bitmap)
 {
-    if (bitmap.Format() != gdi::PixelFormat::Bgr24)
+    if (bitmap.Format() != raster::PixelFormat::Bgr24)
         return;
     for (int y = 0; y < bitmap.Height(); ++y)
         GreyRow(bitmap.ScanLine(y), bitmap.Width());
 }
 
-} // namespace lupix
+} // namespace lupix::imaging

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace lupix {
+namespace lupix::imaging {
 
 namespace {
 
@@ -25,7 +25,7 @@ void Invert(std::uint8_t* pixels, const std::uint8_t* mask, std::size_t bytes)
 // points left out. Inversions commute and two cancel, so a pixel ends up inverted when an odd
 // number of lines pass it; that is worked out per column and per row first, as XOR masks for
 // a row of the lens, and the pixels are then inverted row by row, in memory order.
-void GridMasks::Prepare(int divisor, int size, int zoomNum, gdi::PixelFormat format)
+void GridMasks::Prepare(int divisor, int size, int zoomNum, raster::PixelFormat format)
 {
     if (ready_ && divisor == divisor_ && size == size_ && zoomNum == zoomNum_ && format == format_)
         return;
@@ -37,14 +37,14 @@ void GridMasks::Prepare(int divisor, int size, int zoomNum, gdi::PixelFormat for
     oddRow_.assign(static_cast<std::size_t>(size), false);
     oddColumn_.assign(static_cast<std::size_t>(size), false);
     for (int i = 0; i <= size / zoomNum; ++i) {
-        const int d = gdi::MulDiv(i, size, divisor);
+        const int d = raster::MulDiv(i, size, divisor);
         if (d >= 0 && d < size) {
             oddColumn_[static_cast<std::size_t>(d)] = !oddColumn_[static_cast<std::size_t>(d)];
             oddRow_[static_cast<std::size_t>(d)] = !oddRow_[static_cast<std::size_t>(d)];
         }
     }
     // Vertical lines stop before row size - 1, horizontal ones before column size - 1.
-    const int bytes = gdi::BytesPerPixel(format);
+    const int bytes = raster::BytesPerPixel(format);
     const int colourBytes = bytes == 4 ? 3 : bytes;
     columnsOnly_.assign(static_cast<std::size_t>(size) * bytes, 0);
     withRow_.assign(columnsOnly_.size(), 0);
@@ -70,13 +70,13 @@ const std::uint8_t* GridMasks::Row(int y) const
     return horizontal ? rowOnly_.data() : nullptr;
 }
 
-void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen)
+void DrawGrid(raster::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen)
 {
     GridMasks masks;
     DrawGrid(lens, divisor, lensSize, zoomNum, zoomDen, masks);
 }
 
-void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen,
+void DrawGrid(raster::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8_t zoomNum, std::uint8_t zoomDen,
     GridMasks& masks)
 {
     const int size = lensSize;
@@ -84,31 +84,31 @@ void DrawGrid(gdi::Bitmap& lens, int divisor, std::uint16_t lensSize, std::uint8
         return;
     masks.Prepare(divisor, size, zoomNum, lens.Format());
     const int width = std::min(size, lens.Width());
-    const std::size_t bytes = static_cast<std::size_t>(width) * gdi::BytesPerPixel(lens.Format());
+    const std::size_t bytes = static_cast<std::size_t>(width) * raster::BytesPerPixel(lens.Format());
     for (int y = 0; y < std::min(size, lens.Height()); ++y)
         if (const std::uint8_t* mask = masks.Row(y))
             Invert(lens.ScanLine(y), mask, bytes);
 }
 
-void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+void InvertGridOn(raster::Surface& target, raster::Point lensOrigin, int divisor, std::uint16_t lensSize,
     std::uint8_t zoomNum, std::uint8_t zoomDen)
 {
     GridMasks masks;
     InvertGridOn(target, lensOrigin, divisor, lensSize, zoomNum, zoomDen, masks);
 }
 
-void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std::uint16_t lensSize,
+void InvertGridOn(raster::Surface& target, raster::Point lensOrigin, int divisor, std::uint16_t lensSize,
     std::uint8_t zoomNum, std::uint8_t zoomDen, GridMasks& masks)
 {
     const int size = lensSize;
     if (!DrawsGrid(size, zoomNum, zoomDen))
         return;
-    gdi::Bitmap& bitmap = target.Target();
+    raster::Bitmap& bitmap = target.Target();
     masks.Prepare(divisor, size, zoomNum, bitmap.Format());
-    const int pixelBytes = gdi::BytesPerPixel(bitmap.Format());
+    const int pixelBytes = raster::BytesPerPixel(bitmap.Format());
     const std::int64_t left = std::int64_t { lensOrigin.x } + target.ViewportOrigin().x;
     const std::int64_t top = std::int64_t { lensOrigin.y } + target.ViewportOrigin().y;
-    target.ForEachDrawableRect(gdi::ClampedRect(left, top, left + size, top + size), [&](const gdi::Rect& piece) {
+    target.ForEachDrawableRect(raster::ClampedRect(left, top, left + size, top + size), [&](const raster::Rect& piece) {
         const std::size_t bytes = static_cast<std::size_t>(piece.Width()) * pixelBytes;
         for (int y = piece.top; y < piece.bottom; ++y)
             if (const std::uint8_t* mask = masks.Row(static_cast<int>(y - top)))
@@ -118,4 +118,4 @@ void InvertGridOn(gdi::Surface& target, gdi::Point lensOrigin, int divisor, std:
     });
 }
 
-} // namespace lupix
+} // namespace lupix::imaging

@@ -5,21 +5,21 @@
 #include <cstring>
 #include <utility>
 
-namespace lupix {
+namespace lupix::imaging {
 
-void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode)
+void RotateBitmap(const raster::Bitmap& source, raster::Bitmap& destination, std::uint8_t mode)
 {
     RotateBitmap(source, destination, mode, FoundTransfer());
 }
 
-void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer)
+void RotateBitmap(const raster::Bitmap& source, raster::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer)
 {
-    gdi::Bitmap scratch;
+    raster::Bitmap scratch;
     RotateBitmap(source, destination, mode, transfer, scratch);
 }
 
-void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer,
-    gdi::Bitmap& scratch)
+void RotateBitmap(const raster::Bitmap& source, raster::Bitmap& destination, std::uint8_t mode, PlgBltFunction transfer,
+    raster::Bitmap& scratch)
 {
     if (transfer == nullptr) {
         destination.Assign(source);
@@ -37,23 +37,23 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
     // size is cleared rather than made again, which costs less than a new one's pages.
     const int turnedWidth = sameShape ? w : h;
     const int turnedHeight = sameShape ? h : w;
-    gdi::Bitmap& turned = scratch;
+    raster::Bitmap& turned = scratch;
     assert(&scratch != &source && &scratch != &destination);
     if (turned.Width() == turnedWidth && turned.Height() == turnedHeight && turned.Format() == source.Format()) {
         for (int y = 0; y < turnedHeight; ++y)
             std::memset(turned.ScanLine(y), 0, turned.RowBytes());
     } else {
-        turned = gdi::Bitmap {};
-        turned = gdi::Bitmap(turnedWidth, turnedHeight, source.Format());
+        turned = raster::Bitmap {};
+        turned = raster::Bitmap(turnedWidth, turnedHeight, source.Format());
     }
     turned.MutableColorTable() = source.ColorTable();
-    gdi::Surface canvas(turned);
+    raster::Surface canvas(turned);
     if (mode == 0) {
-        gdi::BitBlt(canvas, 0, 0, w, h, source, 0, 0, gdi::SRCCOPY);
+        raster::BitBlt(canvas, 0, 0, w, h, source, 0, 0, raster::SRCCOPY);
     } else {
         // Images of the source's upper-left, upper-right and lower-left corners. The
         // transfer takes corner positions, so the half turn names the far corners (w, h).
-        gdi::Point corners[3];
+        raster::Point corners[3];
         switch (mode) {
         case 1:
         case 6:
@@ -79,9 +79,10 @@ void RotateBitmap(const gdi::Bitmap& source, gdi::Bitmap& destination, std::uint
     std::swap(destination, turned);
 }
 
-bool DrawBitmapAt(gdi::Surface& target, const gdi::Bitmap& bitmap, gdi::Point point, gdi::RasterOperation rop)
+bool DrawBitmapAt(
+    raster::Surface& target, const raster::Bitmap& bitmap, raster::Point point, raster::RasterOperation rop)
 {
-    return gdi::BitBlt(target, point.x, point.y, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, rop);
+    return raster::BitBlt(target, point.x, point.y, bitmap.Width(), bitmap.Height(), bitmap, 0, 0, rop);
 }
 
-} // namespace lupix
+} // namespace lupix::imaging

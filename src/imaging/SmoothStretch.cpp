@@ -1,7 +1,7 @@
 #include "SmoothStretch.h"
 
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/ShufflePlan.h"
+#include "raster/Gdi.h"
+#include "raster/ShufflePlan.h"
 
 #include <algorithm>
 #include <cassert>
@@ -16,7 +16,7 @@
 #include <immintrin.h>
 #endif
 
-namespace lupix {
+namespace lupix::imaging {
 
 float TriangleFilter(float x)
 {
@@ -36,11 +36,11 @@ std::uint8_t ClampByte(float v)
     return static_cast<std::uint8_t>((v + kUnitsOnly) - kUnitsOnly);
 }
 
-void CopyColorTable(const gdi::Bitmap& from, gdi::Bitmap& to)
+void CopyColorTable(const raster::Bitmap& from, raster::Bitmap& to)
 {
-    gdi::RgbQuad entries[gdi::kMaxColorTableEntries];
-    const int read = gdi::GetDIBColorTable(from, 0, gdi::kMaxColorTableEntries, entries);
-    gdi::SetDIBColorTable(to, 0, read, entries);
+    raster::RgbQuad entries[raster::kMaxColorTableEntries];
+    const int read = raster::GetDIBColorTable(from, 0, raster::kMaxColorTableEntries, entries);
+    raster::SetDIBColorTable(to, 0, read, entries);
 }
 
 // Lengths up to 65535 are exact in float, and one float division is correctly rounded, so the
@@ -336,8 +336,8 @@ LUPIX_AVX2_FMA void BlendSpanAvx2(
 // bytes of the input row, and so do the second, so each sixteen are one load and one byte
 // shuffle instead of a gather through memory. `first` and `second` plan the shuffles of the
 // first and the second inputs; they have the same blocks.
-LUPIX_AVX2_FMA void ShuffleAcrossAvx2(const std::uint8_t* row, const gdi::ShufflePlan& first,
-    const gdi::ShufflePlan& second, OwnWeights weights, std::uint8_t* out)
+LUPIX_AVX2_FMA void ShuffleAcrossAvx2(const std::uint8_t* row, const raster::ShufflePlan& first,
+    const raster::ShufflePlan& second, OwnWeights weights, std::uint8_t* out)
 {
     // Locals, as the stores below could alias the plans for all the compiler knows.
     const int blocks = first.Blocks();
@@ -437,7 +437,7 @@ void PrepareGather(
             gather.firstInputs[i] = { pair.first, 1 };
             gather.secondInputs[i] = { pair.second, 1 };
         }
-        const gdi::ShufflePlanFiller plan = gdi::ShufflePlanFillerFor(Channels, Channels);
+        const raster::ShufflePlanFiller plan = raster::ShufflePlanFillerFor(Channels, Channels);
         const auto rowBytes = static_cast<std::size_t>(inputWidth) * Channels;
         const int outputs = static_cast<int>(width);
         plan(gather.first, gather.firstInputs.data(), outputs, rowBytes, 16, 1);
@@ -467,7 +467,7 @@ void PrepareGather(
 // on (the last few, as the indices never decrease) the three bytes are taken one by one.
 template <int Channels>
 void ResampleAcross(InputRows& input, int inputWidth, const std::vector<int>& rows,
-    const std::vector<WeightList>& lists, LiveOutputs live, BlendInstructions instructions, gdi::Bitmap& output,
+    const std::vector<WeightList>& lists, LiveOutputs live, BlendInstructions instructions, raster::Bitmap& output,
     SmoothScratch::Gather& gather)
 {
     PrepareGather<Channels>(gather, inputWidth, lists, instructions);
@@ -526,7 +526,7 @@ void ResampleAcross(InputRows& input, int inputWidth, const std::vector<int>& ro
 // Bytes of a row outside [liveBegin, liveEnd) are black in every input row, and so in the output.
 void ResampleDown(Rows input, std::size_t rowBytes, std::size_t liveBegin, std::size_t liveEnd,
     const std::vector<WeightList>& lists, const std::vector<int>& rows, BlendInstructions instructions,
-    gdi::Bitmap& output)
+    raster::Bitmap& output)
 {
     const auto blendSpan = BlendSpanFor<SharedWeights>(instructions);
     std::uint8_t* const outputRow0 = output.ScanLine(0);
@@ -545,9 +545,9 @@ void ResampleDown(Rows input, std::size_t rowBytes, std::size_t liveBegin, std::
     }
 }
 
-Rows RowsOf(const gdi::Bitmap& bitmap, int left, int top)
+Rows RowsOf(const raster::Bitmap& bitmap, int left, int top)
 {
-    return { bitmap.ScanLine(top) + static_cast<std::ptrdiff_t>(left) * gdi::BytesPerPixel(bitmap.Format()),
+    return { bitmap.ScanLine(top) + static_cast<std::ptrdiff_t>(left) * raster::BytesPerPixel(bitmap.Format()),
         bitmap.Stride() };
 }
 
@@ -573,8 +573,9 @@ struct InputContent {
 
 // Both passes over an input of at least 2 x 2 pixels of `format` (24- or 8-bit, with the colour
 // table of `table` for 8-bit) onto a destination of that format and at least 2 x 2 pixels.
-void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* table, int inputWidth, int inputHeight,
-    const InputContent& content, gdi::Bitmap& destination, BlendInstructions instructions, SmoothScratch& scratch)
+void ResampleRows(InputRows input, raster::PixelFormat format, const raster::Bitmap* table, int inputWidth,
+    int inputHeight, const InputContent& content, raster::Bitmap& destination, BlendInstructions instructions,
+    SmoothScratch& scratch)
 {
     const int outputWidth = destination.Width();
     const int outputHeight = destination.Height();
@@ -638,7 +639,7 @@ void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* t
     }
     // The intermediate bitmap is kept when it has the size already; its black rows, which the
     // pass across leaves alone, are then cleared, as a new bitmap's would be black.
-    gdi::Bitmap& intermediate = scratch.intermediate;
+    raster::Bitmap& intermediate = scratch.intermediate;
     const int intermediateHeight = static_cast<int>(rowsRead.size());
     if (intermediate.Width() == outputWidth && intermediate.Height() == intermediateHeight
         && intermediate.Format() == format) {
@@ -646,18 +647,18 @@ void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* t
             if (rowsRead[static_cast<std::size_t>(y)] < 0)
                 std::memset(intermediate.ScanLine(y), 0, intermediate.RowBytes());
     } else {
-        intermediate = gdi::Bitmap {};
-        intermediate = gdi::Bitmap(outputWidth, intermediateHeight, format);
+        intermediate = raster::Bitmap {};
+        intermediate = raster::Bitmap(outputWidth, intermediateHeight, format);
     }
-    if (format == gdi::PixelFormat::Indexed8)
+    if (format == raster::PixelFormat::Indexed8)
         CopyColorTable(*table, intermediate);
 
     const std::vector<WeightList>& acrossLists = ListsOf(scratch.across, outputWidth, inputWidth);
     // A column outside the content is black too: the outputs that read only such columns
     // (most of a wide source square lies off the screen) are black.
     const LiveOutputs live = LiveOutputsOf(acrossLists, content.left, content.right);
-    const auto pixelBytes = static_cast<std::size_t>(gdi::BytesPerPixel(format));
-    if (format == gdi::PixelFormat::Bgr24)
+    const auto pixelBytes = static_cast<std::size_t>(raster::BytesPerPixel(format));
+    if (format == raster::PixelFormat::Bgr24)
         ResampleAcross<3>(input, inputWidth, rowsRead, acrossLists, live, instructions, intermediate, scratch.gather);
     else
         ResampleAcross<1>(input, inputWidth, rowsRead, acrossLists, live, instructions, intermediate, scratch.gather);
@@ -665,13 +666,13 @@ void ResampleRows(InputRows input, gdi::PixelFormat format, const gdi::Bitmap* t
         live.begin * pixelBytes, live.end * pixelBytes, *downLists, rowsRead, instructions, destination);
 }
 
-bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left, int top,
+bool Resample(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination, int left, int top,
     int right, int bottom, BlendInstructions instructions, SmoothScratch& scratch)
 {
     const int outputWidth = destination.Width();
     const int outputHeight = destination.Height();
-    const gdi::PixelFormat format = source.Format();
-    const bool resampled = format == gdi::PixelFormat::Bgr24 || format == gdi::PixelFormat::Indexed8;
+    const raster::PixelFormat format = source.Format();
+    const bool resampled = format == raster::PixelFormat::Bgr24 || format == raster::PixelFormat::Indexed8;
 
     // The rectangle is copied into a work bitmap whose parts outside the source stay black (a
     // new bitmap is black already). A rectangle inside the source would be copied unchanged, so
@@ -682,13 +683,14 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
     const std::int64_t height = std::int64_t { bottom } - top;
     const bool readInPlace
         = left >= 0 && top >= 0 && right <= source.Width() && bottom <= source.Height() && width >= 0 && height >= 0;
-    gdi::Bitmap work = readInPlace ? gdi::Bitmap(0, 0, format)
-                                   : gdi::Bitmap(gdi::ClampToInt32(width), gdi::ClampToInt32(height), format);
-    if (format == gdi::PixelFormat::Indexed8)
+    raster::Bitmap work = readInPlace
+        ? raster::Bitmap(0, 0, format)
+        : raster::Bitmap(raster::ClampToInt32(width), raster::ClampToInt32(height), format);
+    if (format == raster::PixelFormat::Indexed8)
         CopyColorTable(source, work);
     if (!readInPlace && resampled) {
-        gdi::Surface surface(work);
-        gdi::BitBlt(surface, 0, 0, work.Width(), work.Height(), source, left, top, gdi::SRCCOPY);
+        raster::Surface surface(work);
+        raster::BitBlt(surface, 0, 0, work.Width(), work.Height(), source, left, top, raster::SRCCOPY);
     }
 
     const int inputWidth = static_cast<int>(width);
@@ -702,14 +704,14 @@ bool Resample(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& 
     }
 
     destination.SetPixelFormat(format);
-    if (format == gdi::PixelFormat::Indexed8)
+    if (format == raster::PixelFormat::Indexed8)
         CopyColorTable(work, destination);
     // Under 2 output pixels there is no scale that puts the first and last output on the first
     // and last input.
     if (outputWidth < 2 || outputHeight < 2)
         throw ResampleFailure("Destination bitmap too small");
 
-    const gdi::Rect inside = gdi::Intersect(content, source.Bounds());
+    const raster::Rect inside = raster::Intersect(content, source.Bounds());
     const InputContent inputContent { std::int64_t { inside.left } - left, std::int64_t { inside.top } - top,
         std::int64_t { inside.right } - left, std::int64_t { inside.bottom } - top };
     const InputRows input { readInPlace ? RowsOf(source, left, top) : RowsOf(work, 0, 0) };
@@ -751,27 +753,27 @@ BlendInstructions Fastest()
 
 } // namespace
 
-bool SmoothStretch(
-    const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom, std::string* failure)
+bool SmoothStretch(const raster::Bitmap& source, raster::Bitmap& destination, int left, int top, int right, int bottom,
+    std::string* failure)
 {
     return SmoothStretchOverBlack(source, source.Bounds(), destination, left, top, right, bottom, Fastest(), failure);
 }
 
-bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
+bool SmoothStretch(const raster::Bitmap& source, raster::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions, std::string* failure)
 {
     return SmoothStretchOverBlack(
         source, source.Bounds(), destination, left, top, right, bottom, instructions, failure);
 }
 
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, std::string* failure)
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, std::string* failure)
 {
     return SmoothStretchOverBlack(source, content, destination, left, top, right, bottom, Fastest(), failure);
 }
 
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, BlendInstructions instructions, std::string* failure)
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, BlendInstructions instructions, std::string* failure)
 {
     try {
         SmoothScratch scratch;
@@ -786,8 +788,8 @@ bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content,
     return false;
 }
 
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, SmoothScratch& scratch, std::string* failure)
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, SmoothScratch& scratch, std::string* failure)
 {
     try {
         return Resample(source, content, destination, left, top, right, bottom, Fastest(), scratch);
@@ -799,17 +801,17 @@ bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content,
     return false;
 }
 
-bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const gdi::Rect& content, gdi::Bitmap& destination,
-    SmoothScratch& scratch, std::string* failure)
+bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const raster::Rect& content,
+    raster::Bitmap& destination, SmoothScratch& scratch, std::string* failure)
 {
     try {
         if (width < 2 || height < 2)
             throw ResampleFailure("Source bitmap too small");
-        destination.SetPixelFormat(gdi::PixelFormat::Bgr24);
+        destination.SetPixelFormat(raster::PixelFormat::Bgr24);
         if (destination.Width() < 2 || destination.Height() < 2)
             throw ResampleFailure("Destination bitmap too small");
-        const gdi::Rect inside = gdi::Intersect(content, { 0, 0, width, height });
-        ResampleRows({ {}, &feed }, gdi::PixelFormat::Bgr24, nullptr, width, height,
+        const raster::Rect inside = raster::Intersect(content, { 0, 0, width, height });
+        ResampleRows({ {}, &feed }, raster::PixelFormat::Bgr24, nullptr, width, height,
             { inside.left, inside.top, inside.right, inside.bottom }, destination, Fastest(), scratch);
         return true;
     } catch (const std::exception& error) {
@@ -820,4 +822,4 @@ bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const gdi::Rec
     return false;
 }
 
-} // namespace lupix
+} // namespace lupix::imaging

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gdi/Bitmap.h"
-#include "platform/gdi/ShufflePlan.h"
+#include "raster/Bitmap.h"
+#include "raster/ShufflePlan.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +13,7 @@
 // The arithmetic is 32-bit float throughout, and every product and sum is formed exactly and
 // rounded to float once when it is stored. The results are therefore the same bytes on every
 // machine and for every code path, vectorised or not, and can be pinned by tests.
-namespace lupix {
+namespace lupix::imaging {
 
 // One input of an output position: a source index (column or row) and its weight.
 struct SampleWeight {
@@ -35,7 +35,7 @@ std::uint8_t ClampByte(float v);
 
 // Copies up to 256 colour table entries, from entry 0, into the table of `to`. Nothing happens
 // unless both bitmaps are 8-bit.
-void CopyColorTable(const gdi::Bitmap& from, gdi::Bitmap& to);
+void CopyColorTable(const raster::Bitmap& from, raster::Bitmap& to);
 
 // (outputLength - 1) / (inputLength - 1), rounded to the nearest float: output positions per
 // input position along one axis.
@@ -73,18 +73,18 @@ std::vector<BlendInstructions> AvailableBlendInstructions();
 //
 // The pixel loops use the fastest instruction set of the machine, or the one given, which
 // tests use to hold each to the same bytes (one the machine does not run falls back to Portable).
-bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
+bool SmoothStretch(const raster::Bitmap& source, raster::Bitmap& destination, int left, int top, int right, int bottom,
     std::string* failure = nullptr);
-bool SmoothStretch(const gdi::Bitmap& source, gdi::Bitmap& destination, int left, int top, int right, int bottom,
+bool SmoothStretch(const raster::Bitmap& source, raster::Bitmap& destination, int left, int top, int right, int bottom,
     BlendInstructions instructions, std::string* failure = nullptr);
 
 // The same for a source that the caller knows to be black (index 0 for 8-bit pixels) everywhere
 // outside `content` (source coordinates): rows of the rectangle outside it are not resampled,
 // which gives the same bytes sooner when most of the rectangle is black.
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, std::string* failure = nullptr);
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, BlendInstructions instructions, std::string* failure = nullptr);
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, std::string* failure = nullptr);
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, BlendInstructions instructions, std::string* failure = nullptr);
 
 // What a resample works out from the sizes alone (the weight lists of both axes, and the
 // gather tables and shuffle plans of the pass across) and the buffers it fills (the rows it
@@ -111,10 +111,10 @@ struct SmoothScratch {
         std::vector<float> firstWeights;
         std::vector<float> secondWeights;
         std::size_t wordCopies = 0;
-        std::vector<gdi::stretch::SourceRun> firstInputs;
-        std::vector<gdi::stretch::SourceRun> secondInputs;
-        gdi::ShufflePlan first;
-        gdi::ShufflePlan second;
+        std::vector<raster::stretch::SourceRun> firstInputs;
+        std::vector<raster::stretch::SourceRun> secondInputs;
+        raster::ShufflePlan first;
+        raster::ShufflePlan second;
         // One row's gathered inputs, with a byte to spare.
         std::vector<std::uint8_t> firstValues;
         std::vector<std::uint8_t> secondValues;
@@ -133,12 +133,12 @@ struct SmoothScratch {
     std::vector<int> entryPlaces;
     std::vector<int> intermediateRow;
     std::vector<int> rowsRead;
-    gdi::Bitmap intermediate;
+    raster::Bitmap intermediate;
 };
 
 // SmoothStretchOverBlack with the caller's scratch: the same bytes.
-bool SmoothStretchOverBlack(const gdi::Bitmap& source, const gdi::Rect& content, gdi::Bitmap& destination, int left,
-    int top, int right, int bottom, SmoothScratch& scratch, std::string* failure = nullptr);
+bool SmoothStretchOverBlack(const raster::Bitmap& source, const raster::Rect& content, raster::Bitmap& destination,
+    int left, int top, int right, int bottom, SmoothScratch& scratch, std::string* failure = nullptr);
 
 // A 24-bit source made one row at a time as the resampler asks for it: shrinking, the resampler
 // reads only some of the rows, so making just those, each into storage that stays in the
@@ -157,7 +157,7 @@ protected:
 // outside `content`, onto the whole of destination (which takes the 24-bit format), with the
 // caller's scratch: the same bytes as that source given as a bitmap. Only rows inside `content`
 // are asked for, each at most once.
-bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const gdi::Rect& content, gdi::Bitmap& destination,
-    SmoothScratch& scratch, std::string* failure = nullptr);
+bool SmoothStretchFed(SourceRowFeed& feed, int width, int height, const raster::Rect& content,
+    raster::Bitmap& destination, SmoothScratch& scratch, std::string* failure = nullptr);
 
-} // namespace lupix
+} // namespace lupix::imaging

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <functional>
 #include <string>
@@ -8,12 +8,12 @@
 // What a lens needs from the desktop it runs on: the screen as a surface, a snapshot of it,
 // the pointer, and the two windows' looks. The desktop shell implements it
 // on X11; tests implement it with a bitmap for a screen.
-namespace lupix {
+namespace lupix::lens {
 
 // The answer to a request for a snapshot: the copy of the whole screen, or why there is none,
 // as the end of a sentence ("the desktop refused the screenshot").
 struct SnapshotAnswer {
-    gdi::Bitmap snapshot;
+    raster::Bitmap snapshot;
     std::string failure;
 
     bool Succeeded() const { return failure.empty(); }
@@ -27,13 +27,13 @@ public:
 
     // A surface on the whole screen, every monitor, held until ReleaseScreenDC; pixel (0, 0) is
     // the screen's top-left corner. What is drawn on it shows over every window once presented.
-    virtual gdi::Surface& GetScreenDC() = 0;
+    virtual raster::Surface& GetScreenDC() = 0;
     // Stops showing what was drawn: the screen looks as the other programs paint it again.
     virtual void ReleaseScreenDC() = 0;
     // Shows the screen surface inside `shape` (the lens, or the whole screen while the
     // spotlight dims it), over every window, and nothing of it elsewhere; pixels drawn since the
     // last call reach the screen.
-    virtual void Present(const gdi::Region& shape) = 0;
+    virtual void Present(const raster::Region& shape) = 0;
     // Asks for a copy of the whole screen, taken after everything Lupix itself shows is
     // hidden, while the screen surface is held; the surface's pixels become the copy's. Parts
     // of the screen that no monitor shows are black in it. `done` runs exactly once: from inside
@@ -41,7 +41,7 @@ public:
     // where a compositor has to be asked. A copy that cannot be made at once may also throw.
     virtual void RequestSnapshot(SnapshotDone done) = 0;
 
-    virtual gdi::Point GetCursorPos() = 0;
+    virtual raster::Point GetCursorPos() = 0;
     // Mouse moves anywhere on the screen reach the main window until released.
     virtual void SetCapture() = 0;
     virtual void ReleaseCapture() = 0;
@@ -52,9 +52,9 @@ public:
 
     // The perma window: a frameless, stay-on-top window at `place` showing `picture` 1:1,
     // whose key-colour pixels are invisible and let the mouse through.
-    virtual void ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture) = 0;
+    virtual void ShowPermaWindow(const raster::Rect& place, const raster::Bitmap& picture) = 0;
     virtual void HidePermaWindow() = 0;
     virtual bool PermaWindowVisible() const = 0;
 };
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-namespace lupix {
+namespace lupix::lens {
 
 namespace {
 
@@ -37,15 +37,15 @@ TKORAzoomform::TKORAzoomform()
 
 void TKORAzoomform::BuildDesign()
 {
-    auto label = [](TLabel& control, std::string name, std::string caption, bool enabled) {
+    auto label = [](components::TLabel& control, std::string name, std::string caption, bool enabled) {
         control.Name = std::move(name);
         control.Caption = std::move(caption);
         control.enabled = enabled;
     };
-    auto preset = [this, &label](TLabel& control, std::string name, std::string caption, std::string hint) {
+    auto preset = [this, &label](components::TLabel& control, std::string name, std::string caption, std::string hint) {
         label(control, std::move(name), std::move(caption), true);
         control.Hint = std::move(hint);
-        control.onClick = [this](TLabel& sender) { Label2Click(sender); };
+        control.onClick = [this](components::TLabel& sender) { Label2Click(sender); };
     };
     label(Label1, "Label1", "Lupix © 2026 the Lupix developers", false);
     preset(Label2, "Label2", "1", "medium circle");
@@ -56,34 +56,35 @@ void TKORAzoomform::BuildDesign()
     Edit1.Name = "Edit1";
     Edit1.visible = false;
     Edit1.maxLength = 3;
-    Edit1.onChange = [this](TEdit& sender) { Edit1Change(sender); };
-    Edit1.onKeyDown = [this](TEdit& sender, int key) { Edit1KeyDown(sender, key); };
+    Edit1.onChange = [this](components::TEdit& sender) { Edit1Change(sender); };
+    Edit1.onKeyDown = [this](components::TEdit& sender, int key) { Edit1KeyDown(sender, key); };
     Edit1.SetText("Edit1");
     Timer1.interval = 200;
     Timer1.onTimer = [this] { Timer1Timer(); };
 
-    using Handler = void (TKORAzoomform::*)(TMenuItem&);
-    auto item = [this](TMenuItem& parent, const char* name, const char* caption, Handler handler) -> TMenuItem* {
-        TMenuItem& added = parent.Add(name, caption);
+    using Handler = void (TKORAzoomform::*)(components::TMenuItem&);
+    auto item = [this](components::TMenuItem& parent, const char* name, const char* caption,
+                    Handler handler) -> components::TMenuItem* {
+        components::TMenuItem& added = parent.Add(name, caption);
         // Whatever a handler changed, the marks show the settings afterwards.
         if (handler != nullptr)
-            added.onClick = [this, handler](TMenuItem& sender) {
+            added.onClick = [this, handler](components::TMenuItem& sender) {
                 (this->*handler)(sender);
                 ShowSettings();
             };
         return &added;
     };
-    auto radio = [](TMenuItem* added, int group, bool checked) {
+    auto radio = [](components::TMenuItem* added, int group, bool checked) {
         added->autoCheck = true;
         added->radioItem = true;
         added->groupIndex = group;
         added->SetChecked(checked);
         return added;
     };
-    auto flagItem = [&item](TMenuItem& parent, LensFlag flag, Handler handler) {
+    auto flagItem = [&item](components::TMenuItem& parent, LensFlag flag, Handler handler) {
         return item(parent, OptionOf(flag).item, OptionOf(flag).caption, handler);
     };
-    TMenuItem& root = PopupMenu1;
+    components::TMenuItem& root = PopupMenu1;
     Zoomfactor1 = item(root, "Zoomfactor1", "&Zoomfactor", nullptr);
     // The eleven zoom items are one radio group: the marked one is the zoom in force. They
     // stand in the order of the zoom list, so that an item's place is its zoom.
@@ -91,7 +92,8 @@ void TKORAzoomform::BuildDesign()
         radio(item(*Zoomfactor1, zoom.item, zoom.caption,
                   zoom.num < zoom.den ? &TKORAzoomform::N051Click : &TKORAzoomform::RadioGroup1Click),
             34, zoom.zoom == LensSettings {}.Zoom);
-    TMenuItem** const zoomItems[] = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
+    components::TMenuItem** const zoomItems[]
+        = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
     static_assert(std::size(zoomItems) == std::size(kZoomOptions));
     for (std::size_t i = 0; i < std::size(zoomItems); ++i)
         *zoomItems[i] = Zoomfactor1->Items()[i].get();
@@ -102,7 +104,7 @@ void TKORAzoomform::BuildDesign()
     for (const ShapeOption& shape : kShapeOptions)
         radio(item(*Shape1, shape.item, shape.caption, &TKORAzoomform::Roundsquare1Click), 47,
             shape.shape == LensSettings {}.Shape);
-    TMenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
+    components::TMenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
     static_assert(std::size(shapeItems) == std::size(kShapeOptions));
     for (std::size_t i = 0; i < std::size(shapeItems); ++i)
         *shapeItems[i] = Shape1->Items()[i].get();
@@ -145,36 +147,39 @@ void TKORAzoomform::FormCreate()
 {
     settings_ = LensSettings {};
     Edit1.SetText(std::to_string(settings_.LensSize));
-    RotateClockwise1->visible = PlgBltAvailable;
-    RotateCounterclockwise1->visible = PlgBltAvailable;
+    RotateClockwise1->visible = imaging::PlgBltAvailable;
+    RotateCounterclockwise1->visible = imaging::PlgBltAvailable;
     ShowSettings();
 }
 
 // The zoom items stand in the order of the zoom list, so an item's place is its zoom, the one
 // its caption reads.
-void TKORAzoomform::RadioGroup1Click(TMenuItem& sender) { settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex()); }
+void TKORAzoomform::RadioGroup1Click(components::TMenuItem& sender)
+{
+    settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex());
+}
 
 // The fractional items' zoom comes from the same rule as the integer items'.
-void TKORAzoomform::N051Click(TMenuItem& sender) { RadioGroup1Click(sender); }
+void TKORAzoomform::N051Click(components::TMenuItem& sender) { RadioGroup1Click(sender); }
 
-void TKORAzoomform::Roundsquare1Click(TMenuItem& sender)
+void TKORAzoomform::Roundsquare1Click(components::TMenuItem& sender)
 {
     settings_.Shape = static_cast<MenuShape>(sender.MenuIndex());
 }
 
-void TKORAzoomform::Smooth1Click(TMenuItem&) { settings_.Smooth = !settings_.Smooth; }
+void TKORAzoomform::Smooth1Click(components::TMenuItem&) { settings_.Smooth = !settings_.Smooth; }
 
-void TKORAzoomform::Frame1Click(TMenuItem&) { settings_.Frame = !settings_.Frame; }
+void TKORAzoomform::Frame1Click(components::TMenuItem&) { settings_.Frame = !settings_.Frame; }
 
-void TKORAzoomform::Grid1Click(TMenuItem& sender) { settings_.Grid = sender.Checked(); }
+void TKORAzoomform::Grid1Click(components::TMenuItem& sender) { settings_.Grid = sender.Checked(); }
 
-void TKORAzoomform::Spotlight1Click(TMenuItem& sender) { settings_.Spotlight = sender.Checked(); }
+void TKORAzoomform::Spotlight1Click(components::TMenuItem& sender) { settings_.Spotlight = sender.Checked(); }
 
-void TKORAzoomform::InvertColors1Click(TMenuItem&) { settings_.Invert = !settings_.Invert; }
+void TKORAzoomform::InvertColors1Click(components::TMenuItem&) { settings_.Invert = !settings_.Invert; }
 
-void TKORAzoomform::Grayscale1Click(TMenuItem& sender) { settings_.Grayscale = sender.Checked(); }
+void TKORAzoomform::Grayscale1Click(components::TMenuItem& sender) { settings_.Grayscale = sender.Checked(); }
 
-void TKORAzoomform::FlipHorizontally1Click(TMenuItem& sender)
+void TKORAzoomform::FlipHorizontally1Click(components::TMenuItem& sender)
 {
     if (&sender == FlipHorizontally1)
         settings_.FlipHorizontally = !settings_.FlipHorizontally;
@@ -184,7 +189,7 @@ void TKORAzoomform::FlipHorizontally1Click(TMenuItem& sender)
 
 namespace {
 
-QuarterTurn TurnMarked(const TMenuItem& clockwise, const TMenuItem& counterclockwise)
+QuarterTurn TurnMarked(const components::TMenuItem& clockwise, const components::TMenuItem& counterclockwise)
 {
     if (clockwise.Checked())
         return QuarterTurn::Clockwise;
@@ -195,12 +200,12 @@ QuarterTurn TurnMarked(const TMenuItem& clockwise, const TMenuItem& counterclock
 
 } // namespace
 
-void TKORAzoomform::RotateClick(TMenuItem&)
+void TKORAzoomform::RotateClick(components::TMenuItem&)
 {
     settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
 }
 
-void TKORAzoomform::DontRotateClick(TMenuItem&)
+void TKORAzoomform::DontRotateClick(components::TMenuItem&)
 {
     settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
     // Both mirrors together are a half turn: "don't rotate" takes that back too.
@@ -210,7 +215,7 @@ void TKORAzoomform::DontRotateClick(TMenuItem&)
     }
 }
 
-void TKORAzoomform::Label2Click(TLabel& sender)
+void TKORAzoomform::Label2Click(components::TLabel& sender)
 {
     settings_.Smooth = false;
     settings_.Frame = true;
@@ -234,7 +239,7 @@ void TKORAzoomform::ApplySettings(const LensSettings& settings)
     assert(settings.LensSize >= kSmallestLensSize && settings.LensSize <= kLargestLensSize);
     const bool permaModeBefore = settings_.PermaMode;
     settings_ = settings;
-    if (!PlgBltAvailable)
+    if (!imaging::PlgBltAvailable)
         settings_.Turn = QuarterTurn::None;
     Edit1.SetText(std::to_string(settings_.LensSize));
     // No turn shows as "Don't Rotate", as at the start.
@@ -272,9 +277,9 @@ void TKORAzoomform::ShowSettings()
     }
 }
 
-TMenuItem* TKORAzoomform::FlagItem(LensFlag flag)
+components::TMenuItem* TKORAzoomform::FlagItem(LensFlag flag)
 {
-    TMenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
+    components::TMenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
     assert(item != nullptr);
     return item;
 }
@@ -289,18 +294,18 @@ std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
     return static_cast<std::uint16_t>(value & 0xFFFF);
 }
 
-void TKORAzoomform::Edit1Change(TEdit& sender)
+void TKORAzoomform::Edit1Change(components::TEdit& sender)
 {
-    sender.fontColor = clBlack;
+    sender.fontColor = components::clBlack;
     const std::optional<std::uint16_t> size = LensSizeFromText(sender.Text());
     if (!size) {
-        sender.fontColor = clRed;
+        sender.fontColor = components::clRed;
         return;
     }
     settings_.LensSize = *size;
 }
 
-void TKORAzoomform::ChangeSize1Click(TMenuItem&)
+void TKORAzoomform::ChangeSize1Click(components::TMenuItem&)
 {
     Edit1.visible = !Edit1.visible;
     Edit1.SetText(std::to_string(settings_.LensSize));
@@ -308,9 +313,9 @@ void TKORAzoomform::ChangeSize1Click(TMenuItem&)
     Label1.visible = !Label1.visible;
 }
 
-void TKORAzoomform::Edit1KeyDown(TEdit& sender, int key)
+void TKORAzoomform::Edit1KeyDown(components::TEdit& sender, int key)
 {
-    if (!(sender.fontColor == clRed) && key == kEnterKey)
+    if (!(sender.fontColor == components::clRed) && key == kEnterKey)
         ChangeSize1->Click();
 }
 
@@ -320,10 +325,10 @@ void TKORAzoomform::FormKeyDown(int key)
         Help1->Click();
 }
 
-void TKORAzoomform::Exit1Click(TMenuItem&)
+void TKORAzoomform::Exit1Click(components::TMenuItem&)
 {
     if (ApplicationTerminate)
         ApplicationTerminate();
 }
 
-} // namespace lupix
+} // namespace lupix::lens

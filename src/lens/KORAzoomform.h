@@ -6,14 +6,14 @@
 #include "LensSettings.h"
 #include "LensStateMachine.h"
 #include "components/Components.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 
-namespace lupix {
+namespace lupix::lens {
 
 enum class MouseButton { Left, Right, Middle };
 
@@ -48,51 +48,51 @@ public:
     void ApplySettings(const LensSettings& settings);
 
     // Controls.
-    TLabel Label1, Label2, Label3, Label4, Label5, Label6;
-    TEdit Edit1;
-    TTimer Timer1;
+    components::TLabel Label1, Label2, Label3, Label4, Label5, Label6;
+    components::TEdit Edit1;
+    components::TTimer Timer1;
 
     // The pop-up menu and its items.
-    TMenuItem PopupMenu1 { "PopupMenu1", "" };
-    TMenuItem *Zoomfactor1, *N0251, *N051, *N11, *N151, *N21, *N31, *N41, *N81, *N161, *N321, *N641;
-    TMenuItem *Smooth1, *ChangeSize1, *Shape1, *Square1, *Circle1, *Roundsquare1, *Diamond1;
-    TMenuItem *Frame1, *Grid1, *Spotlight1, *Colors1, *InvertColors1, *Grayscale1;
-    TMenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1, *RotateCounterclockwise1,
-        *DontRotate;
-    TMenuItem *N4, *PermaMode1, *Shortcut1;
+    components::TMenuItem PopupMenu1 { "PopupMenu1", "" };
+    components::TMenuItem *Zoomfactor1, *N0251, *N051, *N11, *N151, *N21, *N31, *N41, *N81, *N161, *N321, *N641;
+    components::TMenuItem *Smooth1, *ChangeSize1, *Shape1, *Square1, *Circle1, *Roundsquare1, *Diamond1;
+    components::TMenuItem *Frame1, *Grid1, *Spotlight1, *Colors1, *InvertColors1, *Grayscale1;
+    components::TMenuItem *FlipRotate1, *FlipHorizontally1, *FlipVertically1, *N3, *RotateClockwise1,
+        *RotateCounterclockwise1, *DontRotate;
+    components::TMenuItem *N4, *PermaMode1, *Shortcut1;
     // Keeps the options, the shortcut and the window's place for the next run; its handler is
     // the shell's.
-    TMenuItem* RememberSettings1;
-    TMenuItem *N1, *About1, *Help1, *N2, *Exit1;
+    components::TMenuItem* RememberSettings1;
+    components::TMenuItem *N1, *About1, *Help1, *N2, *Exit1;
 
     // Handlers.
     void FormCreate();
     // The integer zoom items "1" to "64": the zoom their caption reads.
-    void RadioGroup1Click(TMenuItem& sender);
+    void RadioGroup1Click(components::TMenuItem& sender);
     // Both fractional zoom items, "0.25" and "0.5".
-    void N051Click(TMenuItem& sender);
+    void N051Click(components::TMenuItem& sender);
     // All four shape items.
-    void Roundsquare1Click(TMenuItem& sender);
-    void Smooth1Click(TMenuItem& sender);
-    void Frame1Click(TMenuItem& sender);
-    void Grid1Click(TMenuItem& sender);
-    void Spotlight1Click(TMenuItem& sender);
-    void InvertColors1Click(TMenuItem& sender);
-    void Grayscale1Click(TMenuItem& sender);
+    void Roundsquare1Click(components::TMenuItem& sender);
+    void Smooth1Click(components::TMenuItem& sender);
+    void Frame1Click(components::TMenuItem& sender);
+    void Grid1Click(components::TMenuItem& sender);
+    void Spotlight1Click(components::TMenuItem& sender);
+    void InvertColors1Click(components::TMenuItem& sender);
+    void Grayscale1Click(components::TMenuItem& sender);
     // Both flip items, horizontal and vertical.
-    void FlipHorizontally1Click(TMenuItem& sender);
+    void FlipHorizontally1Click(components::TMenuItem& sender);
     // Both rotate items, clockwise and counter-clockwise.
-    void RotateClick(TMenuItem& sender);
-    void DontRotateClick(TMenuItem& sender);
+    void RotateClick(components::TMenuItem& sender);
+    void DontRotateClick(components::TMenuItem& sender);
     // All three preset labels.
-    void Label2Click(TLabel& sender);
-    void Edit1Change(TEdit& sender);
-    void ChangeSize1Click(TMenuItem& sender);
-    void Edit1KeyDown(TEdit& sender, int key);
+    void Label2Click(components::TLabel& sender);
+    void Edit1Change(components::TEdit& sender);
+    void ChangeSize1Click(components::TMenuItem& sender);
+    void Edit1KeyDown(components::TEdit& sender, int key);
     // A key pressed while the window or one of its controls has the focus, seen before the
     // control: F1 runs Help.
     void FormKeyDown(int key);
-    void Exit1Click(TMenuItem& sender);
+    void Exit1Click(components::TMenuItem& sender);
     // Ends the program once the current event has been handled; set by the desktop shell.
     std::function<void()> ApplicationTerminate;
 
@@ -104,7 +104,7 @@ public:
     void FormMouseMove(ShiftState shift);
     void FormMouseUp(MouseButton button, ShiftState shift);
     void Timer1Timer();
-    void PermaMode1Click(TMenuItem& sender);
+    void PermaMode1Click(components::TMenuItem& sender);
     // The program is ending: a lens still on the screen is taken off first.
     void FormClose();
     bool HoldsSnapshot() const { return lens_.HoldsSnapshot(); }
@@ -127,7 +127,7 @@ private:
     // Draws every lens option's mark from the settings.
     void ShowSettings();
     // The check item of an on-or-off option.
-    TMenuItem* FlagItem(LensFlag flag);
+    components::TMenuItem* FlagItem(LensFlag flag);
 
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
     // size field blocks it the field closes and the snapshot is asked for.
@@ -149,4 +149,4 @@ std::optional<std::uint16_t> LensSizeFromText(const std::string& text);
 inline constexpr int kEnterKey = 13;
 inline constexpr int kF1Key = 112;
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -2,7 +2,7 @@
 // the drag takes over.
 #include "KORAzoomform.h"
 
-namespace lupix {
+namespace lupix::lens {
 
 void TKORAzoomform::FormMouseDown(MouseButton button, ShiftState shift)
 {
@@ -33,7 +33,7 @@ void TKORAzoomform::StartLens(ShiftState shift, LensTrigger trigger)
 bool TKORAzoomform::PressStartsDrag(ShiftState shift) const
 {
     // A size field that is no number blocks the drag.
-    return shift.left && lens_.GetDesktop() != nullptr && Edit1.fontColor != clRed;
+    return shift.left && lens_.GetDesktop() != nullptr && Edit1.fontColor != components::clRed;
 }
 
 void TKORAzoomform::FormMouseMove(ShiftState shift)
@@ -51,7 +51,7 @@ void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
 
 void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
 
-void TKORAzoomform::PermaMode1Click(TMenuItem& sender)
+void TKORAzoomform::PermaMode1Click(components::TMenuItem& sender)
 {
     settings_.PermaMode = sender.Checked();
     lens_.PermaModeChanged();
@@ -59,4 +59,4 @@ void TKORAzoomform::PermaMode1Click(TMenuItem& sender)
 
 void TKORAzoomform::FormClose() { lens_.Close(); }
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-namespace lupix {
+namespace lupix::lens {
 
 namespace {
 
@@ -95,4 +95,4 @@ void TKORAzoomform::HotkeyPressed()
     }
 }
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lupix {
+namespace lupix::lens {
 
 // What a presenter can change while the lens is up, from the wheel or the keyboard, without
 // letting go of it.
@@ -25,4 +25,4 @@ enum class LensControl {
     End,
 };
 
-} // namespace lupix
+} // namespace lupix::lens

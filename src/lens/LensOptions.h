@@ -11,7 +11,7 @@
 // the settings file's key and words, the lupix-render argument and the key that changes it while
 // the lens is up. The menu, the settings file, lupix-render and the lens keys all read these
 // tables, so an option added here appears everywhere the same way.
-namespace lupix {
+namespace lupix::lens {
 
 // What the size field takes: three digits, and a lens needs at least one pixel.
 inline constexpr int kSmallestLensSize = 1;
@@ -110,10 +110,10 @@ static_assert(detail::ZoomTableIsConsistent());
 
 // The shapes, in the order of the Shape submenu, which is also the outline's style number.
 enum class MenuShape : std::uint8_t {
-    Square = kSquare,
-    Circle = kCircle,
-    RoundSquare = kRoundSquare,
-    Diamond = kDiamond,
+    Square = imaging::kSquare,
+    Circle = imaging::kCircle,
+    RoundSquare = imaging::kRoundSquare,
+    Diamond = imaging::kDiamond,
 };
 
 struct ShapeOption {
@@ -214,4 +214,4 @@ static_assert([] {
     return true;
 }());
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -3,7 +3,7 @@
 #include "LensGeometry.h"
 #include "imaging/ImageOperations.h"
 
-namespace lupix {
+namespace lupix::lens {
 
 PlanInputs PlanInputsOf(const LensSettings& settings)
 {
@@ -38,17 +38,17 @@ const PlanInputs& LensPlan::Prepare(const LensSettings& settings)
         return options_;
     settings_ = settings;
     options_ = PlanInputsOf(settings);
-    shape_ = gdi::Region {};
-    outline_ = gdi::Region {};
+    shape_ = raster::Region {};
+    outline_ = raster::Region {};
     if (options_.drawable) {
-        const gdi::Rect square { 0, 0, options_.size, options_.size };
+        const raster::Rect square { 0, 0, options_.size, options_.size };
         shape_ = LensShape(settings_, square);
-        outline_ = ShapeOutlineRgn(square, options_.shapeIndex);
+        outline_ = imaging::ShapeOutlineRgn(square, options_.shapeIndex);
     }
     ready_ = true;
     return options_;
 }
 
-gdi::Region LensPlan::ShapeOn(const gdi::Rect& square) const { return LensShape(settings_, square); }
+raster::Region LensPlan::ShapeOn(const raster::Rect& square) const { return LensShape(settings_, square); }
 
-} // namespace lupix
+} // namespace lupix::lens

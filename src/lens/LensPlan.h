@@ -1,11 +1,11 @@
 #pragma once
 
 #include "LensSettings.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 
-namespace lupix {
+namespace lupix::lens {
 
 // The lens settings as a frame uses them, worked out once when they change. PlanInputsOf is
 // the one place the renderer reads LensSettings.
@@ -16,7 +16,7 @@ struct PlanInputs {
     std::uint8_t zoomNum = 1;
     std::uint8_t zoomDen = 1;
     std::uint8_t shapeIndex = 0;
-    gdi::RasterOperation rop = gdi::SRCCOPY;
+    raster::RasterOperation rop = raster::SRCCOPY;
     // The mirror's factors: negative where that axis is mirrored.
     int flipX = 1;
     int flipY = 1;
@@ -45,18 +45,18 @@ public:
     const PlanInputs& Prepare(const LensSettings& settings);
 
     // The lens shape on the square (0, 0, size, size), and the pixels of its outline there.
-    const gdi::Region& Shape() const { return shape_; }
-    const gdi::Region& Outline() const { return outline_; }
+    const raster::Region& Shape() const { return shape_; }
+    const raster::Region& Outline() const { return outline_; }
     // The lens shape on any square of the lens's size, for squares the ready shape cannot be
     // moved to (pinned at the end of the int range).
-    gdi::Region ShapeOn(const gdi::Rect& square) const;
+    raster::Region ShapeOn(const raster::Rect& square) const;
 
 private:
     bool ready_ = false;
     LensSettings settings_;
     PlanInputs options_;
-    gdi::Region shape_;
-    gdi::Region outline_;
+    raster::Region shape_;
+    raster::Region outline_;
 };
 
-} // namespace lupix
+} // namespace lupix::lens

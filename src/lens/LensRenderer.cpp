@@ -8,50 +8,51 @@
 #include <algorithm>
 #include <cstring>
 
-namespace lupix {
+namespace lupix::lens {
 
 namespace {
 
 // Makes `bitmap` a new, black, size x size 24-bit bitmap unless it is one already; returns
 // whether it was kept (and so holds the last frame's pixels).
-bool ReuseSquare(gdi::Bitmap& bitmap, int size)
+bool ReuseSquare(raster::Bitmap& bitmap, int size)
 {
-    if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == gdi::PixelFormat::Bgr24)
+    if (bitmap.Width() == size && bitmap.Height() == size && bitmap.Format() == raster::PixelFormat::Bgr24)
         return true;
     // The old pixels go first: both at once would raise the peak memory each time the lens
     // size changes.
-    bitmap = gdi::Bitmap {};
-    bitmap = gdi::Bitmap(size, size, gdi::PixelFormat::Bgr24);
+    bitmap = raster::Bitmap {};
+    bitmap = raster::Bitmap(size, size, raster::PixelFormat::Bgr24);
     return false;
 }
 
 // Zeroes the pixels of `area` (inside the bitmap): black in a 24-bit bitmap.
-void ZeroArea(gdi::Bitmap& bitmap, const gdi::Rect& area)
+void ZeroArea(raster::Bitmap& bitmap, const raster::Rect& area)
 {
     if (area.IsEmpty())
         return;
-    const int pixelBytes = gdi::BytesPerPixel(bitmap.Format());
+    const int pixelBytes = raster::BytesPerPixel(bitmap.Format());
     const std::size_t bytes = static_cast<std::size_t>(area.Width()) * pixelBytes;
     for (int y = area.top; y < area.bottom; ++y)
         std::memset(bitmap.ScanLine(y) + static_cast<std::ptrdiff_t>(area.left) * pixelBytes, 0, bytes);
 }
 
-void Blacken(gdi::Bitmap& bitmap) { ZeroArea(bitmap, bitmap.Bounds()); }
+void Blacken(raster::Bitmap& bitmap) { ZeroArea(bitmap, bitmap.Bounds()); }
 
-void PutBackSquare(gdi::Surface& target, const gdi::Bitmap& FrozenScreen, const gdi::Rect& square)
+void PutBackSquare(raster::Surface& target, const raster::Bitmap& FrozenScreen, const raster::Rect& square)
 {
-    gdi::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
-        FrozenScreen, square.left, square.top, gdi::SRCCOPY);
+    raster::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
+        FrozenScreen, square.left, square.top, raster::SRCCOPY);
 }
 
 // The rows of a smooth lens's source square, made when the resampler asks for them: the
 // snapshot's pixels under the rows through the lens's raster operation, black where the rows
 // leave the snapshot, as a copy of the whole square would hold them. Rows asked for one after
 // the other are copied together, a block at a time.
-class SnapshotRows final : public SourceRowFeed {
+class SnapshotRows final : public imaging::SourceRowFeed {
 public:
     // `block` is a black bitmap as wide as the square, and as high as the rows copied at once.
-    SnapshotRows(const gdi::Bitmap& snapshot, gdi::Point origin, gdi::RasterOperation rop, gdi::Bitmap& block)
+    SnapshotRows(
+        const raster::Bitmap& snapshot, raster::Point origin, raster::RasterOperation rop, raster::Bitmap& block)
         : snapshot_(snapshot)
         , origin_(origin)
         , rop_(rop)
@@ -67,66 +68,66 @@ public:
         if (y < blockTop_ || y >= blockTop_ + blockRows_) {
             blockTop_ = y;
             blockRows_ = std::clamp(run, 1, block_.Height());
-            gdi::BitBlt(canvas_, 0, 0, block_.Width(), blockRows_, snapshot_, origin_.x,
-                gdi::ClampToInt32(std::int64_t { origin_.y } + y), rop_);
+            raster::BitBlt(canvas_, 0, 0, block_.Width(), blockRows_, snapshot_, origin_.x,
+                raster::ClampToInt32(std::int64_t { origin_.y } + y), rop_);
         }
         return block_.ScanLine(y - blockTop_);
     }
 
 private:
-    const gdi::Bitmap& snapshot_;
-    gdi::Point origin_;
-    gdi::RasterOperation rop_;
-    gdi::Bitmap& block_;
-    gdi::Surface canvas_;
+    const raster::Bitmap& snapshot_;
+    raster::Point origin_;
+    raster::RasterOperation rop_;
+    raster::Bitmap& block_;
+    raster::Surface canvas_;
     int blockTop_ = 0;
     int blockRows_ = 0;
 };
 
 // Whether the ready shape of a lens, made at the origin, moves to `square` unchanged: it
 // does unless the square was pinned at the end of the int range.
-bool Unpinned(const gdi::Rect& square, int size) { return square.Width() == size && square.Height() == size; }
+bool Unpinned(const raster::Rect& square, int size) { return square.Width() == size && square.Height() == size; }
 
 } // namespace
 
 void LensRenderer::Reset()
 {
     changed_.reset();
-    shape_ = gdi::Region {};
+    shape_ = raster::Region {};
     spotlit_ = false;
     dimmedReady_ = false;
 }
 
-void LensRenderer::SetSpotlit(bool spotlit, const gdi::Bitmap& FrozenScreen)
+void LensRenderer::SetSpotlit(bool spotlit, const raster::Bitmap& FrozenScreen)
 {
     // Made here, never per frame: halving a whole screen's colours costs as much as many frames.
     if (spotlit && !dimmedReady_) {
-        DimBitmap(FrozenScreen, dimmed_);
+        imaging::DimBitmap(FrozenScreen, dimmed_);
         dimmedReady_ = true;
     }
     if (spotlit && !(wholeScreen_.Bounds() == FrozenScreen.Bounds()))
-        wholeScreen_ = gdi::Region(FrozenScreen.Bounds());
+        wholeScreen_ = raster::Region(FrozenScreen.Bounds());
     // Everywhere the screen shows what it will no longer show.
-    changed_ = changed_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : FrozenScreen.Bounds();
+    changed_ = changed_ ? raster::Union(*changed_, FrozenScreen.Bounds()) : FrozenScreen.Bounds();
     spotlit_ = spotlit;
 }
 
-const gdi::Region& LensRenderer::DrawLens(
-    const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen)
+const raster::Region& LensRenderer::DrawLens(
+    const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Point centre, raster::Surface& screen)
 {
     lastPoint_ = centre;
     const PlanInputs& options = plan_.Prepare(settings);
     if (!options.drawable)
         return spotlit_ ? wholeScreen_ : shape_;
-    const gdi::Rect square = LensSquare(centre, options.size);
+    const raster::Rect square = LensSquare(centre, options.size);
     if (const bool spotlit = options.spotlight && following_; spotlit != spotlit_)
         SetSpotlit(spotlit, FrozenScreen);
     // What the screen shows where there is no lens.
-    const gdi::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
+    const raster::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
     // What the frames before changed: the previous square, with the size it was drawn with.
-    const gdi::Rect old = changed_.value_or(square);
+    const raster::Rect old = changed_.value_or(square);
     // Until this frame is complete the screen may differ from its background anywhere in both.
-    changed_ = gdi::Union(old, square);
+    changed_ = raster::Union(old, square);
 
     // Every region below is built in storage kept from the frames before.
     if (Unpinned(square, options.size)) {
@@ -135,18 +136,18 @@ const gdi::Region& LensRenderer::DrawLens(
     } else {
         nextShape_ = plan_.ShapeOn(square);
     }
-    gdi::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
+    raster::SetRectRgn(oldSquare_, old.left, old.top, old.right, old.bottom);
     // What the lens leaves changes with every move: room for the most it can be (the rows above
     // and below the new square, and in each of the shape's rows a run either side of it) is made
     // once, here and in the clip it is copied to, so that no move after the first frame allocates.
     const std::size_t mostBands = std::size_t(options.size) + 2;
     const std::size_t mostSpans = 2 * mostBands;
     oldArea_.Reserve(mostBands, mostSpans);
-    gdi::CombineRgn(oldArea_, oldSquare_, nextShape_, gdi::RGN_DIFF);
-    gdi::SelectObject(screen, oldArea_);
-    gdi::ReserveClipRgn(screen, mostBands, mostSpans);
+    raster::CombineRgn(oldArea_, oldSquare_, nextShape_, raster::RGN_DIFF);
+    raster::SelectObject(screen, oldArea_);
+    raster::ReserveClipRgn(screen, mostBands, mostSpans);
     PutBackSquare(screen, background, old);
-    gdi::SelectObject(screen, nextShape_);
+    raster::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
     ComposeLens(options, FrozenScreen, centre, square, screen);
@@ -158,53 +159,53 @@ const gdi::Region& LensRenderer::DrawLens(
     return spotlit_ ? wholeScreen_ : shape_;
 }
 
-void LensRenderer::RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen)
+void LensRenderer::RestoreScreen(const raster::Bitmap& FrozenScreen, raster::Surface& screen)
 {
     if (!changed_)
         return;
     // Outside the lens shape the surface already shows the snapshot, so the whole square can
     // be copied back without a clip; dimmed, it differs from the snapshot everywhere.
-    gdi::SelectClipRgn(screen, nullptr);
-    PutBackSquare(screen, FrozenScreen, spotlit_ ? gdi::Union(*changed_, FrozenScreen.Bounds()) : *changed_);
+    raster::SelectClipRgn(screen, nullptr);
+    PutBackSquare(screen, FrozenScreen, spotlit_ ? raster::Union(*changed_, FrozenScreen.Bounds()) : *changed_);
     changed_.reset();
     spotlit_ = false;
 }
 
-gdi::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen)
+raster::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const raster::Bitmap& FrozenScreen)
 {
     const PlanInputs& options = plan_.Prepare(settings);
     const int LS = options.size;
-    const gdi::Rect square = LensSquare(lastPoint_, options.size);
+    const raster::Rect square = LensSquare(lastPoint_, options.size);
 
-    gdi::Bitmap image(LS, LS, gdi::PixelFormat::Bgr24);
+    raster::Bitmap image(LS, LS, raster::PixelFormat::Bgr24);
     if (!options.drawable)
         return image;
-    gdi::Surface surface(image);
-    gdi::SelectObject(surface, gdi::Pen { gdi::Pen::Style::Solid, kPermaKeyColor });
-    gdi::SelectObject(surface, gdi::Brush { gdi::Brush::Style::Solid, kPermaKeyColor });
-    gdi::Rectangle(surface, 0, 0, LS, LS);
+    raster::Surface surface(image);
+    raster::SelectObject(surface, raster::Pen { raster::Pen::Style::Solid, kPermaKeyColor });
+    raster::SelectObject(surface, raster::Brush { raster::Brush::Style::Solid, kPermaKeyColor });
+    raster::Rectangle(surface, 0, 0, LS, LS);
 
-    const gdi::Rect client { 0, 0, LS, LS };
-    gdi::SelectClipRgn(surface, &plan_.Shape());
+    const raster::Rect client { 0, 0, LS, LS };
+    raster::SelectClipRgn(surface, &plan_.Shape());
     // Screen coordinates land on the surface pixel over them: the lens square fills the picture.
-    gdi::SetViewportOrgEx(surface, gdi::ClampToInt32(-std::int64_t { square.left }),
-        gdi::ClampToInt32(-std::int64_t { square.top }), nullptr);
+    raster::SetViewportOrgEx(surface, raster::ClampToInt32(-std::int64_t { square.left }),
+        raster::ClampToInt32(-std::int64_t { square.top }), nullptr);
     PutBackSquare(surface, FrozenScreen, square);
     // The cross comes out in the key colour, the surface's pen: see-through in the window.
     ComposeLens(options, FrozenScreen, lastPoint_, square, surface);
-    gdi::SelectClipRgn(surface, nullptr);
-    gdi::SetViewportOrgEx(surface, 0, 0, nullptr);
+    raster::SelectClipRgn(surface, nullptr);
+    raster::SetViewportOrgEx(surface, 0, 0, nullptr);
     // The outline once more without the clip, so that none of it is lost at the shape's edge.
     if (options.frame)
-        DrawShapeOutline(surface, client, options.shapeIndex);
+        imaging::DrawShapeOutline(surface, client, options.shapeIndex);
     return image;
 }
 
-void LensRenderer::ComposeLens(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
-    const gdi::Rect& square, gdi::Surface& target)
+void LensRenderer::ComposeLens(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Point centre,
+    const raster::Rect& square, raster::Surface& target)
 {
-    const SourceSquare source { { gdi::ClampToInt32(centre.x - options.sourceOffset),
-                                    gdi::ClampToInt32(centre.y - options.sourceOffset) },
+    const SourceSquare source { { raster::ClampToInt32(centre.x - options.sourceOffset),
+                                    raster::ClampToInt32(centre.y - options.sourceOffset) },
         options.sourceSize };
     const int X = square.left;
     const int Y = square.top;
@@ -217,36 +218,36 @@ void LensRenderer::ComposeLens(const PlanInputs& options, const gdi::Bitmap& Fro
         // A plain lens is the stretch itself: stretched straight onto the target under the
         // clip, it gives the very pixels the lens image would carry there, and the grid's
         // inversions are the same there as on the image.
-        gdi::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size, source.size,
-            options.rop, stretch_);
+        raster::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
+            source.size, options.rop, stretch_);
         if (options.grid)
-            InvertGridOn(
+            imaging::InvertGridOn(
                 target, { X, Y }, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
-        gdi::Bitmap& lens = LensImage(LS, !options.smooth && !sourceInside);
+        raster::Bitmap& lens = LensImage(LS, !options.smooth && !sourceInside);
         if (options.smooth) {
             SmoothZoom(options, FrozenScreen, lens, source.origin, source.size);
         } else {
-            gdi::Surface canvas(lens);
-            gdi::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
+            raster::Surface canvas(lens);
+            raster::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
                 source.size, options.rop, stretch_);
         }
         DrawLensStages(options, lens);
-        gdi::BitBlt(target, X, Y, LS, LS, lens, 0, 0, gdi::SRCCOPY);
+        raster::BitBlt(target, X, Y, LS, LS, lens, 0, 0, raster::SRCCOPY);
     }
 
     // The cross from corner to corner, with the target's own pen.
-    gdi::MoveToEx(target, X, Y, nullptr);
-    gdi::LineTo(target, square.right, square.bottom);
-    gdi::MoveToEx(target, square.right, Y, nullptr);
-    gdi::LineTo(target, X, square.bottom);
+    raster::MoveToEx(target, X, Y, nullptr);
+    raster::LineTo(target, square.right, square.bottom);
+    raster::MoveToEx(target, square.right, Y, nullptr);
+    raster::LineTo(target, X, square.bottom);
 
     if (options.frame)
         DrawOutline(options, square, target);
 }
 
-void LensRenderer::DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens)
+void LensRenderer::DrawLensStages(const PlanInputs& options, raster::Bitmap& lens)
 {
     const int LS = lens.Width();
     // Both mirrors together are a half turn, and a quarter turn and a half turn are the opposite
@@ -255,54 +256,54 @@ void LensRenderer::DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens)
     const bool halfTurnFolded
         = options.turn != QuarterTurn::None && options.flipX < 0 && options.flipY < 0 && transfer_ != nullptr;
     if (options.turn == QuarterTurn::Clockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_, turned_);
+        imaging::RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_, turned_);
     else if (options.turn == QuarterTurn::Counterclockwise)
-        RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_, turned_);
+        imaging::RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_, turned_);
     if (options.grayscale)
-        GrayscaleBitmap(lens);
+        imaging::GrayscaleBitmap(lens);
     if (options.Mirrored() && !halfTurnFolded) {
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
         const int flipX = options.flipX;
         const int flipY = options.flipY;
-        gdi::Surface canvas(lens);
-        gdi::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS, LS,
-            gdi::SRCCOPY, stretch_);
+        raster::Surface canvas(lens);
+        raster::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS,
+            LS, raster::SRCCOPY, stretch_);
     }
     if (options.grid)
-        DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
+        imaging::DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
 }
 
-void LensRenderer::DrawOutline(const PlanInputs& options, const gdi::Rect& square, gdi::Surface& target)
+void LensRenderer::DrawOutline(const PlanInputs& options, const raster::Rect& square, raster::Surface& target)
 {
-    const gdi::Point origin = target.ViewportOrigin();
+    const raster::Point origin = target.ViewportOrigin();
     const std::int64_t x = std::int64_t { square.left } + origin.x;
     const std::int64_t y = std::int64_t { square.top } + origin.y;
     const bool deviceInRange
         = x >= INT32_MIN && y >= INT32_MIN && x + options.size <= INT32_MAX && y + options.size <= INT32_MAX;
     if (!Unpinned(square, options.size) || !deviceInRange
-        || !OutlineMovesWithSquare(options.size, { square.left, square.top }, options.shapeIndex)) {
-        DrawShapeOutline(target, square, options.shapeIndex);
+        || !imaging::OutlineMovesWithSquare(options.size, { square.left, square.top }, options.shapeIndex)) {
+        imaging::DrawShapeOutline(target, square, options.shapeIndex);
         return;
     }
     // The ready outline, moved onto the square's device pixels.
     outline_ = plan_.Outline();
     outline_.Offset(static_cast<int>(x), static_cast<int>(y));
-    gdi::PaintOutline(target, outline_, BlackPen);
+    raster::PaintOutline(target, outline_, imaging::BlackPen);
 }
 
-gdi::Bitmap& LensRenderer::LensImage(int size, bool cleared)
+raster::Bitmap& LensRenderer::LensImage(int size, bool cleared)
 {
     if (ReuseSquare(lensImage_, size) && cleared)
         Blacken(lensImage_);
     return lensImage_;
 }
 
-void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
-    gdi::Point sourceOrigin, int sourceSize)
+void LensRenderer::SmoothZoom(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
+    raster::Point sourceOrigin, int sourceSize)
 {
     const int side = std::max(sourceSize, 0);
     // The part of the source square whose pixels lie on the snapshot; the rest is black.
-    const gdi::Rect onSnapshot {
+    const raster::Rect onSnapshot {
         static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.x }, 0, side)),
         static_cast<int>(std::clamp<std::int64_t>(-std::int64_t { sourceOrigin.y }, 0, side)),
         static_cast<int>(std::clamp<std::int64_t>(std::int64_t { FrozenScreen.Width() } - sourceOrigin.x, 0, side)),
@@ -312,27 +313,27 @@ void LensRenderer::SmoothZoom(const PlanInputs& options, const gdi::Bitmap& Froz
     // smallest zoom a large lens's square is tens of megabytes, of which the resampler reads
     // only the rows on the snapshot, and of those only some.
     constexpr int kBlockRows = 16;
-    gdi::Bitmap& block = smoothRows_;
-    if (block.Width() == side && block.Height() == kBlockRows && block.Format() == gdi::PixelFormat::Bgr24) {
+    raster::Bitmap& block = smoothRows_;
+    if (block.Width() == side && block.Height() == kBlockRows && block.Format() == raster::PixelFormat::Bgr24) {
         Blacken(block);
     } else {
-        block = gdi::Bitmap {};
-        block = gdi::Bitmap(side, kBlockRows, gdi::PixelFormat::Bgr24);
+        block = raster::Bitmap {};
+        block = raster::Bitmap(side, kBlockRows, raster::PixelFormat::Bgr24);
     }
     SnapshotRows rows(FrozenScreen, sourceOrigin, options.rop, block);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
-    if (!SmoothStretchFed(rows, sourceSize, sourceSize, onSnapshot, lens, smoothScratch_))
+    if (!imaging::SmoothStretchFed(rows, sourceSize, sourceSize, onSnapshot, lens, smoothScratch_))
         Blacken(lens);
 }
 
 void LensRenderer::ReleaseScratch()
 {
-    dimmed_ = gdi::Bitmap {};
+    dimmed_ = raster::Bitmap {};
     dimmedReady_ = false;
-    wholeScreen_ = gdi::Region {};
-    smoothRows_ = gdi::Bitmap {};
-    smoothScratch_ = SmoothScratch {};
+    wholeScreen_ = raster::Region {};
+    smoothRows_ = raster::Bitmap {};
+    smoothScratch_ = imaging::SmoothScratch {};
 }
 
-} // namespace lupix
+} // namespace lupix::lens

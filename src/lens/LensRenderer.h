@@ -4,12 +4,12 @@
 #include "LensSettings.h"
 #include "imaging/ImageOperations.h"
 #include "imaging/SmoothStretch.h"
-#include "platform/gdi/Gdi.h"
-#include "platform/gdi/StretchScratch.h"
+#include "raster/Gdi.h"
+#include "raster/StretchScratch.h"
 
 #include <optional>
 
-namespace lupix {
+namespace lupix::lens {
 
 // Draws the frames of one lens from a snapshot of the screen, and keeps what lives from frame
 // to frame: the square it drew last (so that the next frame, or the restore, can put it back),
@@ -31,11 +31,11 @@ public:
     LensRenderer() = default;
     // `transfer` turns the lens; without it (nullptr, as when start-up did not find it) no
     // lens turns.
-    explicit LensRenderer(PlgBltFunction transfer)
+    explicit LensRenderer(imaging::PlgBltFunction transfer)
         : transfer_(transfer)
     {
     }
-    void SetTransfer(PlgBltFunction transfer) { transfer_ = transfer; }
+    void SetTransfer(imaging::PlgBltFunction transfer) { transfer_ = transfer; }
     bool HasTransfer() const { return transfer_ != nullptr; }
 
     // Forgets the last frame: the next one starts a drag, and its previous square is its own.
@@ -51,22 +51,22 @@ public:
     // snapshot where no lens was, and returns where the screen must show the surface: the lens
     // shape, or with the spotlight on the whole snapshot's area. Records the frame as the last
     // one.
-    const gdi::Region& DrawLens(
-        const LensSettings& settings, const gdi::Bitmap& FrozenScreen, gdi::Point centre, gdi::Surface& screen);
+    const raster::Region& DrawLens(const LensSettings& settings, const raster::Bitmap& FrozenScreen,
+        raster::Point centre, raster::Surface& screen);
 
     // Copies back from the snapshot everything the frames changed on the screen surface: after
     // it the surface equals the snapshot, also when the last frame stopped half-way.
-    void RestoreScreen(const gdi::Bitmap& FrozenScreen, gdi::Surface& screen);
+    void RestoreScreen(const raster::Bitmap& FrozenScreen, raster::Surface& screen);
 
     // The perma window's picture of the last frame: LensSize x LensSize pixels showing the lens
     // at LastPoint() as it would lie on the screen, the key colour wherever the lens shape does
     // not reach and along the cross.
-    gdi::Bitmap PaintPermaSurface(const LensSettings& settings, const gdi::Bitmap& FrozenScreen);
+    raster::Bitmap PaintPermaSurface(const LensSettings& settings, const raster::Bitmap& FrozenScreen);
 
     // Centre of the frame drawn last.
-    gdi::Point LastPoint() const { return lastPoint_; }
+    raster::Point LastPoint() const { return lastPoint_; }
     // The lens shape of the frame drawn last, empty before the first.
-    const gdi::Region& Shape() const { return shape_; }
+    const raster::Region& Shape() const { return shape_; }
 
     // Gives back the buffers that only a held snapshot needs.
     void ReleaseScratch();
@@ -74,57 +74,57 @@ public:
 private:
     // Starts or ends the dimmed screen around the lens: from now on the frames put back the
     // dimmed copy, or the snapshot again, and the whole screen is theirs to put back once.
-    void SetSpotlit(bool spotlit, const gdi::Bitmap& FrozenScreen);
+    void SetSpotlit(bool spotlit, const raster::Bitmap& FrozenScreen);
     // The lens itself at `centre` on `square`, under the target's clip and origin: the
     // magnified source, the image stages, the cross and the outline.
-    void ComposeLens(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Point centre,
-        const gdi::Rect& square, gdi::Surface& target);
+    void ComposeLens(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Point centre,
+        const raster::Rect& square, raster::Surface& target);
     // Turn, grey, mirror and grid.
-    void DrawLensStages(const PlanInputs& options, gdi::Bitmap& lens);
-    void SmoothZoom(const PlanInputs& options, const gdi::Bitmap& FrozenScreen, gdi::Bitmap& lens,
-        gdi::Point sourceOrigin, int sourceSize);
+    void DrawLensStages(const PlanInputs& options, raster::Bitmap& lens);
+    void SmoothZoom(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
+        raster::Point sourceOrigin, int sourceSize);
     // The outline on `square`, the plan's moved there where that gives the same pixels.
-    void DrawOutline(const PlanInputs& options, const gdi::Rect& square, gdi::Surface& target);
+    void DrawOutline(const PlanInputs& options, const raster::Rect& square, raster::Surface& target);
     // The lens image of the frame being drawn, kept from frame to frame; zeroed when asked.
-    gdi::Bitmap& LensImage(int size, bool cleared);
+    raster::Bitmap& LensImage(int size, bool cleared);
 
-    PlgBltFunction transfer_ = nullptr;
+    imaging::PlgBltFunction transfer_ = nullptr;
     LensPlan plan_;
-    gdi::Point lastPoint_ {};
+    raster::Point lastPoint_ {};
     // Where the screen may differ from the snapshot: the last frame's square, or more while a
     // frame is being drawn (or after one that failed); nothing before the first frame.
-    std::optional<gdi::Rect> changed_;
-    gdi::Region shape_;
+    std::optional<raster::Rect> changed_;
+    raster::Region shape_;
     bool following_ = true;
     // Whether the screen shows the dimmed copy where it shows no lens; `changed_` is then
     // where it may differ from that copy.
     bool spotlit_ = false;
     // The snapshot with its colours halved, and whether it is made from the snapshot in use.
-    gdi::Bitmap dimmed_;
+    raster::Bitmap dimmed_;
     bool dimmedReady_ = false;
     // The snapshot's whole area, shown while the spotlight is on.
-    gdi::Region wholeScreen_;
+    raster::Region wholeScreen_;
     // Storage of the regions a frame builds: its shape, the last square, the part of the last
     // square that the new shape leaves, and the outline where it is drawn.
-    gdi::Region nextShape_;
-    gdi::Region oldSquare_;
-    gdi::Region oldArea_;
-    gdi::Region outline_;
-    gdi::Bitmap lensImage_;
+    raster::Region nextShape_;
+    raster::Region oldSquare_;
+    raster::Region oldArea_;
+    raster::Region outline_;
+    raster::Bitmap lensImage_;
     // What the stretches of a frame work out and would otherwise allocate anew each time.
-    gdi::StretchScratch stretch_;
+    raster::StretchScratch stretch_;
     // The bitmap a turn is drawn into; it then changes places with the lens image.
-    gdi::Bitmap turned_;
+    raster::Bitmap turned_;
     // The grid's masks, made again only when the lens size, zoom or pixel format changes.
-    GridMasks gridMasks_;
+    imaging::GridMasks gridMasks_;
     // A few rows of the smooth lens's source square, which is made a few rows at a time.
-    gdi::Bitmap smoothRows_;
+    raster::Bitmap smoothRows_;
     // The smooth resampler's lists, tables and intermediate bitmap, made again only when the
     // lens size or zoom changes.
-    SmoothScratch smoothScratch_;
+    imaging::SmoothScratch smoothScratch_;
 };
 
 // The perma window's background and transparent colour.
-inline constexpr gdi::ColorRef kPermaKeyColor { 33, 67, 5 };
+inline constexpr raster::ColorRef kPermaKeyColor { 33, 67, 5 };
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -2,11 +2,11 @@
 
 #include "LensOptions.h"
 #include "imaging/ImageOperations.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 
-namespace lupix {
+namespace lupix::lens {
 
 // Everything that decides what a lens frame looks like and what a release leaves behind, in
 // the terms a user chooses it in. This is the only place a lens option lives: the menu's marks
@@ -69,12 +69,12 @@ constexpr std::uint8_t ZoomDenOf(const LensSettings& settings) { return OptionOf
 // The outline's style.
 constexpr std::uint8_t ShapeIndexOf(const LensSettings& settings) { return static_cast<std::uint8_t>(settings.Shape); }
 // How source pixels are taken from the snapshot: NOTSRCCOPY inverts the colours.
-constexpr gdi::RasterOperation RasterOpOf(const LensSettings& settings)
+constexpr raster::RasterOperation RasterOpOf(const LensSettings& settings)
 {
-    return settings.Invert ? gdi::NOTSRCCOPY : gdi::SRCCOPY;
+    return settings.Invert ? raster::NOTSRCCOPY : raster::SRCCOPY;
 }
 // The lens image's extent along each axis, -1 where it is mirrored.
 constexpr int FlipXOf(const LensSettings& settings) { return settings.FlipHorizontally ? -1 : 1; }
 constexpr int FlipYOf(const LensSettings& settings) { return settings.FlipVertically ? -1 : 1; }
 
-} // namespace lupix
+} // namespace lupix::lens

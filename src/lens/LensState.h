@@ -1,6 +1,6 @@
 #pragma once
 
-namespace lupix {
+namespace lupix::lens {
 
 // Where a lens is in its life. A press or the shortcut asks the desktop for a snapshot, the
 // lens follows the pointer over it, and after the release it is gone or kept by PermaMode.
@@ -24,4 +24,4 @@ enum class LensState {
 // What brought the lens up: the left button, or the global shortcut.
 enum class LensTrigger { Button, Shortcut };
 
-} // namespace lupix
+} // namespace lupix::lens

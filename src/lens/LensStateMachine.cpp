@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-namespace lupix {
+namespace lupix::lens {
 
-LensStateMachine::LensStateMachine(const LensSettings& settings, TTimer& holdTimer)
+LensStateMachine::LensStateMachine(const LensSettings& settings, components::TTimer& holdTimer)
     : settings_(settings)
     , holdTimer_(holdTimer)
 {
@@ -60,8 +60,8 @@ void LensStateMachine::SnapshotArrived(SnapshotAnswer answer)
         desktop_->SetCapture();
         renderer_.Reset();
         // Start-up has probed for the transfer before any press reaches the lens.
-        renderer_.SetTransfer(FoundTransfer());
-        const gdi::Point pointer = desktop_->GetCursorPos();
+        renderer_.SetTransfer(imaging::FoundTransfer());
+        const raster::Point pointer = desktop_->GetCursorPos();
         desktop_->SetAlphaBlend(true);
         desktop_->SetCursorHidden(true);
         DrawFrame(pointer);
@@ -80,7 +80,7 @@ void LensStateMachine::Move()
         [this] { DrawFrame(state_ == LensState::HeldOnScreen ? renderer_.LastPoint() : desktop_->GetCursorPos()); });
 }
 
-void LensStateMachine::DrawFrame(gdi::Point centre)
+void LensStateMachine::DrawFrame(raster::Point centre)
 {
     renderer_.SetFollowing(Following());
     desktop_->Present(renderer_.DrawLens(settings_, FrozenScreen_, centre, *ScreenDC));
@@ -134,7 +134,7 @@ void LensStateMachine::RestoreScreen()
 {
     renderer_.RestoreScreen(FrozenScreen_, *ScreenDC);
     desktop_->Present(renderer_.Shape());
-    FrozenScreen_ = gdi::Bitmap {};
+    FrozenScreen_ = raster::Bitmap {};
     renderer_.ReleaseScratch();
     GiveBackScreenSurface();
 }
@@ -148,7 +148,7 @@ void LensStateMachine::GiveBackScreenSurface()
 
 void LensStateMachine::ShowPermaLens()
 {
-    const gdi::Rect place = LensSquare(renderer_.LastPoint(), settings_.LensSize);
+    const raster::Rect place = LensSquare(renderer_.LastPoint(), settings_.LensSize);
     desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(settings_, FrozenScreen_));
 }
 
@@ -202,10 +202,10 @@ void LensStateMachine::Abandon() noexcept
         attempt([this] { desktop_->ReleaseScreenDC(); });
         ScreenDC = nullptr;
     }
-    FrozenScreen_ = gdi::Bitmap {};
+    FrozenScreen_ = raster::Bitmap {};
     renderer_.ReleaseScratch();
     renderer_.Reset();
     state_ = LensState::None;
 }
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-namespace lupix {
+namespace lupix::lens {
 
 // One lens over the screen at a time, from the press (or the shortcut) that asks for a
 // snapshot to the restore that gives the screen back: the wait for the snapshot, the frames
@@ -25,7 +25,7 @@ class LensStateMachine {
 public:
     // `settings` are read at every frame; `holdTimer` is the main window's timer that repaints a
     // lens held on the screen.
-    LensStateMachine(const LensSettings& settings, TTimer& holdTimer);
+    LensStateMachine(const LensSettings& settings, components::TTimer& holdTimer);
     LensStateMachine(const LensStateMachine&) = delete;
     LensStateMachine& operator=(const LensStateMachine&) = delete;
 
@@ -63,12 +63,12 @@ public:
     // The program ends: a lens still on the screen is taken off first.
     void Close();
 
-    const gdi::Bitmap& FrozenScreen() const { return FrozenScreen_; }
-    gdi::Point LastPoint() const { return renderer_.LastPoint(); }
+    const raster::Bitmap& FrozenScreen() const { return FrozenScreen_; }
+    raster::Point LastPoint() const { return renderer_.LastPoint(); }
 
 private:
     void SnapshotArrived(SnapshotAnswer answer);
-    void DrawFrame(gdi::Point centre);
+    void DrawFrame(raster::Point centre);
     // After the release of a lens that followed the pointer.
     void KeepOrRestore();
     void ShowPermaLens();
@@ -84,11 +84,11 @@ private:
     template <typename Step> void Guarded(Step step);
 
     const LensSettings& settings_;
-    TTimer& holdTimer_;
+    components::TTimer& holdTimer_;
     Desktop* desktop_ = nullptr;
     LensRenderer renderer_;
-    gdi::Bitmap FrozenScreen_;
-    gdi::Surface* ScreenDC = nullptr;
+    raster::Bitmap FrozenScreen_;
+    raster::Surface* ScreenDC = nullptr;
     LensState state_ = LensState::None;
     // While waiting: what asked for the snapshot, and whether the button went up meanwhile.
     LensTrigger trigger_ = LensTrigger::Button;
@@ -97,4 +97,4 @@ private:
     std::uint64_t request_ = 0;
 };
 
-} // namespace lupix
+} // namespace lupix::lens

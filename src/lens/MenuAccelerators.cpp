@@ -3,7 +3,7 @@
 #include <cctype>
 #include <set>
 
-namespace lupix {
+namespace lupix::lens {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::vector<std::string> WithAutomaticAccelerators(const std::vector<std::string
     return shown;
 }
 
-} // namespace lupix
+} // namespace lupix::lens

@@ -1,6 +1,6 @@
 #include "LangSupport.h"
 
-namespace lupix {
+namespace lupix::localisation {
 
 const StringTable* LanguageModule = nullptr;
 
@@ -47,4 +47,4 @@ std::string LoadLangString(int id)
     return found == table.end() ? std::string() : CutAtCharacter(found->second, kMaxLangStringBytes);
 }
 
-} // namespace lupix
+} // namespace lupix::localisation

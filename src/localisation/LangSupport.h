@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-namespace lupix {
+namespace lupix::localisation {
 
 // The program's texts by string number, in UTF-8.
 using StringTable = std::map<std::uint16_t, std::string>;
@@ -31,4 +31,4 @@ std::string LoadLangString(int id);
 
 inline constexpr std::size_t kMaxLangStringBytes = 254;
 
-} // namespace lupix
+} // namespace lupix::localisation

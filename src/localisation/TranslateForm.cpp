@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace lupix {
+namespace lupix::localisation {
 
 namespace {
 
@@ -40,30 +40,31 @@ template <typename T> void CaptionOnly(T& component, const Translator& t)
 
 template <typename T> void HintFromTag(T& component, const Translator& t) { component.Hint = t.String(component.Tag); }
 
-void ToolButton(TToolButton& button, const Translator& t) { button.Hint = t.Next(button.Tag); }
+void ToolButton(components::TToolButton& button, const Translator& t) { button.Hint = t.Next(button.Tag); }
 
-void Edit(TEdit& edit, const Translator& t) { edit.SetText(t.String(edit.Tag)); }
+void Edit(components::TEdit& edit, const Translator& t) { edit.SetText(t.String(edit.Tag)); }
 
-void ComboBox(TComboBox& box, const Translator& t)
+void ComboBox(components::TComboBox& box, const Translator& t)
 {
     box.Text = t.String(box.Tag);
     box.Hint = t.Next(box.Tag);
 }
 
-void OpenDialog(TOpenDialog& dialog, const Translator& t)
+void OpenDialog(components::TOpenDialog& dialog, const Translator& t)
 {
     dialog.Title = t.String(dialog.Tag);
     dialog.Filter = t.Next(dialog.Tag);
 }
 
-void ListView(TListView& view, const Translator& t)
+void ListView(components::TListView& view, const Translator& t)
 {
-    for (TListColumn& column : view.Columns)
+    for (components::TListColumn& column : view.Columns)
         column.Caption = t.String(column.Tag);
 }
 
 // One row of the table: applies to components of type T and of every type derived from it.
-template <typename T, void (*Apply)(T&, const Translator&)> bool Row(TComponent& component, const Translator& t)
+template <typename T, void (*Apply)(T&, const Translator&)>
+bool Row(components::TComponent& component, const Translator& t)
 {
     T* typed = dynamic_cast<T*>(&component);
     if (typed == nullptr)
@@ -73,25 +74,25 @@ template <typename T, void (*Apply)(T&, const Translator&)> bool Row(TComponent&
 }
 
 // In order: the first row that takes a component is the only one applied to it.
-constexpr bool (*kRows[])(TComponent&, const Translator&) = {
-    Row<TLabel, CaptionAndHint<TLabel>>,
-    Row<TStaticText, CaptionAndHint<TStaticText>>,
-    Row<TMenuItem, CaptionAndHint<TMenuItem>>,
-    Row<TButton, CaptionAndHint<TButton>>,
-    Row<TCheckBox, CaptionAndHint<TCheckBox>>,
-    Row<TSpeedButton, HintFromTag<TSpeedButton>>,
-    Row<TImage, HintFromTag<TImage>>,
-    Row<TToolButton, ToolButton>,
-    Row<TEdit, Edit>,
-    Row<TPanel, CaptionOnly<TPanel>>,
-    Row<TGroupBox, CaptionOnly<TGroupBox>>,
-    Row<TRadioGroup, CaptionOnly<TRadioGroup>>,
-    Row<TComboBox, ComboBox>,
-    Row<TOpenDialog, OpenDialog>,
-    Row<TListView, ListView>,
+constexpr bool (*kRows[])(components::TComponent&, const Translator&) = {
+    Row<components::TLabel, CaptionAndHint<components::TLabel>>,
+    Row<components::TStaticText, CaptionAndHint<components::TStaticText>>,
+    Row<components::TMenuItem, CaptionAndHint<components::TMenuItem>>,
+    Row<components::TButton, CaptionAndHint<components::TButton>>,
+    Row<components::TCheckBox, CaptionAndHint<components::TCheckBox>>,
+    Row<components::TSpeedButton, HintFromTag<components::TSpeedButton>>,
+    Row<components::TImage, HintFromTag<components::TImage>>,
+    Row<components::TToolButton, ToolButton>,
+    Row<components::TEdit, Edit>,
+    Row<components::TPanel, CaptionOnly<components::TPanel>>,
+    Row<components::TGroupBox, CaptionOnly<components::TGroupBox>>,
+    Row<components::TRadioGroup, CaptionOnly<components::TRadioGroup>>,
+    Row<components::TComboBox, ComboBox>,
+    Row<components::TOpenDialog, OpenDialog>,
+    Row<components::TListView, ListView>,
 };
 
-void Translate(TForm& form, const Translator& t, std::vector<const TForm*>& done)
+void Translate(components::TForm& form, const Translator& t, std::vector<const components::TForm*>& done)
 {
     if (std::find(done.begin(), done.end(), &form) != done.end())
         return;
@@ -105,19 +106,19 @@ void Translate(TForm& form, const Translator& t, std::vector<const TForm*>& done
             if (row(*component, t))
                 break;
     }
-    for (TForm* child : form.MDIChildren)
+    for (components::TForm* child : form.MDIChildren)
         if (child != nullptr)
             Translate(*child, t, done);
 }
 
 } // namespace
 
-void TranslateForm(TForm& form) { TranslateForm(form, LoadLangString); }
+void TranslateForm(components::TForm& form) { TranslateForm(form, LoadLangString); }
 
-void TranslateForm(TForm& form, const StringLoader& load)
+void TranslateForm(components::TForm& form, const StringLoader& load)
 {
-    std::vector<const TForm*> done;
+    std::vector<const components::TForm*> done;
     Translate(form, Translator(load), done);
 }
 
-} // namespace lupix
+} // namespace lupix::localisation

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace lupix {
+namespace lupix::localisation {
 
 // Puts the texts of the language module in use (see LoadLangString) into a form, its
 // components and then its multiple-document children, each child as the form itself.
@@ -34,11 +34,11 @@ namespace lupix {
 //
 // A string that does not exist empties its text. A form met again among the children (a
 // child listed twice, or a form that is its own descendant) is not translated again.
-void TranslateForm(TForm& form);
+void TranslateForm(components::TForm& form);
 
 // As above, with the strings from `load` (given a string number, its text) in place of
 // LoadLangString: the order in which texts are asked for is the order described there.
 using StringLoader = std::function<std::string(int id)>;
-void TranslateForm(TForm& form, const StringLoader& load);
+void TranslateForm(components::TForm& form, const StringLoader& load);
 
-} // namespace lupix
+} // namespace lupix::localisation

@@ -2,23 +2,24 @@
 
 #include "imaging/DrawingObjects.h"
 
-namespace lupix {
+namespace lupix::modules {
 
 CapabilityProbe::CapabilityProbe(const std::string& modulePath)
 {
-    NullBrush = gdi::GetStockObject(gdi::NULL_BRUSH);
-    BlackPen = gdi::GetStockObject(gdi::BLACK_PEN);
+    imaging::NullBrush = raster::GetStockObject(raster::NULL_BRUSH);
+    imaging::BlackPen = raster::GetStockObject(raster::BLACK_PEN);
     library_ = SharedLibrary(modulePath);
-    PlgBltAvailable = library_.Loaded();
-    PlgBltProc = PlgBltAvailable ? reinterpret_cast<PlgBltFunction>(library_.Find("PlgBlt")) : nullptr;
-    PlgBltAvailable = PlgBltProc != nullptr;
+    imaging::PlgBltAvailable = library_.Loaded();
+    imaging::PlgBltProc
+        = imaging::PlgBltAvailable ? reinterpret_cast<imaging::PlgBltFunction>(library_.Find("PlgBlt")) : nullptr;
+    imaging::PlgBltAvailable = imaging::PlgBltProc != nullptr;
 }
 
 CapabilityProbe::~CapabilityProbe()
 {
     // The entry point goes with the module.
-    PlgBltProc = nullptr;
-    PlgBltAvailable = false;
+    imaging::PlgBltProc = nullptr;
+    imaging::PlgBltAvailable = false;
 }
 
-} // namespace lupix
+} // namespace lupix::modules

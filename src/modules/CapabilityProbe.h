@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace lupix {
+namespace lupix::modules {
 
 // The name of the module that carries the parallelogram transfer, installed beside the program.
 inline constexpr const char* kGraphicsModuleName = "liblupix-gdi.so";
@@ -27,4 +27,4 @@ private:
     SharedLibrary library_;
 };
 
-} // namespace lupix
+} // namespace lupix::modules

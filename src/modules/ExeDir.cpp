@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace lupix {
+namespace lupix::modules {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string HelpPagePath(const std::string& exeDir)
     return path + "Help/index.htm";
 }
 
-} // namespace lupix
+} // namespace lupix::modules

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lupix {
+namespace lupix::modules {
 
 // The directory of the running program's own file, ending with "/" (the program's path as the
 // system reports it, cut after its last "/"). Empty when the path cannot be read or holds no "/".
@@ -14,4 +14,4 @@ std::string GetExeDir();
 // "/Help/index.htm" by the same rule.
 std::string HelpPagePath(const std::string& exeDir);
 
-} // namespace lupix
+} // namespace lupix::modules

@@ -1,11 +1,11 @@
 #include "GradientFillLoader.h"
 
-#include "platform/gdi/Draw.h"
 #include "modules/SharedLibrary.h"
+#include "raster/Draw.h"
 
 #include <cassert>
 
-namespace lupix {
+namespace lupix::modules {
 
 GradientFillFunction GradientFillProc = &GradientFillFallback;
 
@@ -24,13 +24,13 @@ LoaderState& State()
 
 } // namespace
 
-bool GradientFillFallback(gdi::Surface& surface, const gdi::TriVertex* vertices, std::uint32_t vertexCount,
+bool GradientFillFallback(raster::Surface& surface, const raster::TriVertex* vertices, std::uint32_t vertexCount,
     const void* /*meshes*/, std::uint32_t /*meshCount*/, std::uint32_t /*mode*/)
 {
     if (vertices == nullptr || vertexCount < 2)
         return false;
-    const gdi::Rect rect { vertices[0].x, vertices[0].y, vertices[1].x, vertices[1].y };
-    return gdi::FillRect(surface, rect, gdi::GetStockObject(gdi::WHITE_BRUSH));
+    const raster::Rect rect { vertices[0].x, vertices[0].y, vertices[1].x, vertices[1].y };
+    return raster::FillRect(surface, rect, raster::GetStockObject(raster::WHITE_BRUSH));
 }
 
 bool LoadGradientFill(const std::string& modulePath)
@@ -55,4 +55,4 @@ void UnloadGradientFill()
     state.module = SharedLibrary();
 }
 
-} // namespace lupix
+} // namespace lupix::modules

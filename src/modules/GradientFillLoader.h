@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/gdi/GradientFill.h"
+#include "raster/GradientFill.h"
 
 #include <cstdint>
 #include <string>
 
-namespace lupix {
+namespace lupix::modules {
 
 // The module that carries the gradient fill, installed beside the program.
 inline constexpr const char* kGradientModuleName = "liblupix-gradient.so";
 
-using GradientFillFunction = bool (*)(gdi::Surface& surface, const gdi::TriVertex* vertices, std::uint32_t vertexCount,
-    const void* meshes, std::uint32_t meshCount, std::uint32_t mode);
+using GradientFillFunction = bool (*)(raster::Surface& surface, const raster::TriVertex* vertices,
+    std::uint32_t vertexCount, const void* meshes, std::uint32_t meshCount, std::uint32_t mode);
 
 // The gradient fill the program draws with: the module's entry point while the module is
 // loaded and has one, GradientFillFallback at every other time (before the first load, after
@@ -23,7 +23,7 @@ extern GradientFillFunction GradientFillProc;
 // white brush, clipped like any fill. Colours, meshes and mode are ignored; vertices in the
 // other order give an empty rectangle and draw nothing. False when there are not two
 // vertices to read; otherwise whether the fill succeeded.
-bool GradientFillFallback(gdi::Surface& surface, const gdi::TriVertex* vertices, std::uint32_t vertexCount,
+bool GradientFillFallback(raster::Surface& surface, const raster::TriVertex* vertices, std::uint32_t vertexCount,
     const void* meshes, std::uint32_t meshCount, std::uint32_t mode);
 
 // Start-up and shut-down of the gradient fill, counted: the first LoadGradientFill loads the
@@ -52,4 +52,4 @@ private:
     bool fromModule_;
 };
 
-} // namespace lupix
+} // namespace lupix::modules

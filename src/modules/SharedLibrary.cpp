@@ -4,7 +4,7 @@
 
 #include <utility>
 
-namespace lupix {
+namespace lupix::modules {
 
 SharedLibrary::SharedLibrary(const std::string& path)
     : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL))
@@ -40,4 +40,4 @@ SharedLibrary& SharedLibrary::operator=(SharedLibrary&& other) noexcept
 
 void* SharedLibrary::Find(const char* name) const { return handle_ != nullptr ? dlsym(handle_, name) : nullptr; }
 
-} // namespace lupix
+} // namespace lupix::modules

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lupix {
+namespace lupix::modules {
 
 // A shared library loaded at run time, unloaded when this goes. Empty when loading failed.
 class SharedLibrary {
@@ -26,4 +26,4 @@ private:
     std::string error_;
 };
 
-} // namespace lupix
+} // namespace lupix::modules

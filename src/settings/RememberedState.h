@@ -17,7 +17,7 @@ struct WindowPlace {
 
 // Everything Remember Settings keeps from one run to the next.
 struct RememberedState {
-    LensSettings lens;
+    lens::LensSettings lens;
     // The global shortcut as Qt's portable text, e.g. "Ctrl+Alt+M"; empty: the default one.
     std::string shortcut;
     // Nothing: the window's place as designed.

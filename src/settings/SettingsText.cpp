@@ -33,7 +33,7 @@ std::optional<std::size_t> WordIndex(const std::string& text, const Option (&opt
 
 std::optional<bool> FlagValue(const std::string& text)
 {
-    const std::optional<std::size_t> value = WordIndex(text, kFlagWords, [](const char* word) { return word; });
+    const std::optional<std::size_t> value = WordIndex(text, lens::kFlagWords, [](const char* word) { return word; });
     if (!value)
         return std::nullopt;
     return *value == 1;
@@ -67,16 +67,18 @@ struct Field {
     std::string (*write)(const RememberedState& state);
 };
 
-template <LensFlag flag, Presence presence = Presence::Required> constexpr Field FlagField()
+template <lens::LensFlag flag, Presence presence = Presence::Required> constexpr Field FlagField()
 {
-    return { OptionOf(flag).settingsKey, presence,
+    return { lens::OptionOf(flag).settingsKey, presence,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
             const std::optional<bool> value = FlagValue(text);
             if (value)
-                draft.state.lens.*FlagMember(flag) = *value;
+                draft.state.lens.*lens::FlagMember(flag) = *value;
             return value.has_value();
         },
-        [](const RememberedState& state) { return std::string(kFlagWords[state.lens.*FlagMember(flag) ? 1 : 0]); } };
+        [](const RememberedState& state) {
+            return std::string(lens::kFlagWords[state.lens.*lens::FlagMember(flag) ? 1 : 0]);
+        } };
 }
 
 template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const char* key)
@@ -94,18 +96,18 @@ template <std::optional<int> Draft::*half> constexpr Field CoordinateField(const
 const std::array kFields = {
     Field { "Zoom", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            for (const ZoomOption& zoom : kZoomOptions)
+            for (const lens::ZoomOption& zoom : lens::kZoomOptions)
                 if (text == zoom.caption) {
                     draft.state.lens.Zoom = zoom.zoom;
                     return true;
                 }
             return false;
         },
-        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Zoom).caption); } },
+        [](const RememberedState& state) { return std::string(lens::OptionOf(state.lens.Zoom).caption); } },
     Field { "Size", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
             const std::optional<std::uint16_t> size
-                = text.size() <= kSizeFieldLength ? LensSizeFromText(text) : std::nullopt;
+                = text.size() <= kSizeFieldLength ? lens::LensSizeFromText(text) : std::nullopt;
             if (size)
                 draft.state.lens.LensSize = *size;
             return size.has_value();
@@ -114,31 +116,31 @@ const std::array kFields = {
     Field { "Shape", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
             const std::optional<std::size_t> shape
-                = WordIndex(text, kShapeOptions, [](const ShapeOption& option) { return option.word; });
+                = WordIndex(text, lens::kShapeOptions, [](const lens::ShapeOption& option) { return option.word; });
             if (shape)
-                draft.state.lens.Shape = kShapeOptions[*shape].shape;
+                draft.state.lens.Shape = lens::kShapeOptions[*shape].shape;
             return shape.has_value();
         },
-        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Shape).word); } },
-    FlagField<LensFlag::Smooth>(),
-    FlagField<LensFlag::Frame>(),
-    FlagField<LensFlag::Grid>(),
+        [](const RememberedState& state) { return std::string(lens::OptionOf(state.lens.Shape).word); } },
+    FlagField<lens::LensFlag::Smooth>(),
+    FlagField<lens::LensFlag::Frame>(),
+    FlagField<lens::LensFlag::Grid>(),
     // Files written before there was a Spotlight lack it; they mean it off.
-    FlagField<LensFlag::Spotlight, Presence::Optional>(),
-    FlagField<LensFlag::Invert>(),
-    FlagField<LensFlag::Grayscale>(),
-    FlagField<LensFlag::FlipHorizontally>(),
-    FlagField<LensFlag::FlipVertically>(),
+    FlagField<lens::LensFlag::Spotlight, Presence::Optional>(),
+    FlagField<lens::LensFlag::Invert>(),
+    FlagField<lens::LensFlag::Grayscale>(),
+    FlagField<lens::LensFlag::FlipHorizontally>(),
+    FlagField<lens::LensFlag::FlipVertically>(),
     Field { "Rotation", Presence::Required,
         [](const std::string& text, Draft& draft, const ShortcutCheck&) {
-            const std::optional<std::size_t> turn
-                = WordIndex(text, kTurnOptions, [](const TurnOption& option) { return option.settingsWord; });
+            const std::optional<std::size_t> turn = WordIndex(
+                text, lens::kTurnOptions, [](const lens::TurnOption& option) { return option.settingsWord; });
             if (turn)
-                draft.state.lens.Turn = kTurnOptions[*turn].turn;
+                draft.state.lens.Turn = lens::kTurnOptions[*turn].turn;
             return turn.has_value();
         },
-        [](const RememberedState& state) { return std::string(OptionOf(state.lens.Turn).settingsWord); } },
-    FlagField<LensFlag::PermaMode>(),
+        [](const RememberedState& state) { return std::string(lens::OptionOf(state.lens.Turn).settingsWord); } },
+    FlagField<lens::LensFlag::PermaMode>(),
     Field { "Shortcut", Presence::Optional,
         [](const std::string& text, Draft& draft, const ShortcutCheck& shortcutValid) {
             if (!text.empty() && !(shortcutValid && shortcutValid(text)))

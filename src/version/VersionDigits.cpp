@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-namespace lupix {
+namespace lupix::version {
 
 namespace {
 
@@ -245,4 +245,4 @@ std::string FormatVersionDigits(const std::string& digits)
     return text;
 }
 
-} // namespace lupix
+} // namespace lupix::version

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace lupix {
+namespace lupix::version {
 
 // What GetFileVersionDigits gives for a file without a version.
 inline constexpr const char* kNoVersionDigits = "000000000000";
@@ -33,4 +33,4 @@ std::string GetFileVersionDigits(const std::string& fileName);
 // position: "0010223334444" gives "1.22.333.444".
 std::string FormatVersionDigits(const std::string& digits);
 
-} // namespace lupix
+} // namespace lupix::version

@@ -17,7 +17,7 @@
 
 // The section attribute takes only a literal; the assertion keeps it the reader's name.
 #define LUPIX_VERSION_NOTE_SECTION ".note.lupix.version"
-static_assert(std::string_view(LUPIX_VERSION_NOTE_SECTION) == lupix::kVersionNoteSection);
+static_assert(std::string_view(LUPIX_VERSION_NOTE_SECTION) == lupix::version::kVersionNoteSection);
 
 namespace {
 
@@ -29,16 +29,16 @@ struct VersionNote {
     std::uint16_t fields[4];
 };
 
-static_assert(sizeof(VersionNote) == 12 + 8 + lupix::kVersionNoteDescSize, "no padding inside the note");
-static_assert(sizeof(lupix::kVersionNoteName) == 6);
+static_assert(sizeof(VersionNote) == 12 + 8 + lupix::version::kVersionNoteDescSize, "no padding inside the note");
+static_assert(sizeof(lupix::version::kVersionNoteName) == 6);
 static_assert(LUPIX_VERSION_MAJOR <= 0xFFFF && LUPIX_VERSION_MINOR <= 0xFFFF && LUPIX_VERSION_PATCH <= 0xFFFF
         && LUPIX_VERSION_TWEAK <= 0xFFFF,
     "each version field is 16 bits");
 
 __attribute__((section(LUPIX_VERSION_NOTE_SECTION), used, aligned(4))) const VersionNote kLupixVersionNote = {
-    sizeof(lupix::kVersionNoteName),
-    lupix::kVersionNoteDescSize,
-    lupix::kVersionNoteType,
+    sizeof(lupix::version::kVersionNoteName),
+    lupix::version::kVersionNoteDescSize,
+    lupix::version::kVersionNoteType,
     { 'L', 'u', 'p', 'i', 'x', '\0', '\0', '\0' },
     { LUPIX_VERSION_MAJOR, LUPIX_VERSION_MINOR, LUPIX_VERSION_PATCH, LUPIX_VERSION_TWEAK },
 };

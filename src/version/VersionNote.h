@@ -11,11 +11,11 @@
 //
 // All numbers are in the byte order of the file. The type means something only under the
 // owner's name, so any value is ours to choose.
-namespace lupix {
+namespace lupix::version {
 
 inline constexpr const char* kVersionNoteSection = ".note.lupix.version";
 inline constexpr char kVersionNoteName[] = "Lupix";
 inline constexpr std::uint32_t kVersionNoteType = 1;
 inline constexpr std::uint32_t kVersionNoteDescSize = 8;
 
-} // namespace lupix
+} // namespace lupix::version

@@ -4,11 +4,12 @@
 
 #include <gtest/gtest.h>
 
-using namespace lupix;
+using namespace lupix::about;
+using namespace lupix::modules;
 
 namespace {
 
-gdi::ColorRef At(const gdi::Bitmap& picture, int x, int y) { return picture.PixelColor(x, y); }
+lupix::raster::ColorRef At(const lupix::raster::Bitmap& picture, int x, int y) { return picture.PixelColor(x, y); }
 
 } // namespace
 
@@ -17,17 +18,17 @@ TEST(AboutBackground, GradientPanelWithShadowRimInANavyFrame)
     struct Case {
         const char* name;
         const char* module;
-        gdi::ColorRef top, bottom;
+        lupix::raster::ColorRef top, bottom;
     };
     const Case cases[] = {
         { "gradient module", LUPIX_GRADIENT_MODULE, { 255, 221, 187 }, { 255, 251, 240 } },
         { "no module: white panel", "/nonexistent/liblupix-gradient.so", { 255, 255, 255 }, { 255, 255, 255 } },
     };
-    constexpr gdi::ColorRef navy = kAboutKeyColor;
+    constexpr lupix::raster::ColorRef navy = kAboutKeyColor;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScopedGradientFill gradient(c.module);
-        gdi::Bitmap picture;
+        lupix::raster::Bitmap picture;
         PaintAboutBackground(picture);
         ASSERT_EQ(picture.Width(), kAboutWidth);
         ASSERT_EQ(picture.Height(), kAboutHeight);
@@ -35,8 +36,8 @@ TEST(AboutBackground, GradientPanelWithShadowRimInANavyFrame)
         EXPECT_EQ(At(picture, middle, 0), c.top);
         EXPECT_EQ(At(picture, middle, kAboutHeight - 3), c.bottom);
         // The shadow's black outline shows one pixel below and right of the panel.
-        EXPECT_EQ(At(picture, middle, kAboutHeight - 1), (gdi::ColorRef { 0, 0, 0 }));
-        EXPECT_EQ(At(picture, kAboutWidth - 1, kAboutHeight / 2), (gdi::ColorRef { 0, 0, 0 }));
+        EXPECT_EQ(At(picture, middle, kAboutHeight - 1), (lupix::raster::ColorRef { 0, 0, 0 }));
+        EXPECT_EQ(At(picture, kAboutWidth - 1, kAboutHeight / 2), (lupix::raster::ColorRef { 0, 0, 0 }));
         // Corners are outside the rounded panel: navy, the see-through colour.
         for (auto [x, y] : { std::pair { 0, 0 }, { kAboutWidth - 1, 0 }, { 0, kAboutHeight - 1 },
                  { kAboutWidth - 1, kAboutHeight - 1 } })

@@ -15,7 +15,7 @@ namespace {
 
 using AboutAndHelp = LupixTest;
 
-std::size_t CountPixels(const gdi::Bitmap& picture, gdi::ColorRef colour)
+std::size_t CountPixels(const lupix::raster::Bitmap& picture, lupix::raster::ColorRef colour)
 {
     std::size_t count = 0;
     for (int y = 0; y < picture.Height(); ++y)
@@ -36,19 +36,19 @@ TEST_F(AboutAndHelp, AboutShowsTitleRollsCreditsOnF3AndGoesOnEsc)
     EXPECT_EQ(about->rectOnRoot.Height(), 331);
 
     // The title plate: yellow text in a black box, around y 82 to 130 of the window.
-    const gdi::Rect plate { about->rectOnRoot.left, about->rectOnRoot.top + 82, about->rectOnRoot.right,
+    const lupix::raster::Rect plate { about->rectOnRoot.left, about->rectOnRoot.top + 82, about->rectOnRoot.right,
         about->rectOnRoot.top + 130 };
     EXPECT_TRUE(WaitUntil([&] {
-        const gdi::Bitmap picture = CaptureScreen(display, plate);
+        const lupix::raster::Bitmap picture = CaptureScreen(display, plate);
         return CountPixels(picture, { 255, 255, 0 }) > 200 && CountPixels(picture, { 0, 0, 0 }) > 200;
     })) << "the title plate should show yellow text on black";
 
     // F3 hides the warning and the credits roll: the credits box keeps changing.
-    const gdi::Rect box { about->rectOnRoot.left + 232, about->rectOnRoot.top + 176, about->rectOnRoot.left + 425,
-        about->rectOnRoot.top + 296 };
-    const gdi::Bitmap warning = CaptureScreen(display, box);
+    const lupix::raster::Rect box { about->rectOnRoot.left + 232, about->rectOnRoot.top + 176,
+        about->rectOnRoot.left + 425, about->rectOnRoot.top + 296 };
+    const lupix::raster::Bitmap warning = CaptureScreen(display, box);
     input.Keys({ "F3" });
-    gdi::Bitmap rolled;
+    lupix::raster::Bitmap rolled;
     EXPECT_TRUE(WaitUntil([&] {
         rolled = CaptureScreen(display, box);
         return !testing_support::SamePixels(rolled, warning);

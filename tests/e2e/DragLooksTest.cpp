@@ -11,7 +11,7 @@ using DragLooks = LupixTest;
 TEST_F(DragLooks, PointerHiddenAndMainWindowFaintOnlyWhileDragging)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     input.MoveTo(DragHandle());
     EXPECT_FALSE(PointerHidden()) << "the pointer should show over the main window before a drag";

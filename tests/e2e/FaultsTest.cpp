@@ -35,7 +35,7 @@ protected:
 TEST_F(ServerGoesAway, LupixEndsWhenItsServerDiesMidDrag)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
 
@@ -70,7 +70,7 @@ using ScreenResized = LupixTest;
 TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 1850, 1030 }));
     input.Release(1);
@@ -78,10 +78,10 @@ TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
 
     ScreenSizeRestorer restorer(session);
     ASSERT_TRUE(session.ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n" << session.ServerLog();
-    const gdi::Bitmap smaller = SteadyScreen(display);
+    const lupix::raster::Bitmap smaller = SteadyScreen(display);
     ASSERT_EQ(smaller.Width(), 1600);
     PressOnMainWindow();
-    for (const gdi::Point corner : { gdi::Point { 1590, 890 }, gdi::Point { 10, 890 } }) {
+    for (const lupix::raster::Point corner : { lupix::raster::Point { 1590, 890 }, lupix::raster::Point { 10, 890 } }) {
         input.MoveTo(corner);
         EXPECT_TRUE(LensShown(smaller, {}, corner)) << "at the new edge of a 1600 x 900 screen";
     }
@@ -104,7 +104,7 @@ protected:
 TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap alone;
+    lupix::raster::Bitmap alone;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(alone));
 
     std::optional<LupixProcess> second;
@@ -117,7 +117,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
     EXPECT_TRUE(MainWindowOf(lupix->Pid())) << "the first main window should stay";
 
     // The second window opens where the first is and covers it: a drag starts there.
-    const gdi::Bitmap both = SteadyScreen(display);
+    const lupix::raster::Bitmap both = SteadyScreen(display);
     EXPECT_TRUE(DragDefaultLensTo(both, { 900, 400 })) << "the second Lupix's lens";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(both, "after the second Lupix's drag"));
@@ -151,7 +151,7 @@ TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
     input.Keys({ "Return" });
     EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     EXPECT_TRUE(DragDefaultLensTo(before, { 800, 450 })) << "Lupix should go on magnifying";
     input.Release(1);
@@ -221,7 +221,7 @@ TEST_F(FrameFails, TheDragEndsCleanlyAndSaysWhy)
     // The press shows the first frame, the first move the second; the third fails.
     ASSERT_NO_FATAL_FAILURE(
         StartLupix({ Installation::Built, { "LUPIX_TEST_FAIL_PRESENT=3" }, {}, Program::WithFaults }));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 600, 400 }));
     input.MoveTo({ 640, 420 });

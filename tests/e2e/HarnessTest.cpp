@@ -24,7 +24,7 @@ struct DestroyedAtEnd {
 TEST(Harness, DesktopRunsWithWindowManagerAndShowsTheRootPictureExactly)
 {
     Display* display = Session().Connection();
-    EXPECT_EQ(ScreenRect(display), (gdi::Rect { 0, 0, 1920, 1080 }));
+    EXPECT_EQ(ScreenRect(display), (lupix::raster::Rect { 0, 0, 1920, 1080 }));
     EXPECT_TRUE(FirstProperty32(display, DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").value_or(0) != 0)
         << "openbox is not managing the desktop";
     const bool compositorOwnsScreen = XGetSelectionOwner(display, AtomNamed(display, "_NET_WM_CM_S0")) != None;
@@ -36,10 +36,11 @@ TEST(Harness, PointerGoesWhereItIsSent)
 {
     Display* display = Session().Connection();
     Input input(Session().ClientEnvironment());
-    const gdi::Point points[] = { { 700, 500 }, { 0, 0 }, { 1919, 0 }, { 0, 1079 }, { 1919, 1079 }, { 137, 331 } };
-    for (const gdi::Point& point : points) {
+    const lupix::raster::Point points[]
+        = { { 700, 500 }, { 0, 0 }, { 1919, 0 }, { 0, 1079 }, { 1919, 1079 }, { 137, 331 } };
+    for (const lupix::raster::Point& point : points) {
         input.MoveTo(point);
-        gdi::Point seen;
+        lupix::raster::Point seen;
         EXPECT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == point; }))
             << "sent the pointer to (" << point.x << ", " << point.y << "), it is at (" << seen.x << ", " << seen.y
             << ")";
@@ -56,7 +57,7 @@ TEST(Harness, AWindowOfTheTestShowsInScreenshotsAndGoesAgain)
     XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
-    gdi::Bitmap expected = Session().RootPicture().Clone();
+    lupix::raster::Bitmap expected = Session().RootPicture().Clone();
     for (int y = 200; y < 230; ++y)
         for (int x = 300; x < 340; ++x)
             for (int c = 0; c < 3; ++c)

@@ -12,7 +12,7 @@ namespace {
 
 // Where the lens is tested: odd coordinates fall between two of Qt's units, and the second
 // point puts the lens across the screen's corner.
-const gdi::Point kOddSpots[] = { { 701, 499 }, { 1915, 1075 } };
+const lupix::raster::Point kOddSpots[] = { { 701, 499 }, { 1915, 1075 } };
 
 class HighDpi : public LupixTest {
 protected:
@@ -28,7 +28,7 @@ protected:
     }
 
     // The pop-up menu's place, opened with a right click on the main window and closed again.
-    gdi::Rect MenuRect()
+    lupix::raster::Rect MenuRect()
     {
         input.MoveTo(DragHandle());
         input.Click(3);
@@ -37,7 +37,7 @@ protected:
             menus = ViewablePopupMenus(display, lupix->Pid());
             return menus.size() == 1;
         })) << "a right click should open the menu";
-        gdi::Rect place {};
+        lupix::raster::Rect place {};
         if (!menus.empty())
             if (const std::optional<WindowInfo> menu = DescribeWindow(display, menus.front()))
                 place = menu->rectOnRoot;
@@ -59,14 +59,14 @@ protected:
     void ExpectLensAndPermaWindowInScreenPixels()
     {
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-        gdi::Bitmap before;
+        lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         PressOnMainWindow();
-        for (const gdi::Point spot : kOddSpots) {
+        for (const lupix::raster::Point spot : kOddSpots) {
             input.MoveTo(spot);
             EXPECT_TRUE(LensShown(before, {}, spot)) << "lens at " << spot.x << "," << spot.y;
         }
-        const gdi::Point last = kOddSpots[0];
+        const lupix::raster::Point last = kOddSpots[0];
         input.MoveTo(last);
         ASSERT_TRUE(LensShown(before, {}, last));
         input.Release(1);
@@ -81,7 +81,7 @@ TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
 {
     session.SetResources("");
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Rect menuAtOne = MenuRect();
+    const lupix::raster::Rect menuAtOne = MenuRect();
     ASSERT_NO_FATAL_FAILURE(StopLupix());
 
     session.SetResources("Xft.dpi:\t192\n");
@@ -89,10 +89,10 @@ TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
     EXPECT_EQ(mainWindow.rectOnRoot.Width(), 318);
     EXPECT_EQ(mainWindow.rectOnRoot.Height(), 130);
     // The designed place of the frame's corner, in the desktop's units.
-    EXPECT_EQ((gdi::Point { mainFrame.left, mainFrame.top }), (gdi::Point { 116, 632 }));
+    EXPECT_EQ((lupix::raster::Point { mainFrame.left, mainFrame.top }), (lupix::raster::Point { 116, 632 }));
 
     // Text does not scale to the exact pixel, the rest of the menu does.
-    const gdi::Rect menuAtTwo = MenuRect();
+    const lupix::raster::Rect menuAtTwo = MenuRect();
     EXPECT_NEAR(menuAtTwo.Width(), 2 * menuAtOne.Width(), menuAtOne.Width() / 20)
         << "menu " << menuAtOne.Width() << " wide at 96 dpi";
     EXPECT_NEAR(menuAtTwo.Height(), 2 * menuAtOne.Height(), menuAtOne.Height() / 20)

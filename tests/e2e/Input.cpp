@@ -42,12 +42,12 @@ void Input::Run(std::vector<std::string> arguments)
         throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
 }
 
-void Input::MoveTo(gdi::Point to) { Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) }); }
+void Input::MoveTo(lupix::raster::Point to) { Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) }); }
 
-void Input::MoveThrough(const std::vector<gdi::Point>& points)
+void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
     std::vector<std::string> arguments;
-    for (const gdi::Point& p : points) {
+    for (const lupix::raster::Point& p : points) {
         arguments.push_back("mousemove");
         arguments.push_back(std::to_string(p.x));
         arguments.push_back(std::to_string(p.y));
@@ -62,7 +62,7 @@ void Input::Press(int button)
     heldButtons_.insert(button);
 }
 
-void Input::PressAt(gdi::Point at, int button)
+void Input::PressAt(lupix::raster::Point at, int button)
 {
     Run({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", std::to_string(button) });
     heldButtons_.insert(button);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Geometry.h"
+#include "raster/Geometry.h"
 
 #include <set>
 #include <string>
@@ -20,12 +20,12 @@ public:
     // Lets go of any button still held, so that a failed test leaves no drag behind.
     ~Input();
 
-    void MoveTo(gdi::Point to);
+    void MoveTo(lupix::raster::Point to);
     // Moves through every point in order, in one burst, as a quick hand does.
-    void MoveThrough(const std::vector<gdi::Point>& points);
+    void MoveThrough(const std::vector<lupix::raster::Point>& points);
     void Press(int button);
     // Moves and presses at once, leaving no time for a tooltip to come up first.
-    void PressAt(gdi::Point at, int button);
+    void PressAt(lupix::raster::Point at, int button);
     void Release(int button);
     void Click(int button);
     // A click with a key held through it ("shift" and the wheel, say).

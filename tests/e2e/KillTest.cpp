@@ -13,7 +13,7 @@ using KilledMidDrag = LupixTest;
 TEST_F(KilledMidDrag, ScreenAndPointerComeBack)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
     ASSERT_TRUE(WaitUntil([&] { return PointerHidden(); })) << "the pointer should be hidden during a drag";

@@ -8,7 +8,7 @@ struct DragCase {
     const char* name;
     std::optional<ShapeItem> shape; // chosen in the menu before the drag
     bool smooth; // switched on in the menu before the drag
-    std::vector<gdi::Point> spots; // visited in this order during one drag
+    std::vector<lupix::raster::Point> spots; // visited in this order during one drag
 };
 
 void PrintTo(const DragCase& c, std::ostream* out) { *out << c.name; }
@@ -16,7 +16,7 @@ void PrintTo(const DragCase& c, std::ostream* out) { *out << c.name; }
 LensSettings SettingsOf(const DragCase& c)
 {
     LensSettings settings;
-    settings.lens.Shape = static_cast<lupix::MenuShape>(c.shape.value_or(ShapeItem::Square));
+    settings.lens.Shape = static_cast<lupix::lens::MenuShape>(c.shape.value_or(ShapeItem::Square));
     settings.lens.Smooth = c.smooth;
     return settings;
 }
@@ -33,11 +33,11 @@ TEST_P(LensDrag, LensMatchesTheRenderingAndReleaseRestoresTheScreen)
     if (c.smooth) {
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Smooth));
     }
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
 
     PressOnMainWindow();
-    for (const gdi::Point& spot : c.spots) {
+    for (const lupix::raster::Point& spot : c.spots) {
         input.MoveTo(spot);
         EXPECT_TRUE(LensShown(before, SettingsOf(c), spot));
     }
@@ -57,16 +57,17 @@ INSTANTIATE_TEST_SUITE_P(Shapes, LensDrag, testing::ValuesIn(kDragCases),
     [](const testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
 // Lens centres zig-zagging over the whole screen from edge to edge, then its four corners.
-std::vector<gdi::Point> ZigZag()
+std::vector<lupix::raster::Point> ZigZag()
 {
-    std::vector<gdi::Point> points;
+    std::vector<lupix::raster::Point> points;
     constexpr int kPoints = 196;
     for (int i = 0; i < kPoints; ++i) {
         const int phase = i % 40; // a triangle wave across the width every 40 points
         const int x = (phase < 20 ? phase : 40 - phase) * 1919 / 20;
         points.push_back({ x, i * 1079 / (kPoints - 1) });
     }
-    for (const gdi::Point corner : { gdi::Point { 1919, 1079 }, { 0, 1079 }, { 1919, 0 }, { 0, 0 } })
+    for (const lupix::raster::Point corner :
+        { lupix::raster::Point { 1919, 1079 }, { 0, 1079 }, { 1919, 0 }, { 0, 0 } })
         points.push_back(corner);
     return points;
 }
@@ -76,19 +77,19 @@ class LongDrag : public LupixTest { };
 TEST_F(LongDrag, ZigZagOverTheWholeScreenLeavesNoTraceWithEveryShape)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const std::vector<gdi::Point> path = ZigZag();
+    const std::vector<lupix::raster::Point> path = ZigZag();
     constexpr std::size_t kStretch = 25; // moves sent in one burst, then the lens is checked
     for (ShapeItem shape : { ShapeItem::Square, ShapeItem::Circle, ShapeItem::Roundsquare, ShapeItem::Diamond }) {
         SCOPED_TRACE("shape menu item " + std::to_string(static_cast<int>(shape)));
         ASSERT_NO_FATAL_FAILURE(ChooseShape(shape));
         LensSettings settings;
-        settings.lens.Shape = static_cast<lupix::MenuShape>(shape);
-        gdi::Bitmap before;
+        settings.lens.Shape = static_cast<lupix::lens::MenuShape>(shape);
+        lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
 
         PressOnMainWindow();
         for (std::size_t start = 0; start < path.size(); start += kStretch) {
-            const std::vector<gdi::Point> stretch(
+            const std::vector<lupix::raster::Point> stretch(
                 path.begin() + start, path.begin() + std::min(path.size(), start + kStretch));
             input.MoveThrough(stretch);
             ASSERT_TRUE(LensShown(before, settings, stretch.back()));

@@ -13,34 +13,36 @@ constexpr int kMargin = 12;
 
 } // namespace
 
-gdi::Bitmap ExpectedLensScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre)
+lupix::raster::Bitmap ExpectedLensScreen(
+    const lupix::raster::Bitmap& before, LensSettings settings, lupix::raster::Point centre)
 {
     settings.path = { centre };
     settings.mode = lupix::render::Mode::Screen;
     settings.restore = false;
-    gdi::Bitmap screen;
+    lupix::raster::Bitmap screen;
     std::string error;
     if (!lupix::render::Render(settings, before, screen, error))
         throw std::runtime_error("lupix-render cannot draw the expected lens: " + error);
     return screen;
 }
 
-gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre)
+lupix::raster::Bitmap ExpectedPermaScreen(
+    const lupix::raster::Bitmap& before, LensSettings settings, lupix::raster::Point centre)
 {
     settings.path = { centre };
     settings.mode = lupix::render::Mode::Perma;
-    gdi::Bitmap picture;
+    lupix::raster::Bitmap picture;
     std::string error;
     if (!lupix::render::Render(settings, before, picture, error))
         throw std::runtime_error("lupix-render cannot draw the expected perma window: " + error);
-    gdi::Bitmap screen = before.Clone();
+    lupix::raster::Bitmap screen = before.Clone();
     const int size = LensSizeOf(settings);
-    const gdi::Point corner { centre.x - size / 2, centre.y - size / 2 };
+    const lupix::raster::Point corner { centre.x - size / 2, centre.y - size / 2 };
     for (int y = 0; y < picture.Height(); ++y) {
         for (int x = 0; x < picture.Width(); ++x) {
-            const gdi::ColorRef color = picture.PixelColor(x, y);
-            const gdi::Point at { corner.x + x, corner.y + y };
-            if (color == lupix::kPermaKeyColor || !screen.Bounds().Contains(at))
+            const lupix::raster::ColorRef color = picture.PixelColor(x, y);
+            const lupix::raster::Point at { corner.x + x, corner.y + y };
+            if (color == lupix::lens::kPermaKeyColor || !screen.Bounds().Contains(at))
                 continue;
             std::uint8_t* pixel = screen.ScanLine(at.y) + 4 * at.x;
             pixel[0] = color.blue;
@@ -51,7 +53,7 @@ gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings
     return screen;
 }
 
-gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen)
+lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lupix::raster::Rect& screen)
 {
     const int left = centre.x - lensSize / 2 - kMargin;
     const int top = centre.y - lensSize / 2 - kMargin;
@@ -60,7 +62,7 @@ gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen)
 
 int LensSizeOf(const LensSettings& settings) { return settings.lens.LensSize; }
 
-std::string RenderRecipe(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+std::string RenderRecipe(const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre)
 {
     std::string command = "  expected screen: lupix-render --snapshot " + SavePicture(before, "before-press")
         + " --out expected.ppm --path " + std::to_string(centre.x) + "," + std::to_string(centre.y)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "RenderCase.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <string>
 
@@ -12,21 +12,24 @@ using LensSettings = lupix::render::RenderCase;
 
 // The whole screen after one lens frame at `centre`, drawn from `before` (the screen as it
 // was just before the press) with `settings`. Throws std::runtime_error if it cannot draw.
-gdi::Bitmap ExpectedLensScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre);
+lupix::raster::Bitmap ExpectedLensScreen(
+    const lupix::raster::Bitmap& before, LensSettings settings, lupix::raster::Point centre);
 
 // The whole screen with the perma window of the lens at `centre` on `before`: the perma
 // picture lupix-render draws, with its key colour letting `before` show through.
-gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings, gdi::Point centre);
+lupix::raster::Bitmap ExpectedPermaScreen(
+    const lupix::raster::Bitmap& before, LensSettings settings, lupix::raster::Point centre);
 
 // The lens square around `centre` with a margin, so that a lens drawn too large or in the
 // wrong place shows too, cut to the screen.
-gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen);
+lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lupix::raster::Rect& screen);
 
 // The lens size of the settings.
 int LensSizeOf(const LensSettings& settings);
 
 // Saves `before` and gives the lupix-render command line that draws the expected screen
 // from it again, for a failure message.
-std::string RenderRecipe(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre);
+std::string RenderRecipe(
+    const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre);
 
 } // namespace e2e

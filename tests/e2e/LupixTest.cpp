@@ -11,7 +11,7 @@ namespace e2e {
 
 namespace {
 
-constexpr gdi::Point kRestingPointer { 1700, 950 };
+constexpr lupix::raster::Point kRestingPointer { 1700, 950 };
 
 } // namespace
 
@@ -60,7 +60,7 @@ void LupixTest::WaitForMainWindow()
                                  << (lupix->Running() ? "is still running" : lupix->DescribeEnd());
 
     // Painted (the cream background shows) and no longer changing.
-    gdi::Bitmap previous;
+    lupix::raster::Bitmap previous;
     const bool steady = WaitUntil(
         [&] {
             std::optional<WindowInfo> client = DescribeWindow(display, found->window);
@@ -69,8 +69,8 @@ void LupixTest::WaitForMainWindow()
                 return false;
             mainWindow = *client;
             mainFrame = Intersect(frame->rectOnRoot, ScreenRect(display));
-            gdi::Bitmap shot = CaptureScreen(display, mainFrame);
-            const gdi::Rect clientInShot = Intersect(
+            lupix::raster::Bitmap shot = CaptureScreen(display, mainFrame);
+            const lupix::raster::Rect clientInShot = Intersect(
                 { mainWindow.rectOnRoot.left - mainFrame.left, mainWindow.rectOnRoot.top - mainFrame.top,
                     mainWindow.rectOnRoot.right - mainFrame.left, mainWindow.rectOnRoot.bottom - mainFrame.top },
                 shot.Bounds());
@@ -86,19 +86,19 @@ void LupixTest::WaitForMainWindow()
     mainLook = std::move(previous);
 }
 
-gdi::Point LupixTest::OnMainWindow(gdi::Point client) const
+lupix::raster::Point LupixTest::OnMainWindow(lupix::raster::Point client) const
 {
     return { mainWindow.rectOnRoot.left + client.x, mainWindow.rectOnRoot.top + client.y };
 }
 
-gdi::Point LupixTest::DragHandle() const { return DragHandleOf(mainWindow.rectOnRoot); }
+lupix::raster::Point LupixTest::DragHandle() const { return DragHandleOf(mainWindow.rectOnRoot); }
 
-gdi::Bitmap LupixTest::IdleScreen() const
+lupix::raster::Bitmap LupixTest::IdleScreen() const
 {
     return WithPatch(session.RootPicture(), mainLook, { mainFrame.left, mainFrame.top });
 }
 
-void LupixTest::WaitForIdleScreen(gdi::Bitmap& screen)
+void LupixTest::WaitForIdleScreen(lupix::raster::Bitmap& screen)
 {
     screen = IdleScreen();
     ASSERT_TRUE(WholeScreenShows(display, screen, "the desktop with only the main window on it, as at start"))
@@ -144,7 +144,7 @@ void LupixTest::PressOnMainWindow()
     input.Press(1);
 }
 
-testing::AssertionResult LupixTest::DragDefaultLensTo(const gdi::Bitmap& before, gdi::Point centre)
+testing::AssertionResult LupixTest::DragDefaultLensTo(const lupix::raster::Bitmap& before, lupix::raster::Point centre)
 {
     PressOnMainWindow();
     input.MoveTo(centre);
@@ -152,10 +152,10 @@ testing::AssertionResult LupixTest::DragDefaultLensTo(const gdi::Bitmap& before,
 }
 
 testing::AssertionResult LupixTest::LensShown(
-    const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+    const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre)
 {
-    const gdi::Bitmap expected = ExpectedLensScreen(before, settings, centre);
-    const gdi::Rect area = LensArea(centre, LensSizeOf(settings), ScreenRect(display));
+    const lupix::raster::Bitmap expected = ExpectedLensScreen(before, settings, centre);
+    const lupix::raster::Rect area = LensArea(centre, LensSizeOf(settings), ScreenRect(display));
     testing::AssertionResult shown = ScreenShows(
         display, expected, area, "the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
     if (!shown)
@@ -163,7 +163,7 @@ testing::AssertionResult LupixTest::LensShown(
     return shown;
 }
 
-testing::AssertionResult LupixTest::ScreenIsBack(const gdi::Bitmap& expected, const std::string& when)
+testing::AssertionResult LupixTest::ScreenIsBack(const lupix::raster::Bitmap& expected, const std::string& when)
 {
     return WholeScreenShows(display, expected, "the screen " + when + " should be as before the press");
 }
@@ -178,17 +178,17 @@ std::string LupixTest::DescribeLupix()
         return text + "; its main window is gone";
     const std::optional<std::uint32_t> state = FirstProperty32(display, mainWindow.window, "WM_STATE");
     const char* const states[] = { "withdrawn", "normal", "zoomed", "iconic", "inactive" };
-    const gdi::Rect& r = client->rectOnRoot;
+    const lupix::raster::Rect& r = client->rectOnRoot;
     return text + "; its main window is " + (client->viewable ? "viewable" : "not viewable") + " at "
         + std::to_string(r.left) + "," + std::to_string(r.top) + " (" + std::to_string(r.Width()) + "x"
         + std::to_string(r.Height()) + "), window manager state " + (state && *state < 5 ? states[*state] : "unknown")
         + "; the windows on the screen:\n" + DescribeViewableWindows(display);
 }
 
-void LupixTest::DragExpecting(const LensSettings& settings, gdi::Point centre)
+void LupixTest::DragExpecting(const LensSettings& settings, lupix::raster::Point centre)
 {
     input.MoveTo(DragHandle());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     PressOnMainWindow();
     input.MoveTo(centre);

@@ -29,17 +29,17 @@ protected:
     void StartLupix(const LupixOptions& options = {});
 
     // A point of the main window given in its own (client) coordinates.
-    gdi::Point OnMainWindow(gdi::Point client) const;
+    lupix::raster::Point OnMainWindow(lupix::raster::Point client) const;
     // Where a left press starts a drag: the main window away from the preset labels and the
     // size field.
-    gdi::Point DragHandle() const;
+    lupix::raster::Point DragHandle() const;
 
     // Waits until the screen is the desktop with the main window as it looked at start and
     // nothing else (no menu, lens or tooltip), and gives that picture. Use with
     // ASSERT_NO_FATAL_FAILURE.
-    void WaitForIdleScreen(gdi::Bitmap& screen);
+    void WaitForIdleScreen(lupix::raster::Bitmap& screen);
     // The idle screen's expected picture.
-    gdi::Bitmap IdleScreen() const;
+    lupix::raster::Bitmap IdleScreen() const;
 
     // Opens the pop-up menu with a right click on the main window and picks an item (and an
     // item of its submenu) with the arrow keys and Return (see PopupMenus). Use with
@@ -57,15 +57,16 @@ protected:
     void PressOnMainWindow();
     // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
     // from `before`.
-    testing::AssertionResult LensShown(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre);
+    testing::AssertionResult LensShown(
+        const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre);
     // Starts a drag with the lens as it starts out: the press on the drag handle, a move to
     // `centre`, and the wait for that lens drawn from `before`.
-    testing::AssertionResult DragDefaultLensTo(const gdi::Bitmap& before, gdi::Point centre);
+    testing::AssertionResult DragDefaultLensTo(const lupix::raster::Bitmap& before, lupix::raster::Point centre);
     // Waits until the whole screen is `expected` again.
-    testing::AssertionResult ScreenIsBack(const gdi::Bitmap& expected, const std::string& when);
+    testing::AssertionResult ScreenIsBack(const lupix::raster::Bitmap& expected, const std::string& when);
     // From the idle screen, drags to `centre` and back, expecting the lens of `settings` on the
     // way and the screen as it was after the release. Use with ASSERT_NO_FATAL_FAILURE.
-    void DragExpecting(const LensSettings& settings, gdi::Point centre);
+    void DragExpecting(const LensSettings& settings, lupix::raster::Point centre);
 
     bool PointerHidden() const;
     // Whether Lupix runs and how its main window stands, for failure messages.
@@ -82,8 +83,8 @@ protected:
     Input input;
     std::optional<LupixProcess> lupix;
     WindowInfo mainWindow; // the client window
-    gdi::Rect mainFrame; // the main window with the window manager's frame
-    gdi::Bitmap mainLook; // the picture of mainFrame once the program had started
+    lupix::raster::Rect mainFrame; // the main window with the window manager's frame
+    lupix::raster::Bitmap mainLook; // the picture of mainFrame once the program had started
 
 private:
     void WaitForMainWindow();

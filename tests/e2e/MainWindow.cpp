@@ -18,9 +18,9 @@ std::optional<WindowInfo> WaitForMainWindowMapped(Display* display, LupixProcess
     return found;
 }
 
-bool MainWindowPainted(const gdi::Bitmap& picture, const gdi::Rect& client)
+bool MainWindowPainted(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& client)
 {
-    constexpr gdi::ColorRef kCream { 255, 251, 240 };
+    constexpr lupix::raster::ColorRef kCream { 255, 251, 240 };
     if (client.IsEmpty())
         return false;
     long cream = 0;
@@ -30,7 +30,7 @@ bool MainWindowPainted(const gdi::Bitmap& picture, const gdi::Rect& client)
     return double(cream) / double(client.Width() * client.Height()) >= 0.25;
 }
 
-gdi::Point DragHandleOf(const gdi::Rect& client)
+lupix::raster::Point DragHandleOf(const lupix::raster::Rect& client)
 {
     // Below the size field and left of the preset labels.
     return { client.left + static_cast<int>(client.Width() * 55 / 100),
@@ -38,14 +38,14 @@ gdi::Point DragHandleOf(const gdi::Rect& client)
 }
 
 PopupMenus::PopupMenus(Display* display, Input& input, std::function<std::string()> describe,
-    std::function<void(gdi::Point)> rightClick)
+    std::function<void(lupix::raster::Point)> rightClick)
     : display_(display)
     , input_(input)
     , describe_(std::move(describe))
     , rightClick_(std::move(rightClick))
 {
     if (!rightClick_)
-        rightClick_ = [this](gdi::Point at) {
+        rightClick_ = [this](lupix::raster::Point at) {
             input_.MoveTo(at);
             input_.Click(3);
         };
@@ -62,7 +62,7 @@ void PopupMenus::WaitForMenus(int pid, std::size_t count)
                          << describe_();
 }
 
-void PopupMenus::Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem)
+void PopupMenus::Choose(int pid, const lupix::raster::Rect& client, MenuItem item, std::optional<int> subItem)
 {
     const int across = (opened_++ % 2 == 0) ? 35 : 60; // per cent of the width
     rightClick_({ client.left + static_cast<int>(client.Width() * across / 100),

@@ -3,7 +3,7 @@
 #include "Input.h"
 #include "LupixProcess.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <functional>
 #include <optional>
@@ -43,11 +43,11 @@ std::optional<WindowInfo> WaitForMainWindowMapped(Display* display, LupixProcess
 
 // Whether the main window's client area `client` (in a picture of it) is painted: a good
 // share of it has the window's cream background, RGB(255, 251, 240).
-bool MainWindowPainted(const gdi::Bitmap& picture, const gdi::Rect& client);
+bool MainWindowPainted(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& client);
 
 // Where a left press starts a drag: the main window (its client area on the screen) away
 // from the preset labels and the size field, at any scale.
-gdi::Point DragHandleOf(const gdi::Rect& client);
+lupix::raster::Point DragHandleOf(const lupix::raster::Rect& client);
 
 // The program's pop-up menus on one X display, opened and picked from with the keyboard.
 class PopupMenus {
@@ -55,14 +55,14 @@ public:
     // `describe` tells how the program stands, for failure messages. `rightClick` clicks the
     // right button at a point (nothing given: a move there and a click).
     PopupMenus(Display* display, Input& input, std::function<std::string()> describe,
-        std::function<void(gdi::Point)> rightClick = nullptr);
+        std::function<void(lupix::raster::Point)> rightClick = nullptr);
 
     // Opens the menu with a right click on the main window (its client area `client`) of
     // process `pid` and picks an item (and an item of its submenu) with the arrow keys and
     // Return. Use with ASSERT_NO_FATAL_FAILURE. Successive menus open from two places in
     // turn: two right clicks at one place within the double-click time are a double click,
     // which opens no menu.
-    void Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem = std::nullopt);
+    void Choose(int pid, const lupix::raster::Rect& client, MenuItem item, std::optional<int> subItem = std::nullopt);
 
 private:
     void WaitForMenus(int pid, std::size_t count);
@@ -70,7 +70,7 @@ private:
     Display* display_;
     Input& input_;
     std::function<std::string()> describe_;
-    std::function<void(gdi::Point)> rightClick_;
+    std::function<void(lupix::raster::Point)> rightClick_;
     int opened_ = 0;
 };
 

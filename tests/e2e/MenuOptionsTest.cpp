@@ -20,7 +20,7 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
 {
     const MenuStep steps[] = {
         { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour,
-            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Four; } },
         { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.lens.Grid = true; } },
         { "spotlight", MenuItem::Spotlight, std::nullopt, [](LensSettings& s) { s.lens.Spotlight = true; } },
         { "inverted colours", MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
@@ -33,9 +33,10 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
             [](LensSettings& s) { s.lens.FlipVertically = true; } },
         { "no frame", MenuItem::Frame, std::nullopt, [](LensSettings& s) { s.lens.Frame = false; } },
         { "diamond", MenuItem::Shape, static_cast<int>(ShapeItem::Diamond),
-            [](LensSettings& s) { s.lens.Shape = lupix::MenuShape::Diamond; } },
+            [](LensSettings& s) { s.lens.Shape = lupix::lens::MenuShape::Diamond; } },
         { "smooth", MenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.lens.Smooth = true; } },
-        { "zoom 1.5", MenuItem::Zoomfactor, 3, [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::OneAndAHalf; } },
+        { "zoom 1.5", MenuItem::Zoomfactor, 3,
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::OneAndAHalf; } },
     };
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     LensSettings settings;
@@ -44,10 +45,10 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
         SCOPED_TRACE(std::string("after choosing ") + step.what);
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(step.item, step.subItem));
         step.change(settings);
-        gdi::Bitmap before;
+        lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         // A different place each time, so that every lens magnifies other pixels.
-        const gdi::Point centre { 500 + 97 * spot, 300 + 61 * spot };
+        const lupix::raster::Point centre { 500 + 97 * spot, 300 + 61 * spot };
         ++spot;
         PressOnMainWindow();
         input.MoveTo(centre);

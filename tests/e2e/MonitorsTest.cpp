@@ -48,9 +48,9 @@ protected:
     std::vector<XSession::Monitor> monitors;
 
     // What Lupix snapshots of `screen`: the parts no monitor shows are black.
-    gdi::Bitmap AsSnapshot(const gdi::Bitmap& screen) const
+    lupix::raster::Bitmap AsSnapshot(const lupix::raster::Bitmap& screen) const
     {
-        gdi::Bitmap snapshot = screen.Clone();
+        lupix::raster::Bitmap snapshot = screen.Clone();
         for (int y = 0; y < snapshot.Height(); ++y)
             for (int x = 0; x < snapshot.Width(); ++x) {
                 bool shown = false;
@@ -64,12 +64,12 @@ protected:
 
     // Waits until each monitor shows its part of the lens at `centre` drawn from the snapshot
     // of `before`; the part in no monitor is nobody's to see.
-    testing::AssertionResult LensShownOnEachMonitor(const gdi::Bitmap& before, gdi::Point centre)
+    testing::AssertionResult LensShownOnEachMonitor(const lupix::raster::Bitmap& before, lupix::raster::Point centre)
     {
-        const gdi::Bitmap expected = ExpectedLensScreen(AsSnapshot(before), {}, centre);
-        const gdi::Rect lens = LensArea(centre, LensSizeOf({}), ScreenRect(display));
+        const lupix::raster::Bitmap expected = ExpectedLensScreen(AsSnapshot(before), {}, centre);
+        const lupix::raster::Rect lens = LensArea(centre, LensSizeOf({}), ScreenRect(display));
         for (const XSession::Monitor& monitor : monitors) {
-            const gdi::Rect part = gdi::Intersect(lens, monitor.rect);
+            const lupix::raster::Rect part = lupix::raster::Intersect(lens, monitor.rect);
             if (part.IsEmpty())
                 continue;
             testing::AssertionResult shown = ScreenShows(display, expected, part,
@@ -80,7 +80,7 @@ protected:
         return testing::AssertionSuccess();
     }
     // The press on the main window and a move to `centre`, then the wait for that lens.
-    testing::AssertionResult DragLensTo(const gdi::Bitmap& before, gdi::Point centre)
+    testing::AssertionResult DragLensTo(const lupix::raster::Bitmap& before, lupix::raster::Point centre)
     {
         PressOnMainWindow();
         input.MoveTo(centre);
@@ -91,14 +91,14 @@ protected:
 TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = SteadyScreen(display);
+    const lupix::raster::Bitmap before = SteadyScreen(display);
     ASSERT_EQ(before.Width(), 3200);
-    const gdi::Point centres[] = {
+    const lupix::raster::Point centres[] = {
         { 2560, 500 }, // the middle of the second monitor
         { 1925, 600 }, // straddling the seam
         { 3150, 1000 }, // the corner of the smaller monitor, over the part no monitor shows
     };
-    for (const gdi::Point centre : centres) {
+    for (const lupix::raster::Point centre : centres) {
         SCOPED_TRACE(testing::Message() << "lens at " << centre.x << "," << centre.y);
         EXPECT_TRUE(DragLensTo(before, centre));
         input.Release(1);
@@ -110,11 +110,11 @@ TEST_F(TwoMonitors, PermaModeOnTheSecondMonitor)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    const gdi::Bitmap before = SteadyScreen(display);
-    const gdi::Point centre { 2600, 700 };
+    const lupix::raster::Bitmap before = SteadyScreen(display);
+    const lupix::raster::Point centre { 2600, 700 };
     ASSERT_TRUE(DragLensTo(before, centre));
     input.Release(1);
-    const gdi::Bitmap expected = ExpectedPermaScreen(AsSnapshot(before), {}, centre);
+    const lupix::raster::Bitmap expected = ExpectedPermaScreen(AsSnapshot(before), {}, centre);
     EXPECT_TRUE(ScreenShows(display, expected, LensArea(centre, LensSizeOf({}), ScreenRect(display)),
         "the perma window over the last lens on the second monitor"));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
@@ -126,14 +126,14 @@ TEST_F(TwoMonitors, PermaModeOnTheSecondMonitor)
 TEST_F(TwoMonitors, ALayoutChangedBetweenTwoDragsCountsFromTheNextPress)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = SteadyScreen(display);
-    const gdi::Point corner { 3150, 60 };
+    const lupix::raster::Bitmap before = SteadyScreen(display);
+    const lupix::raster::Point corner { 3150, 60 };
     EXPECT_TRUE(DragLensTo(before, corner));
     input.Release(1);
     ASSERT_TRUE(ScreenIsBack(before, "after the first drag"));
 
     ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, { "RIGHT", { 1920, 56, 3200, 1080 } } }));
-    const gdi::Bitmap moved = SteadyScreen(display);
+    const lupix::raster::Bitmap moved = SteadyScreen(display);
     EXPECT_TRUE(DragLensTo(moved, corner)) << "the strip above the moved monitor reads black";
     input.Release(1);
     EXPECT_TRUE(ScreenIsBack(moved, "after the second drag"));
@@ -147,15 +147,15 @@ TEST_F(TwoMonitors, MainWindowComesBackWhenItsMonitorGoes)
     XSync(display, False);
     auto mainWindowRect = [&] {
         const std::optional<WindowInfo> info = DescribeWindow(display, mainWindow.window);
-        return info ? info->rectOnRoot : gdi::Rect {};
+        return info ? info->rectOnRoot : lupix::raster::Rect {};
     };
     ASSERT_TRUE(WaitUntil([&] { return mainWindowRect().left >= kRight.rect.left; }))
         << "the window manager should have moved the main window onto the second monitor";
 
     ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft }));
     EXPECT_TRUE(WaitUntil([&] {
-        const gdi::Rect rect = mainWindowRect();
-        return gdi::Intersect(rect, kLeft.rect) == rect && !rect.IsEmpty();
+        const lupix::raster::Rect rect = mainWindowRect();
+        return lupix::raster::Intersect(rect, kLeft.rect) == rect && !rect.IsEmpty();
     })) << "the main window should be on the first monitor again; it is at "
         << mainWindowRect().left << "," << mainWindowRect().top;
 }

@@ -12,7 +12,7 @@ constexpr const char* kPermaWindowName = "Lupix PermaMode";
 constexpr const char* kNoPermaWindow
     = "no perma window (a window named \"Lupix PermaMode\") was mapped after the release";
 
-gdi::Rect SquareAround(gdi::Point centre, int size)
+lupix::raster::Rect SquareAround(lupix::raster::Point centre, int size)
 {
     return { centre.x - size / 2, centre.y - size / 2, centre.x - size / 2 + size, centre.y - size / 2 + size };
 }
@@ -34,14 +34,15 @@ protected:
     bool PermaWindowShown() { return !ViewableWindowsNamed(display, kPermaWindowName).empty(); }
 
     // Waits until the perma window shows the lens at `centre` as lupix-render's perma picture.
-    testing::AssertionResult PermaLensShown(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+    testing::AssertionResult PermaLensShown(
+        const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre)
     {
         return ScreenShows(display, ExpectedPermaScreen(before, settings, centre),
             LensArea(centre, LensSizeOf(settings), ScreenRect(display)), "the perma window's lens");
     }
 
     // Drags from the main window to `centre` and lets go there.
-    void DragTo(const gdi::Bitmap& before, const LensSettings& settings, gdi::Point centre)
+    void DragTo(const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre)
     {
         PressOnMainWindow();
         input.MoveTo(centre);
@@ -55,13 +56,13 @@ TEST_F(PermaMode, LensStaysInAWindowThatClicksPassOutsideTheCircle)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseShape(ShapeItem::Circle));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    const gdi::Point centre { 700, 500 };
-    const gdi::Rect square = SquareAround(centre, 200);
+    const lupix::raster::Point centre { 700, 500 };
+    const lupix::raster::Rect square = SquareAround(centre, 200);
     // Under the lens square's top-left corner, which the circle leaves free.
     ProbeWindow probe(display, { square.left, square.top, square.left + 12, square.top + 12 });
     LensSettings circle;
-    circle.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
-    gdi::Bitmap before;
+    circle.lens.Shape = static_cast<lupix::lens::MenuShape>(ShapeItem::Circle);
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
 
     DragTo(before, circle, centre);
@@ -90,7 +91,7 @@ TEST_F(PermaMode, NextPressTakesThePermaWindowAwayBeforeItsSnapshot)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     DragTo(before, {}, { 700, 500 });
     ASSERT_TRUE(WaitForPermaWindow()) << kNoPermaWindow;

@@ -19,16 +19,19 @@ constexpr int kWheelTowards = 5;
 
 // A probe below the lens: it shows the desktop, takes the keyboard, and tells whether a wheel
 // notch or a key reached it.
-gdi::Rect ProbePlace(gdi::Point centre) { return { centre.x - 60, centre.y - 60, centre.x + 60, centre.y + 60 }; }
+lupix::raster::Rect ProbePlace(lupix::raster::Point centre)
+{
+    return { centre.x - 60, centre.y - 60, centre.x + 60, centre.y + 60 };
+}
 
 using PresenterControls = LupixTest;
 
 TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBelow)
 {
-    const gdi::Point centre { 700, 500 };
+    const lupix::raster::Point centre { 700, 500 };
     ProbeWindow probe(display, ProbePlace(centre));
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
     ASSERT_TRUE(DragDefaultLensTo(before, centre));
@@ -42,9 +45,9 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
     };
     const Step steps[] = {
         { "a notch away: zoom 3", [&] { input.Click(kWheelAway); },
-            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Three; } },
         { "another: zoom 4", [&] { input.Click(kWheelAway); },
-            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Four; } },
         { "G: the grid, drawn at 4", [&] { input.Keys({ "g" }); }, [](LensSettings& s) { s.lens.Grid = true; } },
         { "Shift and a notch away: 10 % larger", [&] { input.ClickHolding("shift", kWheelAway); },
             [](LensSettings& s) { s.lens.LensSize = 220; } },
@@ -54,15 +57,16 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
         { "S: smooth", [&] { input.Keys({ "s" }); }, [](LensSettings& s) { s.lens.Smooth = true; } },
         { "F: no frame", [&] { input.Keys({ "f" }); }, [](LensSettings& s) { s.lens.Frame = false; } },
         { "-: zoom 3", [&] { input.Keys({ "minus" }); },
-            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
-        { "+: zoom 4", [&] { input.Keys({ "plus" }); }, [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Three; } },
+        { "+: zoom 4", [&] { input.Keys({ "plus" }); },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Four; } },
         { "a notch towards: zoom 3", [&] { input.Click(kWheelTowards); },
-            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Three; } },
+            [](LensSettings& s) { s.lens.Zoom = lupix::lens::MenuZoom::Three; } },
         { "1: the medium circle", [&] { input.Keys({ "1" }); },
             [](LensSettings& s) {
                 s.lens.LensSize = 300;
-                s.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
-                s.lens.Zoom = lupix::MenuZoom::Two;
+                s.lens.Shape = static_cast<lupix::lens::MenuShape>(ShapeItem::Circle);
+                s.lens.Zoom = lupix::lens::MenuZoom::Two;
                 s.lens.Smooth = false;
                 s.lens.Frame = true;
                 s.lens.Invert = false;
@@ -96,28 +100,28 @@ TEST_F(PresenterControls, WheelAndKeysChangeTheLensDuringADragAndReachNothingBel
 TEST_F(PresenterControls, DSpotlightsTheLensUntilTheRelease)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
     settings.lens.Spotlight = true;
-    auto spotlit = [&](gdi::Point centre) {
+    auto spotlit = [&](lupix::raster::Point centre) {
         return WholeScreenShows(display, ExpectedLensScreen(before, settings, centre),
             "the spotlit lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")",
             RenderRecipe(before, settings, centre));
     };
-    const gdi::Point centre { 700, 500 };
+    const lupix::raster::Point centre { 700, 500 };
     ASSERT_TRUE(DragDefaultLensTo(before, centre));
     input.Keys({ "d" });
     EXPECT_TRUE(spotlit(centre)) << "after D";
-    const gdi::Point moved { 780, 560 };
+    const lupix::raster::Point moved { 780, 560 };
     input.MoveTo(moved);
     EXPECT_TRUE(spotlit(moved)) << "after a move";
     input.Keys({ "d" });
     settings.lens.Spotlight = false;
     EXPECT_TRUE(LensShown(before, settings, moved)) << "after D again";
     // Far from the lens and the main window, the screen as it was.
-    const gdi::Rect screen = ScreenRect(display);
-    const gdi::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
+    const lupix::raster::Rect screen = ScreenRect(display);
+    const lupix::raster::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
     EXPECT_TRUE(ScreenShows(display, before, corner, "the screen far from the lens after D again"));
     input.Keys({ "d" });
     settings.lens.Spotlight = true;
@@ -130,7 +134,7 @@ TEST_F(PresenterControls, EscKeepsNoPermaModeLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 900, 600 }));
     input.Keys({ "Escape" });
@@ -147,26 +151,26 @@ using HotkeyLens = LupixTest;
 
 TEST_F(HotkeyLens, FollowsThePointerWithoutAButtonAndAClickEndsIt)
 {
-    const gdi::Point first { 800, 450 };
+    const lupix::raster::Point first { 800, 450 };
     ProbeWindow probe(display, ProbePlace(first));
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    gdi::Bitmap idle;
+    lupix::raster::Bitmap idle;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(idle));
     // Another program has the keyboard, as during a talk.
     probe.Focus();
     input.MoveTo(first);
-    gdi::Bitmap before = SteadyScreen(display);
+    lupix::raster::Bitmap before = SteadyScreen(display);
     input.Keys(kShortcut);
     ASSERT_TRUE(LensShown(before, {}, first));
     EXPECT_TRUE(WaitUntil([&] { return PointerHidden(); }));
     // The shortcut's modifiers went down before its key, where the keyboard was.
     probe.KeyPressed();
-    const gdi::Point second { 1300, 700 };
+    const lupix::raster::Point second { 1300, 700 };
     input.MoveTo(second);
     EXPECT_TRUE(LensShown(before, {}, second));
     input.Click(kWheelAway);
     LensSettings zoom3;
-    zoom3.lens.Zoom = lupix::MenuZoom::Three;
+    zoom3.lens.Zoom = lupix::lens::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, zoom3, second));
     input.MoveTo(first);
     input.Keys({ "minus" });
@@ -197,9 +201,9 @@ TEST_F(HotkeyLens, InPermaModeTheClickLeavesTheLensOnTheScreen)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    const gdi::Point centre { 1000, 400 };
+    const lupix::raster::Point centre { 1000, 400 };
     input.MoveTo(centre);
     input.Keys(kShortcut);
     ASSERT_TRUE(LensShown(before, {}, centre));
@@ -222,15 +226,15 @@ TEST_F(HotkeyLens, WorksWithTheMainWindowMinimised)
     XSync(display, False);
     ASSERT_TRUE(WaitUntil([&] { return ViewableWindowsNamed(display, "Lupix", OverrideRedirect::Exclude).empty(); }))
         << "the main window should be minimised";
-    gdi::Bitmap before = SteadyScreen(display);
-    const gdi::Point centre { 900, 500 };
+    lupix::raster::Bitmap before = SteadyScreen(display);
+    const lupix::raster::Point centre { 900, 500 };
     input.MoveTo(centre);
     input.Keys(kShortcut);
     ASSERT_TRUE(LensShown(before, {}, centre));
     input.MoveTo({ 400, 300 });
     input.Click(kWheelAway);
     LensSettings zoom3;
-    zoom3.lens.Zoom = lupix::MenuZoom::Three;
+    zoom3.lens.Zoom = lupix::lens::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, zoom3, { 400, 300 }));
     input.Keys({ "Escape" });
     EXPECT_TRUE(ScreenIsBack(before, "after Esc"));
@@ -287,7 +291,7 @@ TEST_F(HotkeyLens, AShortcutAnotherProgramHasIsRefusedWithAMessage)
             return lupix->Output().find("the shortcut Super+Alt+Z is not available (another program has taken it)")
                 != std::string::npos;
         })) << lupix->Output();
-        gdi::Bitmap before;
+        lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         ASSERT_TRUE(DragDefaultLensTo(before, { 600, 600 }));
         input.Release(1);
@@ -310,7 +314,7 @@ TEST_F(HotkeyLens, AShortcutAnotherProgramHasIsRefusedWithAMessage)
     // Now free: OK takes it, and it shows the lens.
     input.Keys({ "Return" });
     EXPECT_TRUE(WaitUntil([&] { return !ShortcutDialog(display).has_value(); })) << "OK should close the dialog";
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     input.MoveTo({ 1200, 300 });
     input.Keys({ "ctrl+alt+y" });

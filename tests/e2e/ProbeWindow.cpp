@@ -4,7 +4,7 @@
 
 namespace e2e {
 
-ProbeWindow::ProbeWindow(Display* display, const gdi::Rect& place)
+ProbeWindow::ProbeWindow(Display* display, const lupix::raster::Rect& place)
     : display_(display)
 {
     XSetWindowAttributes attributes {};

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XTypes.h"
-#include "platform/gdi/Geometry.h"
+#include "raster/Geometry.h"
 
 namespace e2e {
 
@@ -11,7 +11,7 @@ namespace e2e {
 // notes key presses too.
 class ProbeWindow {
 public:
-    ProbeWindow(Display* display, const gdi::Rect& place);
+    ProbeWindow(Display* display, const lupix::raster::Rect& place);
     ProbeWindow(const ProbeWindow&) = delete;
     ProbeWindow& operator=(const ProbeWindow&) = delete;
     ~ProbeWindow();

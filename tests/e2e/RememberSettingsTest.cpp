@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr gdi::Point kDesignPlace { 58, 316 };
+constexpr lupix::raster::Point kDesignPlace { 58, 316 };
 
 std::string FileText(const std::string& path)
 {
@@ -45,24 +45,24 @@ protected:
         ASSERT_NO_FATAL_FAILURE(StartLupix(options));
     }
 
-    gdi::Point FramePlace() const { return { mainFrame.left, mainFrame.top }; }
+    lupix::raster::Point FramePlace() const { return { mainFrame.left, mainFrame.top }; }
     // Where the window manager's frame of the main window is now.
-    std::optional<gdi::Point> FramePlaceNow() const
+    std::optional<lupix::raster::Point> FramePlaceNow() const
     {
         const std::optional<WindowInfo> client = DescribeWindow(display, mainWindow.window);
         const std::optional<WindowInfo> frame = client ? DescribeWindow(display, client->topLevel) : std::nullopt;
         if (!frame)
             return std::nullopt;
-        return gdi::Point { frame->rectOnRoot.left, frame->rectOnRoot.top };
+        return lupix::raster::Point { frame->rectOnRoot.left, frame->rectOnRoot.top };
     }
 
     // Drags the main window by its title bar so that its frame moves by `by`.
-    void MoveMainWindowBy(gdi::Point by)
+    void MoveMainWindowBy(lupix::raster::Point by)
     {
-        const gdi::Point grip { (mainWindow.rectOnRoot.left + mainWindow.rectOnRoot.right) / 2,
+        const lupix::raster::Point grip { (mainWindow.rectOnRoot.left + mainWindow.rectOnRoot.right) / 2,
             (mainFrame.top + mainWindow.rectOnRoot.top) / 2 };
         input.PressAt(grip, 1);
-        std::vector<gdi::Point> path;
+        std::vector<lupix::raster::Point> path;
         for (int step = 1; step <= 10; ++step)
             path.push_back({ grip.x + by.x * step / 10, grip.y + by.y * step / 10 });
         input.MoveThrough(path);
@@ -106,7 +106,7 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     input.Keys({ "Return" });
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Size=150"); })) << FileText(settingsPath);
 
-    gdi::Point moved = kDesignPlace;
+    lupix::raster::Point moved = kDesignPlace;
     bool movedAway = false;
     // The window manager now and then takes a quick drag of the title bar for a click (1 run in
     // 40 here): the user drags again.
@@ -131,8 +131,8 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     EXPECT_EQ(FramePlace(), moved);
     EXPECT_EQ(lupix->Output().find("ignored settings"), std::string::npos) << lupix->Output();
     LensSettings remembered;
-    remembered.lens.Zoom = lupix::MenuZoom::Four;
-    remembered.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
+    remembered.lens.Zoom = lupix::lens::MenuZoom::Four;
+    remembered.lens.Shape = static_cast<lupix::lens::MenuShape>(ShapeItem::Circle);
     remembered.lens.Grid = true;
     remembered.lens.Invert = true;
     remembered.lens.LensSize = 150;
@@ -164,7 +164,7 @@ TEST_F(RememberSettings, WrongValuesGiveTheirDefaultsAndOneLine)
                                                              << lupix->Output();
     EXPECT_EQ(FramePlace(), kDesignPlace);
     LensSettings kept;
-    kept.lens.Shape = static_cast<lupix::MenuShape>(ShapeItem::Circle);
+    kept.lens.Shape = static_cast<lupix::lens::MenuShape>(ShapeItem::Circle);
     kept.lens.Invert = true;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(kept, { 700, 500 }));
     // The first event writes the file again, whole and right.
@@ -186,7 +186,7 @@ TEST_F(RememberSettings, TheShortcutChosenComesBack)
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Shortcut=Ctrl+Alt+Y"); })) << FileText(settingsPath);
 
     ASSERT_NO_FATAL_FAILURE(Restart());
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     input.MoveTo({ 1200, 300 });
     input.Keys({ "ctrl+alt+y" });

@@ -31,7 +31,7 @@ void RequireTrueColor32(const XImage& image)
 
 } // namespace
 
-gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area)
+lupix::raster::Bitmap CaptureScreen(Display* display, const lupix::raster::Rect& area)
 {
     if (area.IsEmpty() || Intersect(area, ScreenRect(display)) != area)
         throw std::runtime_error("a screenshot must lie on the screen");
@@ -42,7 +42,7 @@ gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area)
     if (image == nullptr)
         throw std::runtime_error("XGetImage of the root window failed");
     RequireTrueColor32(*image);
-    gdi::Bitmap bitmap(width, height, gdi::PixelFormat::Bgrx32);
+    lupix::raster::Bitmap bitmap(width, height, lupix::raster::PixelFormat::Bgrx32);
     for (int y = 0; y < height; ++y) {
         const auto* source
             = reinterpret_cast<const std::uint8_t*>(image->data) + std::size_t(y) * image->bytes_per_line;
@@ -62,11 +62,11 @@ gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area)
     return bitmap;
 }
 
-gdi::Bitmap CaptureWholeScreen(Display* display) { return CaptureScreen(display, ScreenRect(display)); }
+lupix::raster::Bitmap CaptureWholeScreen(Display* display) { return CaptureScreen(display, ScreenRect(display)); }
 
-PixmapId SetRootPicture(Display* display, const gdi::Bitmap& picture)
+PixmapId SetRootPicture(Display* display, const lupix::raster::Bitmap& picture)
 {
-    if (picture.Format() != gdi::PixelFormat::Bgrx32 || picture.Order() != gdi::RowOrder::TopDown)
+    if (picture.Format() != lupix::raster::PixelFormat::Bgrx32 || picture.Order() != lupix::raster::RowOrder::TopDown)
         throw std::invalid_argument("the root picture must be a top-down 32-bit bitmap");
     const int screen = DefaultScreen(display);
     const Window root = RootWindow(display, screen);
@@ -98,10 +98,10 @@ PixmapId SetRootPicture(Display* display, const gdi::Bitmap& picture)
     return pixmap;
 }
 
-gdi::Bitmap SteadyScreen(Display* display)
+lupix::raster::Bitmap SteadyScreen(Display* display)
 {
-    gdi::Bitmap previous;
-    gdi::Bitmap current;
+    lupix::raster::Bitmap previous;
+    lupix::raster::Bitmap current;
     WaitUntil(
         [&] {
             previous = std::move(current);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XTypes.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 namespace e2e {
 
@@ -10,15 +10,15 @@ namespace e2e {
 //
 // A 32-bit bitmap (blue, green, red, 0xFF) of an area, which must lie inside the screen.
 // Throws std::runtime_error when the server refuses.
-gdi::Bitmap CaptureScreen(Display* display, const gdi::Rect& area);
-gdi::Bitmap CaptureWholeScreen(Display* display);
+lupix::raster::Bitmap CaptureScreen(Display* display, const lupix::raster::Rect& area);
+lupix::raster::Bitmap CaptureWholeScreen(Display* display);
 // The whole screen once two pictures in a row agree: the window manager and a compositor
 // redraw after a change of size.
-gdi::Bitmap SteadyScreen(Display* display);
+lupix::raster::Bitmap SteadyScreen(Display* display);
 
 // Puts a 32-bit bitmap on the screen as the root window's background, as desktop background
 // setters do, so that it also shows under a compositor. The pixmap lives as long as the
 // connection that made it.
-PixmapId SetRootPicture(Display* display, const gdi::Bitmap& picture);
+PixmapId SetRootPicture(Display* display, const lupix::raster::Bitmap& picture);
 
 } // namespace e2e

@@ -14,22 +14,22 @@ namespace {
 
 constexpr int kPixelsListed = 8;
 
-std::string ColorText(gdi::ColorRef c)
+std::string ColorText(lupix::raster::ColorRef c)
 {
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
 }
 
-gdi::Bitmap Crop(const gdi::Bitmap& picture, const gdi::Rect& area)
+lupix::raster::Bitmap Crop(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& area)
 {
-    gdi::Bitmap crop(static_cast<int>(area.Width()), static_cast<int>(area.Height()), picture.Format());
-    const int bytes = gdi::BytesPerPixel(picture.Format());
+    lupix::raster::Bitmap crop(static_cast<int>(area.Width()), static_cast<int>(area.Height()), picture.Format());
+    const int bytes = lupix::raster::BytesPerPixel(picture.Format());
     for (int y = 0; y < crop.Height(); ++y)
         std::memcpy(crop.ScanLine(y), picture.ScanLine(area.top + y) + std::size_t(area.left) * bytes,
             std::size_t(crop.Width()) * bytes);
     return crop;
 }
 
-std::string Describe(const gdi::Rect& r)
+std::string Describe(const lupix::raster::Rect& r)
 {
     return "[" + std::to_string(r.left) + ", " + std::to_string(r.right) + ") x [" + std::to_string(r.top) + ", "
         + std::to_string(r.bottom) + ")";
@@ -37,11 +37,12 @@ std::string Describe(const gdi::Rect& r)
 
 } // namespace
 
-Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const gdi::Rect& area)
+Difference Compare(
+    const lupix::raster::Bitmap& expected, const lupix::raster::Bitmap& actual, const lupix::raster::Rect& area)
 {
     Difference difference;
-    const bool sameLayout
-        = expected.Format() == gdi::PixelFormat::Bgrx32 && actual.Format() == gdi::PixelFormat::Bgrx32;
+    const bool sameLayout = expected.Format() == lupix::raster::PixelFormat::Bgrx32
+        && actual.Format() == lupix::raster::PixelFormat::Bgrx32;
     for (int y = area.top; y < area.bottom; ++y) {
         // Most rows are equal to the byte: compare those whole and look at pixels only in the others.
         if (sameLayout
@@ -50,8 +51,8 @@ Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const
                 == 0)
             continue;
         for (int x = area.left; x < area.right; ++x) {
-            const gdi::ColorRef want = expected.PixelColor(x, y);
-            const gdi::ColorRef got = actual.PixelColor(x - area.left, y - area.top);
+            const lupix::raster::ColorRef want = expected.PixelColor(x, y);
+            const lupix::raster::ColorRef got = actual.PixelColor(x - area.left, y - area.top);
             if (want == got)
                 continue;
             if (difference.count < kPixelsListed)
@@ -64,12 +65,12 @@ Difference Compare(const gdi::Bitmap& expected, const gdi::Bitmap& actual, const
     return difference;
 }
 
-bool SamePicture(const gdi::Bitmap& a, const gdi::Bitmap& b)
+bool SamePicture(const lupix::raster::Bitmap& a, const lupix::raster::Bitmap& b)
 {
     return a.Width() == b.Width() && a.Height() == b.Height() && Compare(a, b, a.Bounds()).count == 0;
 }
 
-std::string SavePicture(const gdi::Bitmap& picture, const std::string& name)
+std::string SavePicture(const lupix::raster::Bitmap& picture, const std::string& name)
 {
     static std::atomic<int> counter { 0 };
     const std::string path = ArtefactDirectory() + "/" + std::to_string(++counter) + "-" + name + ".ppm";
@@ -79,8 +80,9 @@ std::string SavePicture(const gdi::Bitmap& picture, const std::string& name)
     return path;
 }
 
-std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expected, const gdi::Bitmap& actual,
-    const gdi::Rect& area, const Difference& difference, const std::string& notes)
+std::string DescribeDifference(const std::string& what, const lupix::raster::Bitmap& expected,
+    const lupix::raster::Bitmap& actual, const lupix::raster::Rect& area, const Difference& difference,
+    const std::string& notes)
 {
     std::ostringstream text;
     text << what << ": " << difference.count << " of " << area.Width() * area.Height() << " pixels in "
@@ -93,10 +95,11 @@ std::string DescribeDifference(const std::string& what, const gdi::Bitmap& expec
     return text.str();
 }
 
-testing::AssertionResult ScreenShows(const ScreenCapture& capture, const gdi::Bitmap& expected, const gdi::Rect& area,
-    const std::string& what, const std::string& notes, std::chrono::milliseconds timeout)
+testing::AssertionResult ScreenShows(const ScreenCapture& capture, const lupix::raster::Bitmap& expected,
+    const lupix::raster::Rect& area, const std::string& what, const std::string& notes,
+    std::chrono::milliseconds timeout)
 {
-    gdi::Bitmap last;
+    lupix::raster::Bitmap last;
     Difference difference;
     const bool shown = WaitUntil(
         [&] {
@@ -112,23 +115,25 @@ testing::AssertionResult ScreenShows(const ScreenCapture& capture, const gdi::Bi
                difference, notes);
 }
 
-testing::AssertionResult ScreenShows(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
-    const std::string& what, const std::string& notes, std::chrono::milliseconds timeout)
+testing::AssertionResult ScreenShows(Display* display, const lupix::raster::Bitmap& expected,
+    const lupix::raster::Rect& area, const std::string& what, const std::string& notes,
+    std::chrono::milliseconds timeout)
 {
-    return ScreenShows([display](const gdi::Rect& r) { return CaptureScreen(display, r); }, expected, area, what,
-        notes, timeout);
+    return ScreenShows([display](const lupix::raster::Rect& r) { return CaptureScreen(display, r); }, expected, area,
+        what, notes, timeout);
 }
 
 testing::AssertionResult WholeScreenShows(
-    Display* display, const gdi::Bitmap& expected, const std::string& what, const std::string& notes)
+    Display* display, const lupix::raster::Bitmap& expected, const std::string& what, const std::string& notes)
 {
     return ScreenShows(display, expected, expected.Bounds(), what, notes);
 }
 
-testing::AssertionResult ScreenKeepsShowing(const ScreenCapture& capture, const gdi::Bitmap& expected,
-    const gdi::Rect& area, std::chrono::milliseconds period, const std::string& what, const std::string& notes)
+testing::AssertionResult ScreenKeepsShowing(const ScreenCapture& capture, const lupix::raster::Bitmap& expected,
+    const lupix::raster::Rect& area, std::chrono::milliseconds period, const std::string& what,
+    const std::string& notes)
 {
-    gdi::Bitmap last;
+    lupix::raster::Bitmap last;
     Difference difference;
     const auto start = std::chrono::steady_clock::now();
     const bool kept = StaysTrueFor(period, [&] {
@@ -144,18 +149,21 @@ testing::AssertionResult ScreenKeepsShowing(const ScreenCapture& capture, const 
                what + " (changed after " + std::to_string(after) + " ms)", expected, last, area, difference, notes);
 }
 
-testing::AssertionResult ScreenKeepsShowing(Display* display, const gdi::Bitmap& expected, const gdi::Rect& area,
-    std::chrono::milliseconds period, const std::string& what, const std::string& notes)
+testing::AssertionResult ScreenKeepsShowing(Display* display, const lupix::raster::Bitmap& expected,
+    const lupix::raster::Rect& area, std::chrono::milliseconds period, const std::string& what,
+    const std::string& notes)
 {
-    return ScreenKeepsShowing([display](const gdi::Rect& r) { return CaptureScreen(display, r); }, expected, area,
-        period, what, notes);
+    return ScreenKeepsShowing([display](const lupix::raster::Rect& r) { return CaptureScreen(display, r); }, expected,
+        area, period, what, notes);
 }
 
-gdi::Bitmap WithPatch(const gdi::Bitmap& picture, const gdi::Bitmap& patch, gdi::Point at)
+lupix::raster::Bitmap WithPatch(
+    const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap& patch, lupix::raster::Point at)
 {
-    gdi::Bitmap result = picture.Clone();
-    const gdi::Rect target = Intersect({ at.x, at.y, at.x + patch.Width(), at.y + patch.Height() }, result.Bounds());
-    const int bytes = gdi::BytesPerPixel(result.Format());
+    lupix::raster::Bitmap result = picture.Clone();
+    const lupix::raster::Rect target
+        = Intersect({ at.x, at.y, at.x + patch.Width(), at.y + patch.Height() }, result.Bounds());
+    const int bytes = lupix::raster::BytesPerPixel(result.Format());
     for (int y = target.top; y < target.bottom; ++y)
         std::memcpy(result.ScanLine(y) + std::size_t(target.left) * bytes,
             patch.ScanLine(y - at.y) + std::size_t(target.left - at.x) * bytes, std::size_t(target.Width()) * bytes);

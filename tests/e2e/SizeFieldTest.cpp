@@ -8,16 +8,16 @@ namespace e2e {
 namespace {
 
 // The field's place and the preset labels' places on the main window (client coordinates).
-constexpr gdi::Rect kSizeField { 16, 8, 16 + 49, 8 + 21 };
-constexpr gdi::Point kPresetLabels[] = { { 123, 22 }, { 131, 22 }, { 139, 22 } };
+constexpr lupix::raster::Rect kSizeField { 16, 8, 16 + 49, 8 + 21 };
+constexpr lupix::raster::Point kPresetLabels[] = { { 123, 22 }, { 131, 22 }, { 139, 22 } };
 
-bool Reddish(gdi::ColorRef c) { return c.red >= 180 && c.green <= 80 && c.blue <= 80; }
+bool Reddish(lupix::raster::ColorRef c) { return c.red >= 180 && c.green <= 80 && c.blue <= 80; }
 
 class SizeField : public LupixTest {
 protected:
-    gdi::Rect FieldOnScreen() const
+    lupix::raster::Rect FieldOnScreen() const
     {
-        const gdi::Point corner = OnMainWindow({ kSizeField.left, kSizeField.top });
+        const lupix::raster::Point corner = OnMainWindow({ kSizeField.left, kSizeField.top });
         return { corner.x, corner.y, corner.x + kSizeField.right - kSizeField.left,
             corner.y + kSizeField.bottom - kSizeField.top };
     }
@@ -31,7 +31,7 @@ protected:
     }
     bool FieldHasRedText()
     {
-        const gdi::Bitmap field = CaptureScreen(display, FieldOnScreen());
+        const lupix::raster::Bitmap field = CaptureScreen(display, FieldOnScreen());
         for (int y = 0; y < field.Height(); ++y)
             for (int x = 0; x < field.Width(); ++x)
                 if (Reddish(field.PixelColor(x, y)))
@@ -41,10 +41,10 @@ protected:
     // Holds the left button down at `at`, moves to `to` if given, and lets go: where a lens
     // would show nothing may change, and the pointer and the window's opacity must stay.
     // The press comes with the move to `at`, before a tooltip of a label there could show.
-    void ExpectNoDrag(gdi::Point at, std::optional<gdi::Point> to, const std::string& why)
+    void ExpectNoDrag(lupix::raster::Point at, std::optional<lupix::raster::Point> to, const std::string& why)
     {
-        const gdi::Bitmap screen = CaptureWholeScreen(display);
-        const gdi::Rect lensArea = LensArea(to.value_or(at), 200, ScreenRect(display));
+        const lupix::raster::Bitmap screen = CaptureWholeScreen(display);
+        const lupix::raster::Rect lensArea = LensArea(to.value_or(at), 200, ScreenRect(display));
         input.PressAt(at, 1);
         if (to)
             input.MoveTo(*to);
@@ -81,7 +81,7 @@ TEST_F(SizeField, LettersTurnTheTextRedAndStopDragsUntilANumberIsTyped)
     EXPECT_TRUE(StaysTrueFor(std::chrono::milliseconds(500), [&] { return FieldHasRedText(); }))
         << "Return should not close the field while its text is no size";
 
-    ExpectNoDrag(DragHandle(), gdi::Point { 800, 550 },
+    ExpectNoDrag(DragHandle(), lupix::raster::Point { 800, 550 },
         "a left press on the main window should start no drag while the size "
         "field holds letters");
 
@@ -116,13 +116,13 @@ TEST_P(PresetLabel, SetsItsLensAndStartsNoDrag)
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
     ASSERT_NO_FATAL_FAILURE(ChooseShape(preset.shape == ShapeItem::Diamond ? ShapeItem::Square : ShapeItem::Diamond));
 
-    gdi::Bitmap idle;
+    lupix::raster::Bitmap idle;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(idle));
     ExpectNoDrag(
         OnMainWindow(kPresetLabels[preset.label]), std::nullopt, "a press on a preset label should start no drag");
 
     LensSettings settings;
-    settings.lens.Shape = static_cast<lupix::MenuShape>(preset.shape);
+    settings.lens.Shape = static_cast<lupix::lens::MenuShape>(preset.shape);
     settings.lens.LensSize = preset.size;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
 }

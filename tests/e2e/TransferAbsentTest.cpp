@@ -28,11 +28,11 @@ TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam(), {} }));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
     settings.transfer = false;
-    const gdi::Point centre { 700, 500 };
+    const lupix::raster::Point centre { 700, 500 };
 
     PressOnMainWindow();
     input.MoveTo(centre);
@@ -40,8 +40,8 @@ TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
     input.Release(1);
 
     // The lens is repainted every 200 ms: it must still be there after several repaints.
-    const gdi::Bitmap lens = ExpectedLensScreen(before, settings, centre);
-    const gdi::Rect area = LensArea(centre, 200, ScreenRect(display));
+    const lupix::raster::Bitmap lens = ExpectedLensScreen(before, settings, centre);
+    const lupix::raster::Rect area = LensArea(centre, 200, ScreenRect(display));
     EXPECT_TRUE(ScreenKeepsShowing(display, lens, area, std::chrono::milliseconds(1000), "the lens after the release"));
     EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix PermaMode").empty())
         << "without the transfer there should be no perma window";
@@ -63,12 +63,12 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Spotlight));
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
     settings.transfer = false;
     settings.lens.Spotlight = true;
-    const gdi::Point centre { 700, 500 };
+    const lupix::raster::Point centre { 700, 500 };
 
     PressOnMainWindow();
     input.MoveTo(centre);
@@ -77,10 +77,10 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
     input.Release(1);
 
     settings.lens.Spotlight = false;
-    const gdi::Rect screen = ScreenRect(display);
+    const lupix::raster::Rect screen = ScreenRect(display);
     EXPECT_TRUE(ScreenKeepsShowing(display, ExpectedLensScreen(before, settings, centre), LensArea(centre, 200, screen),
         std::chrono::milliseconds(600), "the kept lens after the release"));
-    const gdi::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
+    const lupix::raster::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
     EXPECT_TRUE(ScreenShows(display, before, corner, "the screen far from the kept lens"));
 
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
@@ -97,10 +97,10 @@ TEST_P(FlipRotateMenu, ThirdItemTurnsTheLensOnlyWithTheTransfer)
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::FlipRotate, 2));
     LensSettings settings;
     if (GetParam() == Installation::Built)
-        settings.lens.Turn = lupix::QuarterTurn::Clockwise;
+        settings.lens.Turn = lupix::lens::QuarterTurn::Clockwise;
     else
         settings.transfer = false;
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     PressOnMainWindow();
     input.MoveTo({ 900, 600 });

@@ -36,7 +36,7 @@ DisplayConnection OpenDisplay(const std::string& name)
 
 unsigned long AtomNamed(Display* display, const char* name) { return XInternAtom(display, name, False); }
 
-gdi::Rect ScreenRect(Display* display)
+lupix::raster::Rect ScreenRect(Display* display)
 {
     // The root window's size follows RandR changes; Xlib's DisplayWidth keeps the size the
     // connection started with.
@@ -235,7 +235,7 @@ std::string DescribeViewableWindows(Display* display)
     const std::vector<Window> topLevels(raw, raw + count);
     children.reset();
     const auto line = [&](const std::string& indent, const WindowInfo& info) {
-        const gdi::Rect& r = info.rectOnRoot;
+        const lupix::raster::Rect& r = info.rectOnRoot;
         return indent + "window " + std::to_string(info.window) + " \"" + WindowName(display, info.window) + "\" "
             + std::to_string(r.Width()) + "x" + std::to_string(r.Height()) + "+" + std::to_string(r.left) + "+"
             + std::to_string(r.top) + (info.overrideRedirect ? " override-redirect" : "") + " pid "
@@ -271,7 +271,7 @@ WindowId TopLevelUnderPointer(Display* display)
     return child;
 }
 
-gdi::Point PointerPosition(Display* display)
+lupix::raster::Point PointerPosition(Display* display)
 {
     Window root = 0;
     Window child = 0;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "XTypes.h"
-#include "platform/gdi/Geometry.h"
+#include "raster/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -24,7 +24,7 @@ DisplayConnection OpenDisplay(const std::string& name);
 unsigned long AtomNamed(Display* display, const char* name);
 
 // The whole screen of the default screen, as a rectangle from (0, 0).
-gdi::Rect ScreenRect(Display* display);
+lupix::raster::Rect ScreenRect(Display* display);
 
 // A 32-bit property (CARDINAL, WINDOW, ATOM ...): its items, empty when absent.
 std::vector<std::uint32_t> Property32(Display* display, WindowId window, const char* name);
@@ -40,7 +40,7 @@ std::vector<WindowId> AllWindows(Display* display, WindowId top);
 struct WindowInfo {
     WindowId window = 0;
     WindowId topLevel = 0; // the child of the root holding it: the window manager's frame for a managed window
-    gdi::Rect rectOnRoot; // the window's own area (inside any frame), in root coordinates
+    lupix::raster::Rect rectOnRoot; // the window's own area (inside any frame), in root coordinates
     bool viewable = false;
     bool overrideRedirect = false;
 };
@@ -66,7 +66,7 @@ std::string DescribeViewableWindows(Display* display);
 WindowId TopLevelUnderPointer(Display* display);
 
 // The pointer's position on the root.
-gdi::Point PointerPosition(Display* display);
+lupix::raster::Point PointerPosition(Display* display);
 
 // Whether the pointer currently shows nothing: a cursor image with every pixel fully
 // transparent, or no image at all.

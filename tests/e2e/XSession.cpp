@@ -55,7 +55,7 @@ XSession::XSession(Options options)
     try {
         StartServer();
         StartWindowManager();
-        rootPicture_ = testing_support::TestSnapshot(width_, height_, gdi::PixelFormat::Bgrx32);
+        rootPicture_ = testing_support::TestSnapshot(width_, height_, lupix::raster::PixelFormat::Bgrx32);
         rootPixmap_ = SetRootPicture(display_.get(), rootPicture_);
         if (options.compositor)
             StartCompositor();
@@ -163,7 +163,7 @@ bool XSession::ResizeScreen(int width, int height)
     if (!xrandr({ "--output", "screen", "--mode", mode }))
         return false;
     Display* display = display_.get();
-    if (!WaitUntil([&] { return ScreenRect(display) == gdi::Rect { 0, 0, width, height }; }))
+    if (!WaitUntil([&] { return ScreenRect(display) == lupix::raster::Rect { 0, 0, width, height }; }))
         return false;
     // xcompmgr may miss the part of the root that a larger screen uncovers, and then shows
     // stale pixels there: the root is painted once more, which it does take in.
@@ -192,7 +192,7 @@ bool XSession::SetMonitors(const std::vector<Monitor>& monitors)
     for (std::size_t i = 0; i < monitors.size(); ++i) {
         const Monitor& monitor = monitors[i];
         // Width/millimetres x height/millimetres + x + y, at 96 dots per inch.
-        const gdi::Rect& r = monitor.rect;
+        const lupix::raster::Rect& r = monitor.rect;
         const std::string geometry = std::to_string(r.Width()) + "/" + std::to_string(r.Width() * 254 / 960) + "x"
             + std::to_string(r.Height()) + "/" + std::to_string(r.Height() * 254 / 960) + "+" + std::to_string(r.left)
             + "+" + std::to_string(r.top);

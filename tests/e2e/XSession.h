@@ -4,7 +4,7 @@
 #include "ClientDesktop.h"
 #include "TempDir.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <optional>
 #include <string>
@@ -34,7 +34,7 @@ public:
     const std::string& DisplayName() const { return displayName_; }
     bool Composited() const { return compositor_.has_value(); }
     // The picture the root window shows: the whole screen when no window is on it.
-    const gdi::Bitmap& RootPicture() const { return rootPicture_; }
+    const lupix::raster::Bitmap& RootPicture() const { return rootPicture_; }
 
     // An environment for a client of this desktop: DISPLAY, a private XDG_RUNTIME_DIR, no
     // session bus, no Wayland, and Qt on xcb without scaling overrides, plus `changes`.
@@ -52,7 +52,7 @@ public:
     // A monitor of the screen (RandR 1.5), in root coordinates.
     struct Monitor {
         std::string name;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
     };
     // Describes the screen as these monitors, the first on the server's one output and the
     // others on none, as a second monitor plugged in would show; none at all puts back the
@@ -84,7 +84,7 @@ private:
     int width_;
     int height_;
     std::vector<std::string> monitorNames_;
-    gdi::Bitmap rootPicture_;
+    lupix::raster::Bitmap rootPicture_;
     PixmapId rootPixmap_ = 0;
 };
 

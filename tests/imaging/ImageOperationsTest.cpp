@@ -8,10 +8,10 @@
 #include <random>
 #include <set>
 
-using namespace lupix;
-using gdi::Bitmap;
-using gdi::ColorRef;
-using gdi::PixelFormat;
+using namespace lupix::imaging;
+using lupix::raster::Bitmap;
+using lupix::raster::ColorRef;
+using lupix::raster::PixelFormat;
 using testing_support::BlackWhitePicture;
 using testing_support::FilledBitmap;
 using testing_support::PositionBitmap;
@@ -21,7 +21,7 @@ namespace {
 constexpr ColorRef kWhite { 255, 255, 255 };
 
 // Where each pixel of a turned PositionBitmap came from.
-gdi::Point OriginOf(const Bitmap& bitmap, int x, int y)
+lupix::raster::Point OriginOf(const Bitmap& bitmap, int x, int y)
 {
     ColorRef c = bitmap.PixelColor(x, y);
     return { c.red, c.green };
@@ -81,7 +81,7 @@ TEST(GrayscaleBitmap, GivesEachPixelTheGreyOfGrayPixel)
 
 TEST(GrayscaleBitmap, GreysEveryPixelAndNothingElse)
 {
-    Bitmap bitmap = FilledBitmap(3, 2, { 30, 20, 10 }, PixelFormat::Bgr24, gdi::RowOrder::BottomUp);
+    Bitmap bitmap = FilledBitmap(3, 2, { 30, 20, 10 }, PixelFormat::Bgr24, lupix::raster::RowOrder::BottomUp);
     testing_support::SetPaddingGuards(bitmap);
     GrayscaleBitmap(bitmap);
     for (int y = 0; y < 2; ++y)
@@ -103,36 +103,36 @@ TEST(RotateBitmap, TurnsAsTheModeSays)
         std::uint8_t mode;
         int width, height;
         // Source position shown at destination (x, y) of a W x H source.
-        gdi::Point (*expected)(int x, int y, int w, int h);
+        lupix::raster::Point (*expected)(int x, int y, int w, int h);
     };
     const Case cases[] = {
         { 0, 200, 150,
             [](int x, int y, int, int) {
-                return gdi::Point { x, y };
+                return lupix::raster::Point { x, y };
             } },
         { 1, 150, 200,
             [](int x, int y, int, int h) {
-                return gdi::Point { y, h - 1 - x };
+                return lupix::raster::Point { y, h - 1 - x };
             } },
         { 6, 150, 200,
             [](int x, int y, int, int h) {
-                return gdi::Point { y, h - 1 - x };
+                return lupix::raster::Point { y, h - 1 - x };
             } },
         { 2, 200, 150,
             [](int x, int y, int w, int h) {
-                return gdi::Point { w - 1 - x, h - 1 - y };
+                return lupix::raster::Point { w - 1 - x, h - 1 - y };
             } },
         { 5, 200, 150,
             [](int x, int y, int w, int h) {
-                return gdi::Point { w - 1 - x, h - 1 - y };
+                return lupix::raster::Point { w - 1 - x, h - 1 - y };
             } },
         { 3, 150, 200,
             [](int x, int y, int w, int) {
-                return gdi::Point { w - 1 - y, x };
+                return lupix::raster::Point { w - 1 - y, x };
             } },
         { 4, 150, 200,
             [](int x, int y, int w, int) {
-                return gdi::Point { w - 1 - y, x };
+                return lupix::raster::Point { w - 1 - y, x };
             } },
     };
     for (const Case& c : cases) {
@@ -151,12 +151,12 @@ TEST(RotateBitmap, TurnsAsTheModeSays)
     // the left-hand column, read bottom to top.
     Bitmap clockwise = original.Clone();
     RotateBitmap(clockwise, clockwise, 1);
-    EXPECT_EQ(OriginOf(clockwise, 149, 0), (gdi::Point { 0, 0 }));
-    EXPECT_EQ(OriginOf(clockwise, 149, 199), (gdi::Point { 199, 0 }));
+    EXPECT_EQ(OriginOf(clockwise, 149, 0), (lupix::raster::Point { 0, 0 }));
+    EXPECT_EQ(OriginOf(clockwise, 149, 199), (lupix::raster::Point { 199, 0 }));
     Bitmap counter = original.Clone();
     RotateBitmap(counter, counter, 4);
-    EXPECT_EQ(OriginOf(counter, 0, 199), (gdi::Point { 0, 0 }));
-    EXPECT_EQ(OriginOf(counter, 0, 0), (gdi::Point { 199, 0 }));
+    EXPECT_EQ(OriginOf(counter, 0, 199), (lupix::raster::Point { 0, 0 }));
+    EXPECT_EQ(OriginOf(counter, 0, 0), (lupix::raster::Point { 199, 0 }));
 }
 
 TEST(RotateBitmap, CopiesWithoutTheTransferOrForModeZero)
@@ -196,7 +196,7 @@ TEST(DrawGrid, LinesFallOnTheCellEdges)
         everyFourth.insert(d);
     std::set<int> zoom8;
     for (int i = 0; i <= 37; ++i)
-        zoom8.insert(gdi::MulDiv(i, 300, 38));
+        zoom8.insert(lupix::raster::MulDiv(i, 300, 38));
     const Case cases[] = {
         { "200 at zoom 4: every 4 pixels", 200, 4, 1, everyFourth },
         { "300 at zoom 8: divisor 38", 300, 8, 1, zoom8 },
@@ -209,7 +209,7 @@ TEST(DrawGrid, LinesFallOnTheCellEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bitmap lens = FilledBitmap(c.lensSize, c.lensSize, kWhite);
-        const int divisor = static_cast<int>(gdi::RoundHalfEven(c.lensSize + 1, c.zoomNum));
+        const int divisor = static_cast<int>(lupix::raster::RoundHalfEven(c.lensSize + 1, c.zoomNum));
         DrawGrid(lens, divisor, c.lensSize, c.zoomNum, c.zoomDen);
         // Row 1 and column 1 lie on no line unless 1 is one: read the lines off them.
         std::set<int> columns;
@@ -242,8 +242,8 @@ TEST(Diamond, RegionAndOutline)
     // x1 + x2 odd: the top and bottom corners sit at the truncated midpoint 3, so the
     // diamond leans left.
     Bitmap bitmap = FilledBitmap(8, 7, kWhite);
-    gdi::Surface surface(bitmap);
-    gdi::SelectObject(surface, gdi::GetStockObject(gdi::NULL_BRUSH));
+    lupix::raster::Surface surface(bitmap);
+    lupix::raster::SelectObject(surface, lupix::raster::GetStockObject(lupix::raster::NULL_BRUSH));
     DrawDiamond(surface, 0, 0, 7, 6);
     EXPECT_EQ(BlackWhitePicture(bitmap),
         "..##....\n"
@@ -300,14 +300,14 @@ TEST(DrawShapeOutline, DrawsEachShapeAndPutsPenAndBrushBack)
             "........\n"
             "........\n" },
     };
-    const gdi::Pen red { gdi::Pen::Style::Solid, { 255, 0, 0 } };
-    const gdi::Brush blue { gdi::Brush::Style::Solid, { 0, 0, 255 } };
+    const lupix::raster::Pen red { lupix::raster::Pen::Style::Solid, { 255, 0, 0 } };
+    const lupix::raster::Brush blue { lupix::raster::Brush::Style::Solid, { 0, 0, 255 } };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.shape));
         Bitmap bitmap = FilledBitmap(8, 8, kWhite);
-        gdi::Surface surface(bitmap);
-        gdi::SelectObject(surface, red);
-        gdi::SelectObject(surface, blue);
+        lupix::raster::Surface surface(bitmap);
+        lupix::raster::SelectObject(surface, red);
+        lupix::raster::SelectObject(surface, blue);
         DrawShapeOutline(surface, { 0, 0, 8, 8 }, c.shape);
         EXPECT_EQ(BlackWhitePicture(bitmap), c.picture);
         EXPECT_EQ(surface.CurrentPen(), red);
@@ -319,8 +319,8 @@ TEST(DrawBitmapAt, CopiesTheWholeBitmap)
 {
     const Bitmap image = PositionBitmap(2, 2);
     Bitmap target = FilledBitmap(4, 3, kWhite);
-    gdi::Surface surface(target);
-    EXPECT_TRUE(DrawBitmapAt(surface, image, { 1, 1 }, gdi::SRCCOPY));
+    lupix::raster::Surface surface(target);
+    EXPECT_TRUE(DrawBitmapAt(surface, image, { 1, 1 }, lupix::raster::SRCCOPY));
     EXPECT_EQ(target.PixelColor(2, 2), image.PixelColor(1, 1));
     EXPECT_EQ(target.PixelColor(0, 0), kWhite);
     EXPECT_FALSE(DrawBitmapAt(surface, image, { 0, 0 }, 0x00EE0086));
@@ -330,20 +330,20 @@ TEST(DrawGrid, InvertsExactlyWhatTheInvertedLinesWould)
 {
     // The lines themselves, drawn one by one in invert mode, are the reference.
     auto reference = [](Bitmap& lens, int divisor, int size, int zoomNum) {
-        gdi::Surface canvas(lens);
-        gdi::SetROP2(canvas, gdi::pmNot);
+        lupix::raster::Surface canvas(lens);
+        lupix::raster::SetROP2(canvas, lupix::raster::pmNot);
         for (int i = 0; i <= size / zoomNum; ++i) {
-            const int d = gdi::MulDiv(i, size, divisor);
-            gdi::MoveToEx(canvas, d, 0, nullptr);
-            gdi::LineTo(canvas, d, size - 1);
-            gdi::MoveToEx(canvas, 0, d, nullptr);
-            gdi::LineTo(canvas, size - 1, d);
+            const int d = lupix::raster::MulDiv(i, size, divisor);
+            lupix::raster::MoveToEx(canvas, d, 0, nullptr);
+            lupix::raster::LineTo(canvas, d, size - 1);
+            lupix::raster::MoveToEx(canvas, 0, d, nullptr);
+            lupix::raster::LineTo(canvas, size - 1, d);
         }
     };
     for (PixelFormat format : { PixelFormat::Bgr24, PixelFormat::Bgrx32, PixelFormat::Indexed8 })
         for (int size = 1; size <= 70; size += 3)
             for (std::uint8_t zoom : { 4, 8, 16, 32, 64 })
-                for (int divisor : { static_cast<int>(gdi::RoundHalfEven(size + 1, zoom)), 0, 1, size + 7 }) {
+                for (int divisor : { static_cast<int>(lupix::raster::RoundHalfEven(size + 1, zoom)), 0, 1, size + 7 }) {
                     SCOPED_TRACE(testing::Message() << size << " at " << int { zoom } << ", divisor " << divisor);
                     Bitmap expected = PositionBitmap(size, size, format);
                     Bitmap actual = expected.Clone();
@@ -356,8 +356,8 @@ TEST(DrawGrid, InvertsExactlyWhatTheInvertedLinesWould)
 namespace {
 
 // A transfer that draws nothing: what a turn leaves shows as it is.
-bool DrawsNothing(
-    gdi::Surface&, const gdi::Point[3], const gdi::Bitmap&, int, int, int, int, const gdi::Bitmap*, int, int)
+bool DrawsNothing(lupix::raster::Surface&, const lupix::raster::Point[3], const lupix::raster::Bitmap&, int, int, int,
+    int, const lupix::raster::Bitmap*, int, int)
 {
     return true;
 }
@@ -375,14 +375,14 @@ TEST(RotateBitmap, AKeptScratchGivesThePixelsOfAFreshOne)
         PlgBltFunction transfer;
     };
     const Case cases[] = {
-        { "a square, clockwise", 9, 9, 1, gdi::PlgBlt },
-        { "a square, counter-clockwise", 9, 9, 4, gdi::PlgBlt },
+        { "a square, clockwise", 9, 9, 1, lupix::raster::PlgBlt },
+        { "a square, counter-clockwise", 9, 9, 4, lupix::raster::PlgBlt },
         { "a square, by a transfer that draws nothing", 9, 9, 1, DrawsNothing },
-        { "wider than high, half turn", 12, 5, 2, gdi::PlgBlt },
-        { "wider than high, clockwise", 12, 5, 6, gdi::PlgBlt },
-        { "a square again, clockwise", 9, 9, 1, gdi::PlgBlt },
+        { "wider than high, half turn", 12, 5, 2, lupix::raster::PlgBlt },
+        { "wider than high, clockwise", 12, 5, 6, lupix::raster::PlgBlt },
+        { "a square again, clockwise", 9, 9, 1, lupix::raster::PlgBlt },
         { "a square again, by a transfer that draws nothing", 9, 9, 3, DrawsNothing },
-        { "copied", 7, 3, 0, gdi::PlgBlt },
+        { "copied", 7, 3, 0, lupix::raster::PlgBlt },
     };
     Bitmap scratch;
     for (const Case& c : cases) {
@@ -429,8 +429,8 @@ TEST(DrawGrid, KeptMasksGiveTheGridOfFreshOnes)
         EXPECT_TRUE(testing_support::SamePixels(kept, fresh));
         Bitmap freshOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
         Bitmap keptOn = PositionBitmap(c.size + 10, c.size + 10, c.format);
-        gdi::Surface freshSurface(freshOn);
-        gdi::Surface keptSurface(keptOn);
+        lupix::raster::Surface freshSurface(freshOn);
+        lupix::raster::Surface keptSurface(keptOn);
         InvertGridOn(freshSurface, { 3, 5 }, divisor, size, c.zoomNum, 1);
         InvertGridOn(keptSurface, { 3, 5 }, divisor, size, c.zoomNum, 1, masks);
         EXPECT_TRUE(testing_support::SamePixels(keptOn, freshOn));
@@ -444,15 +444,15 @@ TEST(DimBitmap, HalvesEveryColourOfEveryFormat)
     struct Case {
         const char* name;
         PixelFormat format;
-        gdi::RowOrder order;
+        lupix::raster::RowOrder order;
         int width;
     };
     const Case cases[] = {
-        { "24-bit, 5 wide", PixelFormat::Bgr24, gdi::RowOrder::TopDown, 5 },
-        { "24-bit bottom-up, 11 wide", PixelFormat::Bgr24, gdi::RowOrder::BottomUp, 11 },
-        { "32-bit, 3 wide", PixelFormat::Bgrx32, gdi::RowOrder::TopDown, 3 },
-        { "32-bit, 8 wide", PixelFormat::Bgrx32, gdi::RowOrder::TopDown, 8 },
-        { "8-bit, 7 wide", PixelFormat::Indexed8, gdi::RowOrder::TopDown, 7 },
+        { "24-bit, 5 wide", PixelFormat::Bgr24, lupix::raster::RowOrder::TopDown, 5 },
+        { "24-bit bottom-up, 11 wide", PixelFormat::Bgr24, lupix::raster::RowOrder::BottomUp, 11 },
+        { "32-bit, 3 wide", PixelFormat::Bgrx32, lupix::raster::RowOrder::TopDown, 3 },
+        { "32-bit, 8 wide", PixelFormat::Bgrx32, lupix::raster::RowOrder::TopDown, 8 },
+        { "8-bit, 7 wide", PixelFormat::Indexed8, lupix::raster::RowOrder::TopDown, 7 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,12 +13,12 @@
 #include <sstream>
 #include <vector>
 
-using namespace lupix;
-using gdi::Bitmap;
-using gdi::ColorRef;
-using gdi::PixelFormat;
-using gdi::RgbQuad;
-using gdi::RowOrder;
+using namespace lupix::imaging;
+using lupix::raster::Bitmap;
+using lupix::raster::ColorRef;
+using lupix::raster::PixelFormat;
+using lupix::raster::RgbQuad;
+using lupix::raster::RowOrder;
 using testing_support::PaddingGuardsIntact;
 using testing_support::SamePixels;
 using testing_support::SetPaddingGuards;
@@ -103,7 +103,7 @@ float Sum(const std::vector<SampleWeight>& list, const std::function<std::uint8_
 std::vector<std::uint8_t> Stretch(
     const Bitmap& source, int left, int top, int right, int bottom, int outputWidth, int outputHeight)
 {
-    const int channels = gdi::BytesPerPixel(source.Format());
+    const int channels = lupix::raster::BytesPerPixel(source.Format());
     const int width = right - left;
     const int height = bottom - top;
     auto workValue = [&](int x, int y, int c) -> std::uint8_t {
@@ -144,7 +144,7 @@ std::vector<std::uint8_t> Stretch(
 // Pixel bytes of a bitmap, rows top to bottom, without padding.
 std::vector<std::uint8_t> PixelBytes(const Bitmap& bitmap)
 {
-    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * gdi::BytesPerPixel(bitmap.Format());
+    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * lupix::raster::BytesPerPixel(bitmap.Format());
     std::vector<std::uint8_t> bytes;
     for (int y = 0; y < bitmap.Height(); ++y)
         bytes.insert(bytes.end(), bitmap.ScanLine(y), bitmap.ScanLine(y) + used);
@@ -154,7 +154,7 @@ std::vector<std::uint8_t> PixelBytes(const Bitmap& bitmap)
 void FillRandom(Bitmap& bitmap, std::uint32_t seed)
 {
     std::mt19937 random(seed);
-    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * gdi::BytesPerPixel(bitmap.Format());
+    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * lupix::raster::BytesPerPixel(bitmap.Format());
     for (int y = 0; y < bitmap.Height(); ++y)
         for (std::size_t i = 0; i < used; ++i)
             bitmap.ScanLine(y)[i] = static_cast<std::uint8_t>(random() >> 24);
@@ -164,7 +164,7 @@ void FillRandom(Bitmap& bitmap, std::uint32_t seed)
 Bitmap GreyRows(const std::vector<std::uint8_t>& row, int height, PixelFormat format = PixelFormat::Bgr24)
 {
     Bitmap bitmap(static_cast<int>(row.size()), height, format);
-    const int channels = gdi::BytesPerPixel(format);
+    const int channels = lupix::raster::BytesPerPixel(format);
     for (int y = 0; y < height; ++y)
         for (std::size_t x = 0; x < row.size(); ++x)
             std::memset(bitmap.ScanLine(y) + x * channels, row[x], static_cast<std::size_t>(channels));
@@ -356,7 +356,7 @@ TEST(SmoothStretch, EqualSizesCopyTheRectangle)
         const char* name;
         PixelFormat format;
         RowOrder order;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
     };
     const Case cases[] = {
         { "whole 24-bit source", PixelFormat::Bgr24, RowOrder::TopDown, { 0, 0, 13, 9 } },
@@ -375,7 +375,7 @@ TEST(SmoothStretch, EqualSizesCopyTheRectangle)
 
         ASSERT_TRUE(SmoothStretch(source, destination, c.rect.left, c.rect.top, c.rect.right, c.rect.bottom));
 
-        const int channels = gdi::BytesPerPixel(c.format);
+        const int channels = lupix::raster::BytesPerPixel(c.format);
         for (int y = 0; y < height; ++y)
             EXPECT_EQ(std::memcmp(destination.ScanLine(y), source.ScanLine(c.rect.top + y) + c.rect.left * channels,
                           static_cast<std::size_t>(width * channels)),
@@ -415,7 +415,7 @@ TEST(SmoothStretch, MidpointsRoundHalvesToEven)
             Bitmap down(2, 3, format);
             ASSERT_TRUE(SmoothStretch(columns, down, 0, 0, 2, 2));
 
-            const int channels = gdi::BytesPerPixel(format);
+            const int channels = lupix::raster::BytesPerPixel(format);
             for (int ch = 0; ch < channels; ++ch) {
                 EXPECT_EQ(across.ScanLine(0)[channels + ch], c.middle);
                 EXPECT_EQ(across.ScanLine(1)[channels + ch], c.middle);
@@ -434,7 +434,7 @@ TEST(SmoothStretch, RectanglesUnderTwoPixelsLeaveTheDestinationAlone)
     struct Case {
         const char* name;
         PixelFormat sourceFormat;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
         const char* failure; // nullptr: any reason
     };
     const Case cases[] = {
@@ -514,7 +514,7 @@ TEST(SmoothStretch, RectangleOutsideTheSourceReadsBlack)
     // A white 4 x 4 source; equal sizes show the work copy as it is.
     struct Case {
         const char* name;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
         const char* picture;
     };
     const Case cases[] = {
@@ -587,7 +587,7 @@ TEST(SmoothStretch, RowOrderDoesNotChangeThePixels)
 {
     struct Case {
         const char* name;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
     };
     // Inside the source the rectangle is read where it lies; reaching outside, through a copy.
     const Case cases[]
@@ -639,7 +639,7 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
         const char* name;
         PixelFormat format;
         int sourceWidth, sourceHeight;
-        gdi::Rect rect;
+        lupix::raster::Rect rect;
         int width, height;
     };
     const Case cases[] = {
@@ -683,7 +683,7 @@ TEST(SmoothStretch, MatchesTheStraightforwardResamplerBitForBit)
 namespace {
 
 // A square source of random pixels, black outside `content`.
-Bitmap RandomBlackOutside(int side, const gdi::Rect& content, std::uint32_t seed)
+Bitmap RandomBlackOutside(int side, const lupix::raster::Rect& content, std::uint32_t seed)
 {
     Bitmap source(side, side, PixelFormat::Bgr24);
     FillRandom(source, seed);
@@ -697,7 +697,7 @@ Bitmap RandomBlackOutside(int side, const gdi::Rect& content, std::uint32_t seed
 // A resample of a square source black outside `content` onto a width x height destination.
 struct BlackOutsideCase {
     const char* name;
-    gdi::Rect content;
+    lupix::raster::Rect content;
     int sourceSide;
     int width, height;
 };
@@ -710,7 +710,7 @@ TEST(SmoothStretch, KnowingTheBlackPartsChangesNoByte)
 {
     struct Case {
         const char* name;
-        gdi::Rect content;
+        lupix::raster::Rect content;
         int width, height;
     };
     const Case cases[] = {

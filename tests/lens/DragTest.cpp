@@ -6,7 +6,8 @@
 #include "lens/LensGeometry.h"
 #include "lens/LensRenderer.h"
 
-using namespace lupix;
+using namespace lupix::imaging;
+using namespace lupix::lens;
 using testing_support::FakeDesktop;
 using testing_support::SamePixels;
 
@@ -24,12 +25,12 @@ protected:
         form->SetDesktop(&desktop);
         form->Edit1.SetText("21");
     }
-    void Press(gdi::Point at, MouseButton button = MouseButton::Left)
+    void Press(lupix::raster::Point at, MouseButton button = MouseButton::Left)
     {
         desktop.cursor = at;
         form->FormMouseDown(button, { button == MouseButton::Left, button == MouseButton::Right, false });
     }
-    void Move(gdi::Point to)
+    void Move(lupix::raster::Point to)
     {
         desktop.cursor = to;
         if (form->LensUp())
@@ -38,10 +39,10 @@ protected:
     void Release(MouseButton button = MouseButton::Left) { form->FormMouseUp(button, {}); }
 
     // The frame lupix-render would draw: the snapshot with one lens at `centre`.
-    gdi::Bitmap ExpectedFrame(const gdi::Bitmap& snapshot, gdi::Point centre)
+    lupix::raster::Bitmap ExpectedFrame(const lupix::raster::Bitmap& snapshot, lupix::raster::Point centre)
     {
-        gdi::Bitmap screen = snapshot.Clone();
-        gdi::Surface surface(screen);
+        lupix::raster::Bitmap screen = snapshot.Clone();
+        lupix::raster::Surface surface(screen);
         LensRenderer(FoundTransfer()).DrawLens(Settings(), snapshot, centre, surface);
         return screen;
     }
@@ -53,14 +54,14 @@ protected:
 
 TEST_F(Drag, LensFollowsThePointerAndTheReleasePutsTheScreenBack)
 {
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     Press({ 30, 20 });
     EXPECT_TRUE(desktop.captured);
     EXPECT_TRUE(desktop.alphaBlend);
     EXPECT_TRUE(desktop.cursorHidden);
     EXPECT_TRUE(form->LensUp());
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 30, 20 })));
-    for (gdi::Point p : { gdi::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
+    for (lupix::raster::Point p : { lupix::raster::Point { 34, 22 }, { 50, 40 }, { -5, 3 }, { 63, 47 } }) {
         Move(p);
         EXPECT_EQ(form->Lens().LastPoint(), p);
     }
@@ -104,7 +105,7 @@ TEST_F(Drag, PressesThatStartNothing)
 
 TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
 {
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     Press({ 30, 20 });
     Move({ 40, 30 });
     Press({ 10, 10 });
@@ -117,18 +118,18 @@ TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
 
 TEST_F(Drag, PermaModeShowsTheLensInItsOwnWindow)
 {
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     form->PermaMode1->Click();
     form->Circle1->Click();
     Press({ 30, 20 });
     Move({ 33, 25 });
     Release();
     EXPECT_TRUE(desktop.permaVisible);
-    EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 23, 15, 44, 36 }));
+    EXPECT_EQ(desktop.permaPlace, (lupix::raster::Rect { 23, 15, 44, 36 }));
     // What the release painted from: the snapshot with the last frame at (33, 25).
     LensRenderer renderer(FoundTransfer());
-    gdi::Bitmap screen = before.Clone();
-    gdi::Surface surface(screen);
+    lupix::raster::Bitmap screen = before.Clone();
+    lupix::raster::Surface surface(screen);
     renderer.DrawLens(Settings(), before, { 33, 25 }, surface);
     EXPECT_TRUE(SamePixels(desktop.permaPicture, renderer.PaintPermaSurface(Settings(), before)));
     EXPECT_TRUE(SamePixels(desktop.Visible(), before)) << "the screen is restored under the window";
@@ -150,7 +151,7 @@ TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
 {
     Start(false);
     Connect();
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     form->PermaMode1->Click();
     Press({ 30, 20 });
     Move({ 35, 22 });
@@ -159,14 +160,14 @@ TEST_F(Drag, WithoutTheTransferTheTimerHoldsTheLens)
     EXPECT_TRUE(form->Timer1.Enabled());
     EXPECT_TRUE(form->HoldsSnapshot());
     EXPECT_FALSE(desktop.cursorHidden);
-    const gdi::Bitmap held = desktop.Visible();
+    const lupix::raster::Bitmap held = desktop.Visible();
     EXPECT_TRUE(SamePixels(held, ExpectedFrame(before, { 35, 22 })));
 
     // A tick repaints at the same place with the settings of the moment.
     desktop.cursor = { 5, 5 };
     form->Frame1->Click();
     form->Timer1.onTimer();
-    EXPECT_EQ(form->Lens().LastPoint(), (gdi::Point { 35, 22 }));
+    EXPECT_EQ(form->Lens().LastPoint(), (lupix::raster::Point { 35, 22 }));
     EXPECT_TRUE(SamePixels(desktop.Visible(), ExpectedFrame(before, { 35, 22 })));
 
     // A right press stops the timer and keeps the lens; switching PermaMode off restores.
@@ -197,22 +198,23 @@ TEST_F(Drag, TheSpotlightLastsAsLongAsTheButtonHoldsTheLens)
         SCOPED_TRACE(c.what);
         Start(c.kept != Kept::ByTimer);
         Connect();
-        const gdi::Bitmap before = desktop.Visible();
-        gdi::Bitmap dimmed;
+        const lupix::raster::Bitmap before = desktop.Visible();
+        lupix::raster::Bitmap dimmed;
         DimBitmap(before, dimmed);
         if (c.kept != Kept::Nothing)
             form->PermaMode1->Click();
         form->Spotlight1->Click();
-        auto spotlitAt = [&](gdi::Point centre) {
+        auto spotlitAt = [&](lupix::raster::Point centre) {
             // Inside the lens the frame without the spotlight, outside the dimmed snapshot.
             form->Spotlight1->Click();
-            gdi::Bitmap expected = ExpectedFrame(before, centre);
+            lupix::raster::Bitmap expected = ExpectedFrame(before, centre);
             form->Spotlight1->Click();
-            gdi::Surface surface(expected);
-            const gdi::Region around = gdi::Combine(
-                gdi::Region(expected.Bounds()), LensShape(Settings(), LensSquare(centre, 21)), gdi::RGN_DIFF);
-            gdi::SelectObject(surface, around);
-            gdi::BitBlt(surface, 0, 0, expected.Width(), expected.Height(), dimmed, 0, 0, gdi::SRCCOPY);
+            lupix::raster::Surface surface(expected);
+            const lupix::raster::Region around = lupix::raster::Combine(lupix::raster::Region(expected.Bounds()),
+                LensShape(Settings(), LensSquare(centre, 21)), lupix::raster::RGN_DIFF);
+            lupix::raster::SelectObject(surface, around);
+            lupix::raster::BitBlt(
+                surface, 0, 0, expected.Width(), expected.Height(), dimmed, 0, 0, lupix::raster::SRCCOPY);
             return expected;
         };
         Press({ 30, 20 });
@@ -229,7 +231,7 @@ TEST_F(Drag, TheSpotlightLastsAsLongAsTheButtonHoldsTheLens)
         Release();
         if (c.kept == Kept::ByTimer) {
             form->Spotlight1->Click();
-            const gdi::Bitmap held = ExpectedFrame(before, { 35, 22 });
+            const lupix::raster::Bitmap held = ExpectedFrame(before, { 35, 22 });
             form->Spotlight1->Click();
             EXPECT_TRUE(SamePixels(desktop.Visible(), held)) << "the lens the timer holds, at the release";
             form->Timer1.onTimer();
@@ -246,7 +248,7 @@ TEST_F(Drag, ASizeChangedWhileTheLensIsHeldLeavesNoTrace)
 {
     Start(false);
     Connect();
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     form->PermaMode1->Click();
     form->Edit1.SetText("31");
     Press({ 30, 20 });
@@ -260,7 +262,7 @@ TEST_F(Drag, ASizeChangedWhileTheLensIsHeldLeavesNoTrace)
 
 TEST_F(Drag, EndingTheProgramDuringAHoldPutsTheScreenBack)
 {
-    const gdi::Bitmap before = desktop.Visible();
+    const lupix::raster::Bitmap before = desktop.Visible();
     Press({ 30, 20 });
     Move({ 31, 21 });
     form->FormClose();
@@ -298,7 +300,7 @@ TEST_F(Drag, AStepThatFailsEndsTheDragCleanly)
         Connect();
         if (c.permaMode)
             form->PermaMode1->Click();
-        const gdi::Bitmap before = desktop.Visible();
+        const lupix::raster::Bitmap before = desktop.Visible();
         desktop.fault = c.fault;
         auto drag = [&] {
             Press({ 30, 20 });

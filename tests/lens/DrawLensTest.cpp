@@ -8,7 +8,9 @@
 #include <random>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::components;
+using namespace lupix::imaging;
+using namespace lupix::lens;
 using testing_support::SamePixels;
 using testing_support::TestSnapshot;
 
@@ -18,15 +20,15 @@ class DrawLensTest : public testing_support::LensTest {
 protected:
     // Starts a drag as the desktop program does: the screen shows the snapshot, and the first
     // frame's previous square is its own.
-    void StartDrag(gdi::Point)
+    void StartDrag(lupix::raster::Point)
     {
         screen = snapshot.Clone();
-        surface = std::make_unique<gdi::Surface>(screen);
+        surface = std::make_unique<lupix::raster::Surface>(screen);
         renderer.Reset();
         renderer.SetTransfer(FoundTransfer());
     }
     // The transfer as the test's start-up found it, as the drag gives it to its renderer.
-    void Frame(gdi::Point centre)
+    void Frame(lupix::raster::Point centre)
     {
         renderer.SetTransfer(FoundTransfer());
         renderer.DrawLens(Settings(), snapshot, centre, *surface);
@@ -36,10 +38,10 @@ protected:
     // spotlight on from its dimmed copy.
     ::testing::AssertionResult ChangesLieInsideTheShape() const
     {
-        const gdi::Region& shape = renderer.Shape();
-        gdi::Bitmap dimmed;
+        const lupix::raster::Region& shape = renderer.Shape();
+        lupix::raster::Bitmap dimmed;
         DimBitmap(snapshot, dimmed);
-        const gdi::Bitmap& around = Settings().Spotlight ? dimmed : snapshot;
+        const lupix::raster::Bitmap& around = Settings().Spotlight ? dimmed : snapshot;
         for (int y = 0; y < screen.Height(); ++y)
             for (int x = 0; x < screen.Width(); ++x)
                 if (!(screen.PixelColor(x, y) == around.PixelColor(x, y)) && !shape.Contains({ x, y }))
@@ -47,20 +49,20 @@ protected:
         return ::testing::AssertionSuccess();
     }
     // The frame at `centre` as a fresh renderer draws it without the spotlight.
-    gdi::Bitmap FrameWithoutSpotlight(gdi::Point centre) const
+    lupix::raster::Bitmap FrameWithoutSpotlight(lupix::raster::Point centre) const
     {
         LensSettings plain = Settings();
         plain.Spotlight = false;
-        gdi::Bitmap picture = snapshot.Clone();
-        gdi::Surface canvas(picture);
+        lupix::raster::Bitmap picture = snapshot.Clone();
+        lupix::raster::Surface canvas(picture);
         LensRenderer(FoundTransfer()).DrawLens(plain, snapshot, centre, canvas);
         return picture;
     }
 
-    gdi::Bitmap snapshot;
+    lupix::raster::Bitmap snapshot;
     LensRenderer renderer;
-    gdi::Bitmap screen;
-    std::unique_ptr<gdi::Surface> surface;
+    lupix::raster::Bitmap screen;
+    std::unique_ptr<lupix::raster::Surface> surface;
 };
 
 // Options a user can set, chosen at random through the menu.
@@ -92,7 +94,7 @@ TEST_F(DrawLensTest, RestoringTheLastSquareGivesTheSnapshotBack)
         Start(drag % 5 != 4);
         snapshot = TestSnapshot(64, 48);
         ChooseRandomOptions(*form, random);
-        gdi::Point p { static_cast<int>(random() % 80) - 8, static_cast<int>(random() % 64) - 8 };
+        lupix::raster::Point p { static_cast<int>(random() % 80) - 8, static_cast<int>(random() % 64) - 8 };
         StartDrag(p);
         for (int frame = 0; frame < 12; ++frame) {
             SCOPED_TRACE(frame);
@@ -127,14 +129,14 @@ TEST_F(DrawLensTest, EachFrameEqualsTheSameFrameDrawnByAFreshWindow)
             optionSeeds.push_back(static_cast<std::uint32_t>(random()));
             chooseOptions(*form, optionSeeds.back());
         }
-        const gdi::Point p { static_cast<int>(random() % 96) - 16, static_cast<int>(random() % 80) - 16 };
+        const lupix::raster::Point p { static_cast<int>(random() % 96) - 16, static_cast<int>(random() % 80) - 16 };
         Frame(p);
 
         TKORAzoomform fresh;
         for (std::uint32_t seed : optionSeeds)
             chooseOptions(fresh, seed);
-        gdi::Bitmap freshScreen = snapshot.Clone();
-        gdi::Surface freshSurface(freshScreen);
+        lupix::raster::Bitmap freshScreen = snapshot.Clone();
+        lupix::raster::Surface freshSurface(freshScreen);
         LensRenderer(FoundTransfer()).DrawLens(fresh.Settings(), snapshot, p, freshSurface);
         ASSERT_TRUE(SamePixels(screen, freshScreen));
     }
@@ -148,7 +150,7 @@ TEST_F(DrawLensTest, AFrameGivesTheNewShapeToShow)
     StartDrag({ 30, 20 });
     Frame({ 30, 20 });
     Frame({ 33, 24 });
-    EXPECT_EQ(renderer.Shape(), gdi::CreateEllipticRgn(33 - 10, 24 - 10, 33 + 11, 24 + 11));
+    EXPECT_EQ(renderer.Shape(), lupix::raster::CreateEllipticRgn(33 - 10, 24 - 10, 33 + 11, 24 + 11));
 }
 
 // With the spotlight a frame shows the lens, its cross and its outline as without it, and the
@@ -158,19 +160,19 @@ TEST_F(DrawLensTest, AFrameGivesTheNewShapeToShow)
 TEST_F(DrawLensTest, SpotlightDimsTheScreenAroundTheLensOnly)
 {
     snapshot = TestSnapshot(64, 48);
-    gdi::Bitmap dimmed;
+    lupix::raster::Bitmap dimmed;
     DimBitmap(snapshot, dimmed);
-    const gdi::Region wholeScreen(snapshot.Bounds());
+    const lupix::raster::Region wholeScreen(snapshot.Bounds());
     form->Circle1->Click();
     form->Edit1.SetText("21");
     form->Spotlight1->Click();
     ASSERT_TRUE(Settings().Spotlight);
-    auto spotlit = [&](gdi::Point centre) -> ::testing::AssertionResult {
-        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+    auto spotlit = [&](lupix::raster::Point centre) -> ::testing::AssertionResult {
+        const lupix::raster::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
         if (!(shown == wholeScreen))
             return ::testing::AssertionFailure() << "a spotlit frame should show the whole screen";
-        const gdi::Bitmap plain = FrameWithoutSpotlight(centre);
-        const gdi::Region& shape = renderer.Shape();
+        const lupix::raster::Bitmap plain = FrameWithoutSpotlight(centre);
+        const lupix::raster::Region& shape = renderer.Shape();
         for (int y = 0; y < screen.Height(); ++y)
             for (int x = 0; x < screen.Width(); ++x) {
                 const bool inLens = shape.Contains({ x, y });
@@ -180,8 +182,8 @@ TEST_F(DrawLensTest, SpotlightDimsTheScreenAroundTheLensOnly)
             }
         return ::testing::AssertionSuccess();
     };
-    auto plain = [&](gdi::Point centre) -> ::testing::AssertionResult {
-        const gdi::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
+    auto plain = [&](lupix::raster::Point centre) -> ::testing::AssertionResult {
+        const lupix::raster::Region& shown = renderer.DrawLens(Settings(), snapshot, centre, *surface);
         if (!(shown == renderer.Shape()))
             return ::testing::AssertionFailure() << "a frame without the spotlight should show the lens only";
         if (!SamePixels(screen, FrameWithoutSpotlight(centre)))
@@ -218,7 +220,7 @@ TEST_F(DrawLensTest, ZoomOneShowsTheSnapshotInPlaceUnderCrossAndFrame)
     form->Edit1.SetText("20");
     StartDrag({ 30, 20 });
     Frame({ 30, 20 });
-    const gdi::ColorRef black { 0, 0, 0 };
+    const lupix::raster::ColorRef black { 0, 0, 0 };
     // Square 20 at (20, 10): the cross runs corner to corner, the frame is the rectangle
     // (20, 10, 39, 29).
     EXPECT_EQ(screen.PixelColor(20, 10), black);
@@ -298,14 +300,14 @@ TEST_F(DrawLensTest, TurnThenMirrorAsSeparateStages)
                 Frame({ 30, 20 });
                 const int left = 30 - size / 2;
                 const int top = 20 - size / 2;
-                gdi::Bitmap expected(size, size, gdi::PixelFormat::Bgr24);
-                gdi::Surface expectedSurface(expected);
-                gdi::BitBlt(expectedSurface, 0, 0, size, size, snapshot, left, top, gdi::SRCCOPY);
+                lupix::raster::Bitmap expected(size, size, lupix::raster::PixelFormat::Bgr24);
+                lupix::raster::Surface expectedSurface(expected);
+                lupix::raster::BitBlt(expectedSurface, 0, 0, size, size, snapshot, left, top, lupix::raster::SRCCOPY);
                 RotateBitmap(expected, expected, clockwise ? 1 : 4);
                 const int flipX = FlipXOf(Settings());
                 const int flipY = FlipYOf(Settings());
-                gdi::StretchBlt(expectedSurface, (1 - flipX) * size / 2, (1 - flipY) * size / 2, size * flipX,
-                    size * flipY, expected, 0, 0, size, size, gdi::SRCCOPY);
+                lupix::raster::StretchBlt(expectedSurface, (1 - flipX) * size / 2, (1 - flipY) * size / 2, size * flipX,
+                    size * flipY, expected, 0, 0, size, size, lupix::raster::SRCCOPY);
                 for (int j = 0; j < size; ++j)
                     for (int i = 0; i < size; ++i) {
                         if (i == j || i == size - j)
@@ -325,15 +327,15 @@ TEST_F(DrawLensTest, PermaPictureShowsOnlyTheOutlineOutsideTheShape)
         ChooseRandomOptions(*form, random);
         StartDrag({});
         Frame({ static_cast<int>(random() % 80) - 8, static_cast<int>(random() % 64) - 8 });
-        const gdi::Bitmap picture = renderer.PaintPermaSurface(Settings(), snapshot);
+        const lupix::raster::Bitmap picture = renderer.PaintPermaSurface(Settings(), snapshot);
         // What the picture holds outside the lens shape: the key colour and the outline.
         const int size = Settings().LensSize;
-        gdi::Bitmap expected = testing_support::FilledBitmap(size, size, kPermaKeyColor);
+        lupix::raster::Bitmap expected = testing_support::FilledBitmap(size, size, kPermaKeyColor);
         if (Settings().Frame) {
-            gdi::Surface outline(expected);
+            lupix::raster::Surface outline(expected);
             DrawShapeOutline(outline, { 0, 0, size, size }, ShapeIndexOf(Settings()));
         }
-        const gdi::Region shape = LensShape(Settings(), { 0, 0, size, size });
+        const lupix::raster::Region shape = LensShape(Settings(), { 0, 0, size, size });
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 if (!shape.Contains({ x, y })) {
@@ -348,12 +350,12 @@ TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
     snapshot = TestSnapshot(16, 12);
     TMenuItem* zooms[] = { form->N0251, form->N051, form->N11, form->N151, form->N21, form->N31, form->N41, form->N81,
         form->N161, form->N321, form->N641 };
-    const gdi::Point centres[]
+    const lupix::raster::Point centres[]
         = { { 5, 5 }, { INT32_MIN, INT32_MIN }, { INT32_MAX, INT32_MAX }, { INT32_MAX, 5 }, { -40, 3 } };
     for (TMenuItem* zoom : zooms)
         for (int size = 1; size <= 3; ++size)
             for (bool smooth : { false, true })
-                for (const gdi::Point& p : centres) {
+                for (const lupix::raster::Point& p : centres) {
                     zoom->Click();
                     form->Edit1.SetText(std::to_string(size));
                     if (form->Smooth1->Checked() != smooth)
@@ -366,7 +368,7 @@ TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
                     Frame({ p.x / 2, p.y / 2 });
                     Restore();
                     ASSERT_TRUE(SamePixels(screen, snapshot));
-                    const gdi::Bitmap perma = renderer.PaintPermaSurface(Settings(), snapshot);
+                    const lupix::raster::Bitmap perma = renderer.PaintPermaSurface(Settings(), snapshot);
                     ASSERT_EQ(perma.Width(), size);
                 }
 }
@@ -378,10 +380,10 @@ TEST_F(DrawLensTest, PermaSurfaceIsKeyColourOutsideTheShape)
     form->Edit1.SetText("21");
     StartDrag({});
     Frame({ 30, 20 });
-    const gdi::Bitmap image = renderer.PaintPermaSurface(Settings(), snapshot);
+    const lupix::raster::Bitmap image = renderer.PaintPermaSurface(Settings(), snapshot);
     ASSERT_EQ(image.Width(), 21);
     ASSERT_EQ(image.Height(), 21);
-    const gdi::Region circle = gdi::CreateEllipticRgn(0, 0, 21, 21);
+    const lupix::raster::Region circle = lupix::raster::CreateEllipticRgn(0, 0, 21, 21);
     for (int y = 0; y < 21; ++y)
         for (int x = 0; x < 21; ++x) {
             if (!circle.Contains({ x, y })) {
@@ -411,10 +413,10 @@ TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
                 form->Edit1.SetText(std::to_string(size));
                 zoom->Click();
                 shape->Click();
-                const gdi::Point centre { 32, 24 };
+                const lupix::raster::Point centre { 32, 24 };
                 StartDrag(centre);
                 Frame(centre);
-                const gdi::Bitmap plain = screen.Clone();
+                const lupix::raster::Bitmap plain = screen.Clone();
                 form->Grid1->Click();
                 StartDrag(centre);
                 Frame(centre);
@@ -422,10 +424,10 @@ TEST_F(DrawLensTest, GridOnAPlainLensEqualsTheGridOnTheLensImage)
                 // The expected lens: the plain frame's square with the grid drawn on it.
                 const int left = centre.x - size / 2;
                 const int top = centre.y - size / 2;
-                gdi::Bitmap lens(size, size, gdi::PixelFormat::Bgr24);
-                gdi::Surface lensSurface(lens);
-                gdi::BitBlt(lensSurface, 0, 0, size, size, plain, left, top, gdi::SRCCOPY);
-                DrawGrid(lens, static_cast<int>(gdi::RoundHalfEven(size + 1, ZoomNumOf(Settings()))),
+                lupix::raster::Bitmap lens(size, size, lupix::raster::PixelFormat::Bgr24);
+                lupix::raster::Surface lensSurface(lens);
+                lupix::raster::BitBlt(lensSurface, 0, 0, size, size, plain, left, top, lupix::raster::SRCCOPY);
+                DrawGrid(lens, static_cast<int>(lupix::raster::RoundHalfEven(size + 1, ZoomNumOf(Settings()))),
                     static_cast<std::uint16_t>(size), ZoomNumOf(Settings()), ZoomDenOf(Settings()));
                 for (int j = 0; j < size; ++j)
                     for (int i = 0; i < size; ++i) {

@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::imaging;
+using namespace lupix::lens;
 using testing_support::FakeDesktop;
 using testing_support::SamePixels;
 
@@ -55,7 +56,7 @@ TEST_F(LensControls, TheGridAppearsOnceTheWheelReachesAZoomThatDrawsIt)
 {
     SetMark(*form->Grid1, true);
     Press({ 30, 20 });
-    const gdi::Bitmap atTwo = desktop.Visible();
+    const lupix::raster::Bitmap atTwo = desktop.Visible();
     form->LensControlUsed(LensControl::ZoomIn);
     form->LensControlUsed(LensControl::ZoomIn);
     EXPECT_EQ(MarkedZoom(), "4");
@@ -181,7 +182,7 @@ TEST_F(LensControls, ALeftClickEndsTheShortcutsLensAsAReleaseWould)
     form->FormMouseDown(MouseButton::Left, ssLeft);
     EXPECT_FALSE(form->HotkeyLensUp());
     EXPECT_TRUE(desktop.permaVisible) << "PermaMode keeps the lens as after a release";
-    EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 25, 14, 46, 35 }));
+    EXPECT_EQ(desktop.permaPlace, (lupix::raster::Rect { 25, 14, 46, 35 }));
     EXPECT_FALSE(desktop.captured);
     // The click's own release ends nothing and starts nothing.
     form->FormMouseUp(MouseButton::Left, {});

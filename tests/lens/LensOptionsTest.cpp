@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::lens;
 
 namespace {
 

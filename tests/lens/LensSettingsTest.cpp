@@ -3,7 +3,8 @@
 #include <random>
 #include <string>
 
-using namespace lupix;
+using namespace lupix::components;
+using namespace lupix::lens;
 
 using LensOptions = testing_support::LensTest;
 
@@ -15,7 +16,7 @@ TEST_F(LensOptions, StartValues)
     EXPECT_EQ(form->Edit1.fontColor, clBlack);
     EXPECT_FALSE(form->Edit1.visible);
     EXPECT_EQ(ShapeIndexOf(Settings()), 0);
-    EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
+    EXPECT_EQ(RasterOpOf(Settings()), lupix::raster::SRCCOPY);
     EXPECT_EQ(FlipXOf(Settings()), 1);
     EXPECT_EQ(FlipYOf(Settings()), 1);
     EXPECT_EQ(form->Lens().FrozenScreen().Width(), 0);
@@ -100,7 +101,7 @@ TEST_F(LensOptions, SwitchItemsTurnTheirOptionOnAndOff)
     };
     const Case cases[] = {
         { form->InvertColors1, [](const LensSettings& s) { return static_cast<int>(RasterOpOf(s)); },
-            static_cast<int>(gdi::SRCCOPY), static_cast<int>(gdi::NOTSRCCOPY), false },
+            static_cast<int>(lupix::raster::SRCCOPY), static_cast<int>(lupix::raster::NOTSRCCOPY), false },
         { form->FlipHorizontally1, FlipXOf, 1, -1, false },
         { form->FlipVertically1, FlipYOf, 1, -1, false },
         { form->Smooth1, [](const LensSettings& s) { return static_cast<int>(s.Smooth); }, false, true, false },
@@ -150,7 +151,7 @@ TEST_F(LensOptions, ShapesAndRotation)
 TEST_F(LensOptions, PresetLabels)
 {
     struct Case {
-        TLabel lupix::TKORAzoomform::*label;
+        TLabel lupix::lens::TKORAzoomform::*label;
         const char* caption;
         const char* hint;
         int size;
@@ -185,7 +186,7 @@ TEST_F(LensOptions, PresetLabels)
         EXPECT_FALSE(form->Smooth1->Checked());
         EXPECT_TRUE(form->Frame1->Checked());
         EXPECT_FALSE(form->InvertColors1->Checked());
-        EXPECT_EQ(RasterOpOf(Settings()), gdi::SRCCOPY);
+        EXPECT_EQ(RasterOpOf(Settings()), lupix::raster::SRCCOPY);
         EXPECT_TRUE(form->Grid1->Checked()) << "the grid stays";
         EXPECT_EQ(form->Edit1.Text(), "200") << "the size field stays";
         // Clicking the preset of the shape already chosen keeps it chosen.
@@ -322,7 +323,7 @@ TEST_F(LensOptions, MarksAlwaysShowTheSettings)
         ASSERT_EQ(form->Frame1->Checked(), s.Frame);
         ASSERT_EQ(form->Grid1->Checked(), s.Grid);
         ASSERT_EQ(form->Spotlight1->Checked(), s.Spotlight);
-        ASSERT_EQ(form->InvertColors1->Checked(), RasterOpOf(s) == gdi::NOTSRCCOPY);
+        ASSERT_EQ(form->InvertColors1->Checked(), RasterOpOf(s) == lupix::raster::NOTSRCCOPY);
         ASSERT_EQ(form->Grayscale1->Checked(), s.Grayscale);
         ASSERT_EQ(form->FlipHorizontally1->Checked(), FlipXOf(s) == -1);
         ASSERT_EQ(form->FlipVertically1->Checked(), FlipYOf(s) == -1);

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-using namespace lupix;
+using namespace lupix::lens;
 using testing_support::FakeDesktop;
 using testing_support::SamePixels;
 
@@ -85,7 +85,7 @@ TEST_F(LensStates, AReleaseBeforeTheSnapshotEndsTheLensOnItsArrival)
         EXPECT_EQ(desktop.permaVisible, c.after == LensState::HeldInPermaWindow);
         EXPECT_EQ(form->Timer1.Enabled(), c.after == LensState::HeldOnScreen);
         if (c.after == LensState::HeldInPermaWindow) {
-            EXPECT_EQ(desktop.permaPlace, (gdi::Rect { 20, 10, 41, 31 }));
+            EXPECT_EQ(desktop.permaPlace, (lupix::raster::Rect { 20, 10, 41, 31 }));
         } else if (c.after == LensState::HeldOnScreen) {
             EXPECT_TRUE(ShowsLensAt({ 30, 20 }));
         } else {

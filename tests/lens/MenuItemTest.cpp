@@ -5,7 +5,7 @@
 
 #include <vector>
 
-using lupix::TMenuItem;
+using lupix::components::TMenuItem;
 
 namespace {
 
@@ -88,6 +88,6 @@ TEST(MenuItem, AutomaticAcceleratorsTakeTheFirstFreeCharacter)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(lupix::WithAutomaticAccelerators(c.captions), c.shown);
+        EXPECT_EQ(lupix::lens::WithAutomaticAccelerators(c.captions), c.shown);
     }
 }

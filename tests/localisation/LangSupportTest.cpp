@@ -5,7 +5,7 @@
 
 #include <climits>
 
-using namespace lupix;
+using namespace lupix::localisation;
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include <climits>
 #include <functional>
 
-using namespace lupix;
+using namespace lupix::components;
+using namespace lupix::localisation;
 
 namespace {
 

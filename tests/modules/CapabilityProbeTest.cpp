@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-using namespace lupix;
+using namespace lupix::imaging;
+using namespace lupix::modules;
 
 TEST(CapabilityProbe, FindsTheTransferInTheGraphicsModule)
 {
@@ -15,15 +16,15 @@ TEST(CapabilityProbe, FindsTheTransferInTheGraphicsModule)
         ASSERT_TRUE(probe.GdiLibrary().Loaded()) << probe.GdiLibrary().Error();
         EXPECT_TRUE(PlgBltAvailable);
         ASSERT_NE(PlgBltProc, nullptr);
-        EXPECT_NE(PlgBltProc, static_cast<PlgBltFunction>(&gdi::PlgBlt)) << "the module's own entry point";
-        EXPECT_EQ(NullBrush, gdi::GetStockObject(gdi::NULL_BRUSH));
-        EXPECT_EQ(BlackPen, gdi::GetStockObject(gdi::BLACK_PEN));
+        EXPECT_NE(PlgBltProc, static_cast<PlgBltFunction>(&lupix::raster::PlgBlt)) << "the module's own entry point";
+        EXPECT_EQ(NullBrush, lupix::raster::GetStockObject(lupix::raster::NULL_BRUSH));
+        EXPECT_EQ(BlackPen, lupix::raster::GetStockObject(lupix::raster::BLACK_PEN));
         // The module's transfer turns a bitmap as the program's own would.
-        gdi::Bitmap image = testing_support::PositionBitmap(5, 3);
+        lupix::raster::Bitmap image = testing_support::PositionBitmap(5, 3);
         RotateBitmap(image, image, 1);
         EXPECT_EQ(image.Width(), 3);
-        EXPECT_EQ(image.PixelColor(2, 0), (gdi::ColorRef { 0, 0, 7 }));
-        EXPECT_EQ(image.PixelColor(0, 4), (gdi::ColorRef { 4, 2, 7 }));
+        EXPECT_EQ(image.PixelColor(2, 0), (lupix::raster::ColorRef { 0, 0, 7 }));
+        EXPECT_EQ(image.PixelColor(0, 4), (lupix::raster::ColorRef { 4, 2, 7 }));
     }
     EXPECT_FALSE(PlgBltAvailable) << "the transfer goes with its module";
     EXPECT_EQ(PlgBltProc, nullptr);
@@ -52,8 +53,8 @@ TEST(CapabilityProbe, AMissingModuleOrEntryPointLeavesTheTransferAbsent)
             EXPECT_FALSE(probe.GdiLibrary().Error().empty());
         }
         // Without the transfer a turn leaves the bitmap as it was.
-        gdi::Bitmap image = testing_support::PositionBitmap(5, 3);
-        const gdi::Bitmap before = image.Clone();
+        lupix::raster::Bitmap image = testing_support::PositionBitmap(5, 3);
+        const lupix::raster::Bitmap before = image.Clone();
         RotateBitmap(image, image, 1);
         EXPECT_TRUE(testing_support::SamePixels(image, before));
     }

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-using namespace lupix;
+using namespace lupix::modules;
 
 TEST(GetExeDir, NamesTheDirectoryOfTheRunningProgram)
 {

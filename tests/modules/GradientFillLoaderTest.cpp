@@ -7,16 +7,16 @@
 #include <optional>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::modules;
 
 namespace {
 
-constexpr gdi::ColorRef kBlack { 0, 0, 0 };
-constexpr gdi::ColorRef kWhite { 255, 255, 255 };
+constexpr lupix::raster::ColorRef kBlack { 0, 0, 0 };
+constexpr lupix::raster::ColorRef kWhite { 255, 255, 255 };
 
-std::string DrawnPicture(const gdi::Bitmap& bitmap)
+std::string DrawnPicture(const lupix::raster::Bitmap& bitmap)
 {
-    return testing_support::Picture(bitmap, [](gdi::ColorRef c) {
+    return testing_support::Picture(bitmap, [](lupix::raster::ColorRef c) {
         return c == kWhite ? '#' : c == kBlack ? '.' : '?';
     });
 }
@@ -32,28 +32,28 @@ bool ModuleIsLoaded(const char* path)
 }
 
 // A red-to-blue gradient whose colours the fallback must not show.
-const std::vector<gdi::TriVertex> kColouredCorners = {
+const std::vector<lupix::raster::TriVertex> kColouredCorners = {
     { 1, 1, 0xFF00, 0, 0, 0 },
     { 4, 3, 0, 0, 0xFF00, 0 },
 };
-const gdi::GradientRect kMesh[] = { { 0, 1 } };
+const lupix::raster::GradientRect kMesh[] = { { 0, 1 } };
 
 } // namespace
 
 TEST(GradientFillFallback, FillsTheFirstTwoVerticesWhite)
 {
-    const gdi::GradientRect outOfRange[] = { { 7, 9 } };
+    const lupix::raster::GradientRect outOfRange[] = { { 7, 9 } };
     struct Case {
         const char* name;
-        std::vector<gdi::TriVertex> vertices;
+        std::vector<lupix::raster::TriVertex> vertices;
         const void* meshes;
         std::uint32_t meshCount, mode;
-        std::optional<gdi::Region> clip;
+        std::optional<lupix::raster::Region> clip;
         bool result;
         const char* picture;
     };
     const Case cases[] = {
-        { "colours ignored", kColouredCorners, kMesh, 1, gdi::GRADIENT_FILL_RECT_V, {}, true,
+        { "colours ignored", kColouredCorners, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_V, {}, true,
             "......\n"
             ".###..\n"
             ".###..\n"
@@ -64,23 +64,25 @@ TEST(GradientFillFallback, FillsTheFirstTwoVerticesWhite)
             ".###..\n"
             "......\n" },
         { "later vertices ignored", { { 0, 0, 0, 0, 0, 0 }, { 2, 1, 0, 0, 0, 0 }, { 6, 4, 0, 0, 0, 0 } }, nullptr, 0,
-            gdi::GRADIENT_FILL_RECT_H, {}, true,
+            lupix::raster::GRADIENT_FILL_RECT_H, {}, true,
             "##....\n"
             "......\n"
             "......\n"
             "......\n" },
-        { "clipped", kColouredCorners, kMesh, 1, gdi::GRADIENT_FILL_RECT_V, gdi::CreateRectRgn(2, 0, 6, 2), true,
+        { "clipped", kColouredCorners, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_V,
+            lupix::raster::CreateRectRgn(2, 0, 6, 2), true,
             "......\n"
             "..##..\n"
             "......\n"
             "......\n" },
         { "second vertex above and left of the first: nothing", { kColouredCorners[1], kColouredCorners[0] }, kMesh, 1,
-            gdi::GRADIENT_FILL_RECT_V, {}, true,
+            lupix::raster::GRADIENT_FILL_RECT_V, {}, true,
             "......\n"
             "......\n"
             "......\n"
             "......\n" },
-        { "one vertex is not a rectangle", { kColouredCorners[0] }, kMesh, 1, gdi::GRADIENT_FILL_RECT_V, {}, false,
+        { "one vertex is not a rectangle", { kColouredCorners[0] }, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_V, {},
+            false,
             "......\n"
             "......\n"
             "......\n"
@@ -88,18 +90,18 @@ TEST(GradientFillFallback, FillsTheFirstTwoVerticesWhite)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gdi::Bitmap bitmap(6, 4);
-        gdi::Surface surface(bitmap);
+        lupix::raster::Bitmap bitmap(6, 4);
+        lupix::raster::Surface surface(bitmap);
         if (c.clip)
-            gdi::SelectClipRgn(surface, &*c.clip);
+            lupix::raster::SelectClipRgn(surface, &*c.clip);
         EXPECT_EQ(GradientFillFallback(surface, c.vertices.data(), static_cast<std::uint32_t>(c.vertices.size()),
                       c.meshes, c.meshCount, c.mode),
             c.result);
         EXPECT_EQ(DrawnPicture(bitmap), c.picture);
     }
-    gdi::Bitmap bitmap(2, 2);
-    gdi::Surface surface(bitmap);
-    EXPECT_FALSE(GradientFillFallback(surface, nullptr, 2, kMesh, 1, gdi::GRADIENT_FILL_RECT_V));
+    lupix::raster::Bitmap bitmap(2, 2);
+    lupix::raster::Surface surface(bitmap);
+    EXPECT_FALSE(GradientFillFallback(surface, nullptr, 2, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_V));
 }
 
 TEST(GradientFillLoader, UsesTheModulesEntryPointWhileLoaded)
@@ -109,18 +111,21 @@ TEST(GradientFillLoader, UsesTheModulesEntryPointWhileLoaded)
         ScopedGradientFill gradient(LUPIX_GRADIENT_MODULE);
         ASSERT_TRUE(gradient.FromModule());
         EXPECT_NE(GradientFillProc, &GradientFillFallback);
-        EXPECT_NE(GradientFillProc, static_cast<GradientFillFunction>(&gdi::GradientFill)) << "the module's own";
+        EXPECT_NE(GradientFillProc, static_cast<GradientFillFunction>(&lupix::raster::GradientFill))
+            << "the module's own";
         EXPECT_TRUE(ModuleIsLoaded(LUPIX_GRADIENT_MODULE));
 
         // The module draws what the raster layer draws, colours and all.
-        gdi::Bitmap fromModule(6, 4);
-        gdi::Bitmap direct(6, 4);
-        gdi::Surface moduleSurface(fromModule);
-        gdi::Surface directSurface(direct);
-        EXPECT_TRUE(GradientFillProc(moduleSurface, kColouredCorners.data(), 2, kMesh, 1, gdi::GRADIENT_FILL_RECT_H));
-        EXPECT_TRUE(gdi::GradientFill(directSurface, kColouredCorners.data(), 2, kMesh, 1, gdi::GRADIENT_FILL_RECT_H));
+        lupix::raster::Bitmap fromModule(6, 4);
+        lupix::raster::Bitmap direct(6, 4);
+        lupix::raster::Surface moduleSurface(fromModule);
+        lupix::raster::Surface directSurface(direct);
+        EXPECT_TRUE(
+            GradientFillProc(moduleSurface, kColouredCorners.data(), 2, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_H));
+        EXPECT_TRUE(lupix::raster::GradientFill(
+            directSurface, kColouredCorners.data(), 2, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_H));
         EXPECT_TRUE(testing_support::SamePixels(fromModule, direct));
-        EXPECT_EQ(fromModule.PixelColor(1, 1), (gdi::ColorRef { 255, 0, 0 }));
+        EXPECT_EQ(fromModule.PixelColor(1, 1), (lupix::raster::ColorRef { 255, 0, 0 }));
         EXPECT_FALSE(GradientFillProc(moduleSurface, kColouredCorners.data(), 2, kMesh, 1, 2)) << "no triangles";
     }
     EXPECT_EQ(GradientFillProc, &GradientFillFallback);
@@ -143,9 +148,10 @@ TEST(GradientFillLoader, FallsBackWithoutModuleOrEntryPoint)
         ScopedGradientFill gradient(c.path);
         EXPECT_FALSE(gradient.FromModule());
         EXPECT_EQ(GradientFillProc, &GradientFillFallback);
-        gdi::Bitmap bitmap(6, 4);
-        gdi::Surface surface(bitmap);
-        EXPECT_TRUE(GradientFillProc(surface, kColouredCorners.data(), 2, kMesh, 1, gdi::GRADIENT_FILL_RECT_V));
+        lupix::raster::Bitmap bitmap(6, 4);
+        lupix::raster::Surface surface(bitmap);
+        EXPECT_TRUE(
+            GradientFillProc(surface, kColouredCorners.data(), 2, kMesh, 1, lupix::raster::GRADIENT_FILL_RECT_V));
         EXPECT_EQ(DrawnPicture(bitmap),
             "......\n"
             ".###..\n"

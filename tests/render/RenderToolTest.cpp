@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-using namespace lupix;
+using namespace lupix::lens;
 using namespace lupix::render;
 
 namespace {
@@ -65,7 +65,7 @@ TEST(Ppm, RejectsBrokenImagesWithAReason)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gdi::Bitmap image(1, 1);
+        lupix::raster::Bitmap image(1, 1);
         std::string error;
         EXPECT_FALSE(ReadPpm(c.bytes, image, error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
@@ -75,10 +75,10 @@ TEST(Ppm, RejectsBrokenImagesWithAReason)
 
 TEST(Ppm, ReadsWhatItWritesWithCommentsInTheHeader)
 {
-    const gdi::Bitmap original = testing_support::TestSnapshot(7, 5);
+    const lupix::raster::Bitmap original = testing_support::TestSnapshot(7, 5);
     std::string bytes = EncodePpm(original);
     bytes.insert(2, "\n# made by a test\n");
-    gdi::Bitmap read;
+    lupix::raster::Bitmap read;
     std::string error;
     ASSERT_TRUE(ReadPpm(bytes, read, error)) << error;
     ASSERT_EQ(read.Width(), 7);
@@ -129,7 +129,7 @@ TEST(RenderArguments, BadArgumentsAreNamed)
                                    "--mode", "perma", "--no-frame", "--restore" }),
         parsed, error))
         << error;
-    EXPECT_EQ(parsed.path, (std::vector<gdi::Point> { { -5, 7 }, { 8, -9 } }));
+    EXPECT_EQ(parsed.path, (std::vector<lupix::raster::Point> { { -5, 7 }, { 8, -9 } }));
     EXPECT_EQ(ZoomNumOf(parsed.lens), 3);
     EXPECT_EQ(ZoomDenOf(parsed.lens), 2);
     EXPECT_EQ(ShapeIndexOf(parsed.lens), 3);
@@ -182,10 +182,10 @@ TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)
 {
     const std::string out = (directory / "out.ppm").string();
     ASSERT_EQ(Run({ "--snapshot", snapshot, "--out", out, "--path", "10,10:20,15", "--restore" }), 0) << errors;
-    gdi::Bitmap screen;
+    lupix::raster::Bitmap screen;
     std::string error;
     ASSERT_TRUE(ReadPpmFile(out, screen, error));
-    gdi::Bitmap original;
+    lupix::raster::Bitmap original;
     ASSERT_TRUE(ReadPpmFile(snapshot, original, error));
     ASSERT_EQ(screen.Width(), 40);
     for (int y = 0; y < 30; ++y)
@@ -193,7 +193,7 @@ TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)
             ASSERT_EQ(screen.PixelColor(x, y), original.PixelColor(x, y)) << "restored";
 
     ASSERT_EQ(Run({ "--snapshot", snapshot, "--out", out, "--path", "10,10", "--mode", "perma", "--size", "13" }), 0);
-    gdi::Bitmap perma;
+    lupix::raster::Bitmap perma;
     ASSERT_TRUE(ReadPpmFile(out, perma, error));
     EXPECT_EQ(perma.Width(), 13);
     EXPECT_EQ(perma.Height(), 13);
@@ -206,20 +206,20 @@ TEST_F(RenderTool, TheSpotlightLeavesNothingAfterTheRestoreAndNothingInThePermaP
     auto render = [this](std::vector<std::string> arguments) {
         const std::string out = (directory / "out.ppm").string();
         arguments.insert(arguments.end(), { "--snapshot", snapshot, "--out", out, "--size", "13" });
-        gdi::Bitmap picture;
+        lupix::raster::Bitmap picture;
         std::string error;
         EXPECT_EQ(Run(arguments), 0) << errors;
         EXPECT_TRUE(ReadPpmFile(out, picture, error)) << error;
         return picture;
     };
-    const gdi::Bitmap original = render({ "--path", "10,10", "--restore" });
-    const gdi::Bitmap restored = render({ "--path", "10,10:20,15", "--restore", "--spotlight" });
+    const lupix::raster::Bitmap original = render({ "--path", "10,10", "--restore" });
+    const lupix::raster::Bitmap restored = render({ "--path", "10,10:20,15", "--restore", "--spotlight" });
     ASSERT_EQ(restored.Bounds(), original.Bounds());
-    const gdi::Bitmap spotlit = render({ "--path", "10,10", "--spotlight" });
-    EXPECT_EQ(original.PixelColor(30, 25), (gdi::ColorRef { 230, 155, 29 }));
-    EXPECT_EQ(spotlit.PixelColor(30, 25), (gdi::ColorRef { 115, 77, 14 })) << "far from the lens: halved";
-    const gdi::Bitmap perma = render({ "--mode", "perma", "--path", "10,10" });
-    const gdi::Bitmap spotlitPerma = render({ "--mode", "perma", "--path", "10,10", "--spotlight" });
+    const lupix::raster::Bitmap spotlit = render({ "--path", "10,10", "--spotlight" });
+    EXPECT_EQ(original.PixelColor(30, 25), (lupix::raster::ColorRef { 230, 155, 29 }));
+    EXPECT_EQ(spotlit.PixelColor(30, 25), (lupix::raster::ColorRef { 115, 77, 14 })) << "far from the lens: halved";
+    const lupix::raster::Bitmap perma = render({ "--mode", "perma", "--path", "10,10" });
+    const lupix::raster::Bitmap spotlitPerma = render({ "--mode", "perma", "--path", "10,10", "--spotlight" });
     for (int y = 0; y < original.Height(); ++y)
         for (int x = 0; x < original.Width(); ++x)
             ASSERT_EQ(restored.PixelColor(x, y), original.PixelColor(x, y)) << x << "," << y;

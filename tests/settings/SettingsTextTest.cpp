@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::lens;
 using namespace lupix::settings;
 
 namespace {

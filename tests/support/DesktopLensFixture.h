@@ -33,26 +33,26 @@ protected:
         Connect();
     }
 
-    void Press(gdi::Point at)
+    void Press(lupix::raster::Point at)
     {
         desktop.cursor = at;
-        form->FormMouseDown(lupix::MouseButton::Left, lupix::ssLeft);
+        form->FormMouseDown(lupix::lens::MouseButton::Left, lupix::lens::ssLeft);
     }
-    void Move(gdi::Point to, lupix::ShiftState held = lupix::ssLeft)
+    void Move(lupix::raster::Point to, lupix::lens::ShiftState held = lupix::lens::ssLeft)
     {
         desktop.cursor = to;
         if (form->LensUp())
             form->FormMouseMove(held);
     }
-    void Release() { form->FormMouseUp(lupix::MouseButton::Left, {}); }
+    void Release() { form->FormMouseUp(lupix::lens::MouseButton::Left, {}); }
 
     // Whether the screen shows what it must: the screen before the lens with one lens at
     // `centre`, as the settings are now.
-    bool ShowsLensAt(gdi::Point centre)
+    bool ShowsLensAt(lupix::raster::Point centre)
     {
-        gdi::Bitmap screen = before.Clone();
-        gdi::Surface surface(screen);
-        lupix::LensRenderer(lupix::FoundTransfer()).DrawLens(Settings(), before, centre, surface);
+        lupix::raster::Bitmap screen = before.Clone();
+        lupix::raster::Surface surface(screen);
+        lupix::lens::LensRenderer(lupix::imaging::FoundTransfer()).DrawLens(Settings(), before, centre, surface);
         return SamePixels(desktop.Visible(), screen);
     }
     // Nothing of a lens is shown or held: the screen as before, the pointer free and shown, the
@@ -65,7 +65,7 @@ protected:
 
     bool answersAtOnce = true;
     FakeDesktop desktop;
-    gdi::Bitmap before;
+    lupix::raster::Bitmap before;
 };
 
 } // namespace testing_support

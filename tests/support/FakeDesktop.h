@@ -18,7 +18,7 @@ namespace testing_support {
 // records the calls in order. A fault makes one call throw, as a desktop that runs out of
 // memory or loses its window would. A snapshot comes at once, as on X11, or, as from a
 // compositor, when the test answers the request (or never, when it does not).
-class FakeDesktop : public lupix::Desktop {
+class FakeDesktop : public lupix::lens::Desktop {
 public:
     explicit FakeDesktop(int width = 64, int height = 48)
         : screen(TestSnapshot(width, height))
@@ -33,12 +33,12 @@ public:
         bool outOfMemory = false;
     };
 
-    gdi::Surface& GetScreenDC() override
+    lupix::raster::Surface& GetScreenDC() override
     {
         log.push_back("GetScreenDC");
         MayFail("GetScreenDC");
         surfaceBitmap_ = screen.Clone();
-        surface_ = std::make_unique<gdi::Surface>(surfaceBitmap_);
+        surface_ = std::make_unique<lupix::raster::Surface>(surfaceBitmap_);
         shown_.reset();
         return *surface_;
     }
@@ -49,13 +49,13 @@ public:
         surface_.reset();
         shown_.reset();
     }
-    void Present(const gdi::Region& shape) override
+    void Present(const lupix::raster::Region& shape) override
     {
         MayFail("Present");
         shown_ = shape;
         shownPixels_ = surfaceBitmap_.Clone();
     }
-    void RequestSnapshot(lupix::SnapshotDone done) override
+    void RequestSnapshot(lupix::lens::SnapshotDone done) override
     {
         log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
         MayFail("Capture");
@@ -75,12 +75,12 @@ public:
         else
             request.done({ {}, failure });
     }
-    gdi::Point GetCursorPos() override { return cursor; }
+    lupix::raster::Point GetCursorPos() override { return cursor; }
     void SetCapture() override { captured = true; }
     void ReleaseCapture() override { captured = false; }
     void SetAlphaBlend(bool on) override { alphaBlend = on; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
-    void ShowPermaWindow(const gdi::Rect& place, const gdi::Bitmap& picture) override
+    void ShowPermaWindow(const lupix::raster::Rect& place, const lupix::raster::Bitmap& picture) override
     {
         log.push_back("ShowPermaWindow");
         MayFail("ShowPermaWindow");
@@ -96,37 +96,38 @@ public:
     bool PermaWindowVisible() const override { return permaVisible; }
 
     // What a user sees: the screen, and over it what was last presented.
-    gdi::Bitmap Visible() const
+    lupix::raster::Bitmap Visible() const
     {
-        gdi::Bitmap visible = screen.Clone();
+        lupix::raster::Bitmap visible = screen.Clone();
         if (shown_) {
-            gdi::Surface surface(visible);
-            gdi::SelectObject(surface, *shown_);
-            gdi::BitBlt(surface, 0, 0, visible.Width(), visible.Height(), shownPixels_, 0, 0, gdi::SRCCOPY);
+            lupix::raster::Surface surface(visible);
+            lupix::raster::SelectObject(surface, *shown_);
+            lupix::raster::BitBlt(
+                surface, 0, 0, visible.Width(), visible.Height(), shownPixels_, 0, 0, lupix::raster::SRCCOPY);
         }
         return visible;
     }
     bool Holding() const { return surface_ != nullptr; }
 
     struct Request {
-        gdi::Bitmap screen;
-        lupix::SnapshotDone done;
+        lupix::raster::Bitmap screen;
+        lupix::lens::SnapshotDone done;
     };
 
-    gdi::Bitmap screen;
+    lupix::raster::Bitmap screen;
     bool answersAtOnce = true;
     std::vector<Request> requests;
-    gdi::Point cursor {};
+    lupix::raster::Point cursor {};
     bool captured = false;
     bool alphaBlend = false;
     bool cursorHidden = false;
     bool permaVisible = false;
-    gdi::Rect permaPlace {};
-    gdi::Bitmap permaPicture;
+    lupix::raster::Rect permaPlace {};
+    lupix::raster::Bitmap permaPicture;
     std::vector<std::string> log;
     std::optional<Fault> fault;
     // The screen surface's pixels when it was last released.
-    gdi::Bitmap releasedSurface;
+    lupix::raster::Bitmap releasedSurface;
 
 private:
     void MayFail(const std::string& call)
@@ -140,10 +141,10 @@ private:
         throw std::runtime_error(call + " failed");
     }
 
-    gdi::Bitmap surfaceBitmap_;
-    std::unique_ptr<gdi::Surface> surface_;
-    std::optional<gdi::Region> shown_;
-    gdi::Bitmap shownPixels_;
+    lupix::raster::Bitmap surfaceBitmap_;
+    std::unique_ptr<lupix::raster::Surface> surface_;
+    std::optional<lupix::raster::Region> shown_;
+    lupix::raster::Bitmap shownPixels_;
 };
 
 } // namespace testing_support

@@ -23,20 +23,20 @@ protected:
     {
         form.reset();
         transfer.reset();
-        transfer = std::make_unique<lupix::ScopedTransfer>(withTransfer);
-        form = std::make_unique<lupix::TKORAzoomform>();
+        transfer = std::make_unique<lupix::imaging::ScopedTransfer>(withTransfer);
+        form = std::make_unique<lupix::lens::TKORAzoomform>();
     }
 
     // Clicks an option's item unless its mark already says `wanted`, as a user would.
-    static void SetMark(lupix::TMenuItem& item, bool wanted)
+    static void SetMark(lupix::components::TMenuItem& item, bool wanted)
     {
         if (item.Checked() != wanted)
             item.Click();
     }
-    const lupix::LensSettings& Settings() const { return form->Settings(); }
+    const lupix::lens::LensSettings& Settings() const { return form->Settings(); }
 
-    std::unique_ptr<lupix::ScopedTransfer> transfer;
-    std::unique_ptr<lupix::TKORAzoomform> form;
+    std::unique_ptr<lupix::imaging::ScopedTransfer> transfer;
+    std::unique_ptr<lupix::lens::TKORAzoomform> form;
 };
 
 } // namespace testing_support

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <cstring>
@@ -12,7 +12,7 @@
 namespace testing_support {
 
 // '#' inside the region, '.' outside, for the pixels of area; rows end with '\n'.
-inline std::string Picture(const gdi::Region& region, const gdi::Rect& area)
+inline std::string Picture(const lupix::raster::Region& region, const lupix::raster::Rect& area)
 {
     std::string out;
     for (int y = area.top; y < area.bottom; ++y) {
@@ -24,7 +24,8 @@ inline std::string Picture(const gdi::Region& region, const gdi::Rect& area)
 }
 
 // One character per pixel, chosen from the pixel's colour.
-inline std::string Picture(const gdi::Bitmap& bitmap, const std::function<char(gdi::ColorRef)>& symbol)
+inline std::string Picture(
+    const lupix::raster::Bitmap& bitmap, const std::function<char(lupix::raster::ColorRef)>& symbol)
 {
     std::string out;
     for (int y = 0; y < bitmap.Height(); ++y) {
@@ -36,12 +37,12 @@ inline std::string Picture(const gdi::Bitmap& bitmap, const std::function<char(g
 }
 
 // '#' for black, '.' for white, '?' for anything else.
-inline std::string BlackWhitePicture(const gdi::Bitmap& bitmap)
+inline std::string BlackWhitePicture(const lupix::raster::Bitmap& bitmap)
 {
-    return Picture(bitmap, [](gdi::ColorRef c) {
-        if (c == gdi::ColorRef { 0, 0, 0 })
+    return Picture(bitmap, [](lupix::raster::ColorRef c) {
+        if (c == lupix::raster::ColorRef { 0, 0, 0 })
             return '#';
-        if (c == gdi::ColorRef { 255, 255, 255 })
+        if (c == lupix::raster::ColorRef { 255, 255, 255 })
             return '.';
         return '?';
     });
@@ -49,16 +50,17 @@ inline std::string BlackWhitePicture(const gdi::Bitmap& bitmap)
 
 // A bitmap whose every pixel has a colour of its own that encodes its position:
 // red = x, green = y, blue = a fixed tag.
-inline gdi::Bitmap PositionBitmap(int width, int height, gdi::PixelFormat format = gdi::PixelFormat::Bgr24,
-    gdi::RowOrder order = gdi::RowOrder::TopDown, std::uint8_t tag = 7)
+inline lupix::raster::Bitmap PositionBitmap(int width, int height,
+    lupix::raster::PixelFormat format = lupix::raster::PixelFormat::Bgr24,
+    lupix::raster::RowOrder order = lupix::raster::RowOrder::TopDown, std::uint8_t tag = 7)
 {
-    gdi::Bitmap bitmap(width, height, format, order);
-    const int bytes = gdi::BytesPerPixel(format);
+    lupix::raster::Bitmap bitmap(width, height, format, order);
+    const int bytes = lupix::raster::BytesPerPixel(format);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.ScanLine(y);
         for (int x = 0; x < width; ++x) {
             std::uint8_t* pixel = row + x * bytes;
-            if (format == gdi::PixelFormat::Indexed8) {
+            if (format == lupix::raster::PixelFormat::Indexed8) {
                 pixel[0] = static_cast<std::uint8_t>(x + 16 * y);
                 continue;
             }
@@ -72,27 +74,28 @@ inline gdi::Bitmap PositionBitmap(int width, int height, gdi::PixelFormat format
     return bitmap;
 }
 
-inline gdi::Bitmap FilledBitmap(int width, int height, gdi::ColorRef color,
-    gdi::PixelFormat format = gdi::PixelFormat::Bgr24, gdi::RowOrder order = gdi::RowOrder::TopDown)
+inline lupix::raster::Bitmap FilledBitmap(int width, int height, lupix::raster::ColorRef color,
+    lupix::raster::PixelFormat format = lupix::raster::PixelFormat::Bgr24,
+    lupix::raster::RowOrder order = lupix::raster::RowOrder::TopDown)
 {
-    gdi::Bitmap bitmap(width, height, format, order);
-    gdi::Surface surface(bitmap);
-    gdi::FillRect(surface, bitmap.Bounds(), { gdi::Brush::Style::Solid, color });
+    lupix::raster::Bitmap bitmap(width, height, format, order);
+    lupix::raster::Surface surface(bitmap);
+    lupix::raster::FillRect(surface, bitmap.Bounds(), { lupix::raster::Brush::Style::Solid, color });
     return bitmap;
 }
 
 // Fills the padding bytes after each row's last pixel with a guard value.
-inline void SetPaddingGuards(gdi::Bitmap& bitmap, std::uint8_t guard = 0xA5)
+inline void SetPaddingGuards(lupix::raster::Bitmap& bitmap, std::uint8_t guard = 0xA5)
 {
-    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * gdi::BytesPerPixel(bitmap.Format());
+    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * lupix::raster::BytesPerPixel(bitmap.Format());
     for (int y = 0; y < bitmap.Height(); ++y)
         for (std::size_t i = used; i < bitmap.RowBytes(); ++i)
             bitmap.ScanLine(y)[i] = guard;
 }
 
-inline bool PaddingGuardsIntact(const gdi::Bitmap& bitmap, std::uint8_t guard = 0xA5)
+inline bool PaddingGuardsIntact(const lupix::raster::Bitmap& bitmap, std::uint8_t guard = 0xA5)
 {
-    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * gdi::BytesPerPixel(bitmap.Format());
+    const std::size_t used = static_cast<std::size_t>(bitmap.Width()) * lupix::raster::BytesPerPixel(bitmap.Format());
     for (int y = 0; y < bitmap.Height(); ++y)
         for (std::size_t i = used; i < bitmap.RowBytes(); ++i)
             if (bitmap.ScanLine(y)[i] != guard)
@@ -100,11 +103,11 @@ inline bool PaddingGuardsIntact(const gdi::Bitmap& bitmap, std::uint8_t guard = 
     return true;
 }
 
-inline bool SamePixels(const gdi::Bitmap& a, const gdi::Bitmap& b)
+inline bool SamePixels(const lupix::raster::Bitmap& a, const lupix::raster::Bitmap& b)
 {
     if (a.Width() != b.Width() || a.Height() != b.Height() || a.Format() != b.Format())
         return false;
-    const std::size_t used = static_cast<std::size_t>(a.Width()) * gdi::BytesPerPixel(a.Format());
+    const std::size_t used = static_cast<std::size_t>(a.Width()) * lupix::raster::BytesPerPixel(a.Format());
     if (used == 0)
         return true;
     for (int y = 0; y < a.Height(); ++y)

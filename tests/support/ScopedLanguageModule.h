@@ -6,15 +6,15 @@
 // a test fails half-way.
 class ScopedLanguageModule {
 public:
-    explicit ScopedLanguageModule(const lupix::StringTable* table)
-        : previous_(lupix::LanguageModule)
+    explicit ScopedLanguageModule(const lupix::localisation::StringTable* table)
+        : previous_(lupix::localisation::LanguageModule)
     {
-        lupix::LanguageModule = table;
+        lupix::localisation::LanguageModule = table;
     }
-    ~ScopedLanguageModule() { lupix::LanguageModule = previous_; }
+    ~ScopedLanguageModule() { lupix::localisation::LanguageModule = previous_; }
     ScopedLanguageModule(const ScopedLanguageModule&) = delete;
     ScopedLanguageModule& operator=(const ScopedLanguageModule&) = delete;
 
 private:
-    const lupix::StringTable* previous_;
+    const lupix::localisation::StringTable* previous_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 
@@ -9,10 +9,11 @@ namespace testing_support {
 // A screen-like test picture in which a misplaced, repeated, lost or mirrored pixel shows:
 // smooth gradients, a 1-pixel checkerboard, thin lines and solid coloured blocks, every
 // pixel distinct from its neighbours in at least one channel.
-inline gdi::Bitmap TestSnapshot(int width, int height, gdi::PixelFormat format = gdi::PixelFormat::Bgrx32)
+inline lupix::raster::Bitmap TestSnapshot(
+    int width, int height, lupix::raster::PixelFormat format = lupix::raster::PixelFormat::Bgrx32)
 {
-    gdi::Bitmap bitmap(width, height, format);
-    const int bytes = gdi::BytesPerPixel(format);
+    lupix::raster::Bitmap bitmap(width, height, format);
+    const int bytes = lupix::raster::BytesPerPixel(format);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* row = bitmap.ScanLine(y);
         for (int x = 0; x < width; ++x) {

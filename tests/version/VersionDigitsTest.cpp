@@ -15,7 +15,7 @@
 #include <iterator>
 #include <vector>
 
-using namespace lupix;
+using namespace lupix::version;
 
 namespace {
 

@@ -14,12 +14,12 @@ using WaylandDrag = WaylandTest;
 TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = idle.Clone();
+    const lupix::raster::Bitmap before = idle.Clone();
 
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     // Away from the main window, then a corner where most of the lens lies off the output,
     // then partly off the output's bottom edge.
-    for (const gdi::Point spot : { gdi::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
+    for (const lupix::raster::Point spot : { lupix::raster::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
         input->MoveTo(spot);
         EXPECT_TRUE(LensShown(before, spot));
     }
@@ -38,14 +38,14 @@ TEST_F(WaylandDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
 TEST_F(WaylandDrag, WheelAndKeysChangeTheLensAndEscRestores)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = idle.Clone();
+    const lupix::raster::Bitmap before = idle.Clone();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
-    const gdi::Point centre { 500, 300 };
+    const lupix::raster::Point centre { 500, 300 };
     input->MoveTo(centre);
     ASSERT_TRUE(LensShown(before, centre));
     LensSettings settings;
     input->Click(4);
-    settings.lens.Zoom = lupix::MenuZoom::Three;
+    settings.lens.Zoom = lupix::lens::MenuZoom::Three;
     EXPECT_TRUE(LensShown(before, centre, settings)) << "after a wheel notch away";
     input->ClickHolding("shift", 5);
     settings.lens.LensSize = 180;
@@ -66,17 +66,17 @@ TEST_F(WaylandDrag, SpotlightDimsTheScreenUntilTheRelease)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Spotlight));
-    const gdi::Bitmap before = idle.Clone();
+    const lupix::raster::Bitmap before = idle.Clone();
     ASSERT_TRUE(WholeScreenShows(before, "the screen once the menu closed"));
     LensSettings spotlit;
     spotlit.lens.Spotlight = true;
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
-    const gdi::Point centre { 500, 300 };
+    const lupix::raster::Point centre { 500, 300 };
     input->MoveTo(centre);
     EXPECT_TRUE(LensShown(before, centre, spotlit)) << "from the press";
     input->Keys({ "d" });
     EXPECT_TRUE(LensShown(before, centre)) << "after D";
-    const gdi::Point moved { 560, 340 };
+    const lupix::raster::Point moved { 560, 340 };
     input->MoveTo(moved);
     input->Keys({ "d" });
     EXPECT_TRUE(LensShown(before, moved, spotlit)) << "after a move and D again";

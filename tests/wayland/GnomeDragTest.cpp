@@ -14,12 +14,12 @@ using GnomeDrag = GnomeTest;
 TEST_F(GnomeDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleWithoutPointer();
 
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     // Away from the main window, then the top bar's corner, where most of the lens lies off
     // the output, then partly off the output's bottom edge.
-    for (const gdi::Point spot : { gdi::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
+    for (const lupix::raster::Point spot : { lupix::raster::Point { 300, 200 }, { 1275, 4 }, { 980, 690 } }) {
         input->MoveTo(spot);
         EXPECT_TRUE(LensShown(before, spot));
     }
@@ -40,7 +40,7 @@ TEST_F(GnomeDrag, LensIsTheRenderingOfTheScreenBeforeAndReleaseRestoresIt)
 TEST_F(GnomeDrag, NoWhiteFrameFromThePressToTheLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleWithoutPointer();
     FlashWatch watch(session->XvfbName());
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 640, 420 });

@@ -47,7 +47,7 @@ protected:
 TEST_F(GnomeFirstUse, ShareIsTheOnlyAnswerAndTheNextPressShowsTheLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleWithoutPointer();
     ASSERT_NO_FATAL_FAILURE(PressAndLeaveTheDialogUp());
 
     ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
@@ -106,7 +106,7 @@ TEST_F(GnomeFirstUse, EndingUnderTheDialogLeavesTheNextShareWorking)
     EXPECT_FALSE(session->ScreenCastAllowed());
 
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleWithoutPointer();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
     ASSERT_TRUE(ScreenShareDialogShown());

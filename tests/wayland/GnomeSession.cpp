@@ -89,9 +89,9 @@ GnomeSession::GnomeSession(Options options)
 
 GnomeSession::~GnomeSession() { Shutdown(); }
 
-gdi::Rect GnomeSession::PointerCorner() const
+lupix::raster::Rect GnomeSession::PointerCorner() const
 {
-    const gdi::Rect output = Output();
+    const lupix::raster::Rect output = Output();
     return { output.right - kPointerCornerSize, output.bottom - kPointerCornerSize, output.right, output.bottom };
 }
 
@@ -117,7 +117,7 @@ void GnomeSession::Prepare()
             fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read
                 | fs::perms::others_exec);
 
-    gdi::Bitmap background = WriteBackgroundPicture("background.ppm");
+    lupix::raster::Bitmap background = WriteBackgroundPicture("background.ppm");
     for (int y = 0; y < kTopBarHeight; ++y)
         for (int x = 0; x < background.Width(); ++x)
             std::memset(background.ScanLine(y) + std::size_t(x) * 4, 0, 3); // blue, green, red
@@ -192,7 +192,7 @@ std::vector<std::string> GnomeSession::ShellCommand() const
 
 std::string GnomeSession::StartShell()
 {
-    const gdi::Rect output = Output();
+    const lupix::raster::Rect output = Output();
     ProcessSetup setup = SessionProcess(ShellCommand(),
         EnvironmentWith(SessionEnvironment(),
             { "DISPLAY=" + XvfbName(),
@@ -238,7 +238,7 @@ void GnomeSession::AwaitDesktop()
     // The shell's start: the background picture everywhere but under the top bar, and the
     // pointer's tip in the corner where it rests.
     input.MoveTo(RestingPointer());
-    gdi::Bitmap shown;
+    lupix::raster::Bitmap shown;
     const bool painted = WaitUntil(
         [&] {
             shown = CaptureWhole();
@@ -347,7 +347,7 @@ bool GnomeSession::OffersGlobalShortcuts() const
         "global-shortcuts-version.log");
 }
 
-gdi::Bitmap GnomeSession::Capture(const gdi::Rect& area) const
+lupix::raster::Bitmap GnomeSession::Capture(const lupix::raster::Rect& area) const
 {
     if (area.IsEmpty() || Intersect(area, Output()) != area)
         throw std::runtime_error("a picture must lie on the output");

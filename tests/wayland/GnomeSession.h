@@ -40,12 +40,12 @@ public:
 
     // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
     // of the pointer shows. `PointerCorner` holds what shows of it there.
-    gdi::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
-    gdi::Rect PointerCorner() const;
+    lupix::raster::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
+    lupix::raster::Rect PointerCorner() const;
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
     // shell draws one. Throws std::runtime_error when the Xvfb refuses.
-    gdi::Bitmap Capture(const gdi::Rect& area) const override;
+    lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
 
     // The files that the portal's screenshots leave in the session user's home or its Pictures
     // folder, by name (relative to the home).

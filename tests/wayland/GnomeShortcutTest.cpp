@@ -24,9 +24,9 @@ const std::string kRememberedShortcut
 const std::vector<std::string> kShortcutKeys { "ctrl+alt+y" };
 
 // Adwaita's colour for the suggested action of a dialog: the Add button's face.
-constexpr gdi::ColorRef kSuggestedAction = gdi::ColorRef { 0x35, 0x84, 0xe4 };
+constexpr lupix::raster::ColorRef kSuggestedAction = lupix::raster::ColorRef { 0x35, 0x84, 0xe4 };
 
-bool Near(gdi::ColorRef a, gdi::ColorRef b)
+bool Near(lupix::raster::ColorRef a, lupix::raster::ColorRef b)
 {
     auto close = [](int x, int y) { return x - y < 16 && y - x < 16; };
     return close(a.red, b.red) && close(a.green, b.green) && close(a.blue, b.blue);
@@ -35,17 +35,17 @@ bool Near(gdi::ColorRef a, gdi::ColorRef b)
 // The button with the suggested action's solid face in `shown`: the rectangle around every run of
 // at least 30 pixels of its colour in a row. Nothing else on the screen has such runs: the
 // background picture changes colour every few pixels, shadowed or not.
-std::optional<gdi::Rect> SuggestedButton(const gdi::Bitmap& shown)
+std::optional<lupix::raster::Rect> SuggestedButton(const lupix::raster::Bitmap& shown)
 {
-    std::optional<gdi::Rect> found;
+    std::optional<lupix::raster::Rect> found;
     for (int y = 0; y < shown.Height(); ++y) {
         int run = 0;
         for (int x = 0; x < shown.Width(); ++x) {
             run = Near(shown.PixelColor(x, y), kSuggestedAction) ? run + 1 : 0;
             if (run < 30)
                 continue;
-            const gdi::Rect piece { x + 1 - run, y, x + 1, y + 1 };
-            found = found ? gdi::Union(*found, piece) : piece;
+            const lupix::raster::Rect piece { x + 1 - run, y, x + 1, y + 1 };
+            found = found ? lupix::raster::Union(*found, piece) : piece;
         }
     }
     return found;
@@ -70,7 +70,7 @@ protected:
     {
         input->MoveTo(session->RestingPointer());
         idle = session->CaptureWhole();
-        const gdi::Bitmap before = IdleWithoutPointer();
+        const lupix::raster::Bitmap before = IdleWithoutPointer();
         input->MoveTo({ 640, 420 });
         const auto pressed = std::chrono::steady_clock::now();
         input->Keys(kShortcutKeys);
@@ -86,7 +86,7 @@ protected:
     }
 
     // The main window with its frame and shadow, which the dialog may stand beside.
-    gdi::Rect MainWindowArea() const { return Grown(mainWindow.rectOnRoot, 100, session->Output()); }
+    lupix::raster::Rect MainWindowArea() const { return Grown(mainWindow.rectOnRoot, 100, session->Output()); }
 };
 
 TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
@@ -109,8 +109,8 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));
 
     // The dialog comes from GNOME Settings once Lupix has asked; Add as a user would, with a click.
-    std::optional<gdi::Rect> add;
-    gdi::Bitmap shown;
+    std::optional<lupix::raster::Rect> add;
+    lupix::raster::Bitmap shown;
     ASSERT_TRUE(WaitUntil(
         [&] {
             shown = session->CaptureWhole();

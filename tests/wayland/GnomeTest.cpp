@@ -134,26 +134,27 @@ void GnomeTest::StartLupix(const LupixOptions& options)
     idle = std::move(shown.picture);
 }
 
-gdi::Bitmap GnomeTest::IdleWithoutPointer() const
+lupix::raster::Bitmap GnomeTest::IdleWithoutPointer() const
 {
     return WithAreasFrom(idle, session->Background(), { session->PointerCorner() });
 }
 
 void GnomeTest::PressOnMainWindow()
 {
-    const gdi::Point at = DragHandleOf(mainWindow.rectOnRoot);
-    const gdi::Rect& window = mainWindow.rectOnRoot;
+    const lupix::raster::Point at = DragHandleOf(mainWindow.rectOnRoot);
+    const lupix::raster::Rect& window = mainWindow.rectOnRoot;
     // The last motion comes from inside the window, as a hand's would.
     input->MoveTo({ (at.x + (window.left + window.right) / 2) / 2, (at.y + (window.top + window.bottom) / 2) / 2 });
     input->MoveTo(at);
-    gdi::Point seen;
+    lupix::raster::Point seen;
     ASSERT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == at; }))
         << "sent the pointer to (" << at.x << ", " << at.y << "), Xwayland has it at (" << seen.x << ", " << seen.y
         << "); " << DescribeLupix();
     input->Press(1);
 }
 
-testing::AssertionResult GnomeTest::ScreenShowsWithPointerResting(const gdi::Bitmap& expected, const std::string& what)
+testing::AssertionResult GnomeTest::ScreenShowsWithPointerResting(
+    const lupix::raster::Bitmap& expected, const std::string& what)
 {
     try {
         input->MoveTo(session->RestingPointer());
@@ -163,7 +164,7 @@ testing::AssertionResult GnomeTest::ScreenShowsWithPointerResting(const gdi::Bit
     }
 }
 
-testing::AssertionResult GnomeTest::LensShown(const gdi::Bitmap& before, gdi::Point centre)
+testing::AssertionResult GnomeTest::LensShown(const lupix::raster::Bitmap& before, lupix::raster::Point centre)
 {
     try {
         return e2e::LensShown(session->Capturer(), before, centre, LensSettings {}, [this] { return DescribeLupix(); });
@@ -177,41 +178,41 @@ namespace {
 // The area of `picture`'s pixels inside `within` that `matches` and `background` lacks, when
 // there are at least `least` of them; empty otherwise.
 template <typename Matches>
-gdi::Rect AreaOf(const gdi::Bitmap& picture, const gdi::Bitmap& background, const gdi::Rect& within, long least,
-    const Matches& matches)
+lupix::raster::Rect AreaOf(const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap& background,
+    const lupix::raster::Rect& within, long least, const Matches& matches)
 {
-    gdi::Rect found { within.right, within.bottom, within.left, within.top };
+    lupix::raster::Rect found { within.right, within.bottom, within.left, within.top };
     long count = 0;
     for (int y = within.top; y < within.bottom; ++y)
         for (int x = within.left; x < within.right; ++x) {
-            const gdi::ColorRef colour = picture.PixelColor(x, y);
+            const lupix::raster::ColorRef colour = picture.PixelColor(x, y);
             if (matches(colour) && colour != background.PixelColor(x, y)) {
                 ++count;
                 found = { std::min(found.left, x), std::min(found.top, y), std::max(found.right, x + 1),
                     std::max(found.bottom, y + 1) };
             }
         }
-    return count >= least ? found : gdi::Rect {};
+    return count >= least ? found : lupix::raster::Rect {};
 }
 
 // The dialog's body, as Adwaita paints it on GNOME 43 and 48 (its shadow and, on 43, its
 // title bar are other colours), and its Share button, enabled.
-bool DialogBody(gdi::ColorRef colour)
+bool DialogBody(lupix::raster::ColorRef colour)
 {
     return colour.red >= 0xF8 && colour.red <= 0xFC && colour.green >= 0xF8 && colour.green <= 0xFC
         && colour.blue >= 0xF8 && colour.blue <= 0xFC;
 }
-bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::ColorRef { 0x35, 0x84, 0xE4 }; }
+bool SuggestedButton(lupix::raster::ColorRef colour) { return colour == lupix::raster::ColorRef { 0x35, 0x84, 0xE4 }; }
 
 } // namespace
 
-bool GnomeTest::ScreenShareDialogUp(gdi::Bitmap* shown)
+bool GnomeTest::ScreenShareDialogUp(lupix::raster::Bitmap* shown)
 {
     // The shell places the dialog by Lupix's window, differently between releases: it is
     // looked for on the whole output but Lupix's window and its frame.
-    const gdi::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
-    gdi::Bitmap picture = session->CaptureWhole();
-    const gdi::Bitmap outsideFrame = WithAreasFrom(picture, session->Background(), { frame });
+    const lupix::raster::Rect frame = Grown(mainWindow.rectOnRoot, 64, session->Output());
+    lupix::raster::Bitmap picture = session->CaptureWhole();
+    const lupix::raster::Bitmap outsideFrame = WithAreasFrom(picture, session->Background(), { frame });
     shareDialog_ = AreaOf(outsideFrame, session->Background(), session->Output(), 200 * 100, DialogBody);
     if (shown != nullptr)
         *shown = std::move(picture);
@@ -220,7 +221,7 @@ bool GnomeTest::ScreenShareDialogUp(gdi::Bitmap* shown)
 
 testing::AssertionResult GnomeTest::ScreenShareDialogShown()
 {
-    gdi::Bitmap shown;
+    lupix::raster::Bitmap shown;
     if (WaitUntil([&] { return ScreenShareDialogUp(&shown); }))
         return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the desktop's Screen Share dialog did not show; the screen: "
@@ -244,9 +245,9 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
     // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
     // the first monitor and Space chooses it.
     // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
-    const gdi::Rect heading = Intersect(
+    const lupix::raster::Rect heading = Intersect(
         { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
-    gdi::Rect share;
+    lupix::raster::Rect share;
     const auto shareEnabled = [&] {
         share = AreaOf(session->CaptureWhole(), session->Background(), heading, 1000, SuggestedButton);
         return !share.IsEmpty();

@@ -38,20 +38,21 @@ protected:
     void StartLupix(const LupixOptions& options = {});
     // The screen before a press as the portal's picture holds it: `idle` without the pointer's
     // tip in its corner.
-    gdi::Bitmap IdleWithoutPointer() const;
+    lupix::raster::Bitmap IdleWithoutPointer() const;
 
     // Left press on the main window, held. Use with ASSERT_NO_FATAL_FAILURE.
     void PressOnMainWindow();
     // Sends the pointer back to its corner and waits until the whole screen is `expected`
     // there, but for what shows of the pointer.
-    testing::AssertionResult ScreenShowsWithPointerResting(const gdi::Bitmap& expected, const std::string& what);
+    testing::AssertionResult ScreenShowsWithPointerResting(
+        const lupix::raster::Bitmap& expected, const std::string& what);
     // Waits until the whole screen is the lens of the default settings at `centre`, drawn by
     // lupix-render from `before`, and nothing else: no pointer either.
-    testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre);
+    testing::AssertionResult LensShown(const lupix::raster::Bitmap& before, lupix::raster::Point centre);
 
     // Whether the desktop's "Screen Share" dialog is up (with the screen it was looked for in,
     // when asked), and a wait until it is.
-    bool ScreenShareDialogUp(gdi::Bitmap* shown = nullptr);
+    bool ScreenShareDialogUp(lupix::raster::Bitmap* shown = nullptr);
     testing::AssertionResult ScreenShareDialogShown();
     // Answers that dialog as a user would with the keyboard: the monitor chosen and Share, or
     // Cancel.
@@ -69,10 +70,10 @@ protected:
     std::optional<Input> input;
     std::optional<LupixProcess> lupix;
     WindowInfo mainWindow; // the client window, on Xwayland's root (the output's coordinates)
-    gdi::Bitmap idle; // the whole screen with the main window as it stood at start
+    lupix::raster::Bitmap idle; // the whole screen with the main window as it stood at start
 
 private:
-    gdi::Rect shareDialog_; // where ScreenShareDialogShown found the dialog
+    lupix::raster::Rect shareDialog_; // where ScreenShareDialogShown found the dialog
 };
 
 } // namespace e2e

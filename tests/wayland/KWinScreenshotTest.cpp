@@ -1,10 +1,10 @@
 // KWin's interface against a stand-in KWin on the test's private session bus: each screen at its
 // own scale put in its place, a screen that fails, the reading of raw pixels, and the chain that
 // falls through to the portal when KWin refuses.
-#include "platform/wayland/KWinScreenshot.h"
+#include "wayland/KWinScreenshot.h"
 #include "StandInServices.h"
-#include "platform/wayland/CaptureChain.h"
-#include "platform/wayland/PortalScreenshot.h"
+#include "wayland/CaptureChain.h"
+#include "wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -25,12 +25,12 @@ std::vector<standin::KWinScreen> ThreeScreens()
 
 TEST(KWinScreenshot, PutsEachScreenAtItsOwnScaleInItsPlace)
 {
-    EXPECT_FALSE(wayland::KWinScreenshot::Available());
+    EXPECT_FALSE(lupix::wayland::KWinScreenshot::Available());
     const std::vector<standin::KWinScreen> screens = ThreeScreens();
     standin::KWin kwin(screens);
-    EXPECT_TRUE(wayland::KWinScreenshot::Available());
-    wayland::KWinScreenshot capture(3s, [&screens] { return standin::OutputsOf(screens); });
-    const wayland::CaptureResult result = standin::AnswerTo(capture);
+    EXPECT_TRUE(lupix::wayland::KWinScreenshot::Available());
+    lupix::wayland::KWinScreenshot capture(3s, [&screens] { return standin::OutputsOf(screens); });
+    const lupix::wayland::CaptureResult result = standin::AnswerTo(capture);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
 
     QImage expected(7, 5, QImage::Format_RGB32);
@@ -60,7 +60,7 @@ TEST(KWinScreenshot, AScreenThatFailsFailsThePictureAndSaysWhich)
     struct Case {
         const char* what;
         const char* refused;
-        std::vector<wayland::Output> outputs;
+        std::vector<lupix::wayland::Output> outputs;
         const char* expected;
     };
     const Case cases[] = {
@@ -76,8 +76,8 @@ TEST(KWinScreenshot, AScreenThatFailsFailsThePictureAndSaysWhich)
         for (standin::KWinScreen& screen : screens)
             screen.refused = screen.name == QLatin1String(test.refused);
         standin::KWin kwin(screens);
-        wayland::KWinScreenshot capture(3s, [&test] { return test.outputs; });
-        const wayland::CaptureResult result = standin::AnswerTo(capture);
+        lupix::wayland::KWinScreenshot capture(3s, [&test] { return test.outputs; });
+        const lupix::wayland::CaptureResult result = standin::AnswerTo(capture);
         EXPECT_FALSE(result.Succeeded());
         EXPECT_NE(result.failure.find(test.expected), std::string::npos) << result.failure;
         // The next request is answered as well: nothing of the failed one is left in the way.
@@ -93,15 +93,15 @@ TEST(KWinScreenshot, ARefusalFallsThroughToThePortal)
         screen.refused = true;
     standin::KWin kwin(screens);
     standin::Portal portal(standin::Answer::Picture, folder.path());
-    wayland::KWinScreenshot kwinCapture(3s, [&screens] { return standin::OutputsOf(screens); });
-    wayland::PortalScreenshot portalCapture(3s);
-    wayland::CaptureChain chain({ &kwinCapture, &portalCapture });
-    const wayland::CaptureResult result = standin::AnswerTo(chain);
+    lupix::wayland::KWinScreenshot kwinCapture(3s, [&screens] { return standin::OutputsOf(screens); });
+    lupix::wayland::PortalScreenshot portalCapture(3s);
+    lupix::wayland::CaptureChain chain({ &kwinCapture, &portalCapture });
+    const lupix::wayland::CaptureResult result = standin::AnswerTo(chain);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
     EXPECT_EQ(result.picture.pixel(0, 0), qRgb(0, 0, 255)) << "the portal's picture";
 
     // With KWin alone, the answer is its failure.
-    wayland::CaptureChain alone({ &kwinCapture });
+    lupix::wayland::CaptureChain alone({ &kwinCapture });
     EXPECT_NE(standin::AnswerTo(alone).failure.find("KWin refused the screenshot"), std::string::npos);
 }
 
@@ -112,7 +112,7 @@ TEST(KWinScreenshot, RawPictureRefusesDescriptionsThatDoNotFitThePixels)
         { QStringLiteral("format"), static_cast<int>(QImage::Format_RGB32) } };
     const QByteArray pixels(16, '\x7f');
     std::string failure;
-    EXPECT_EQ(wayland::RawPicture(good, pixels, failure).size(), QSize(2, 2)) << failure;
+    EXPECT_EQ(lupix::wayland::RawPicture(good, pixels, failure).size(), QSize(2, 2)) << failure;
 
     struct Case {
         const char* key;
@@ -132,7 +132,7 @@ TEST(KWinScreenshot, RawPictureRefusesDescriptionsThatDoNotFitThePixels)
         QVariantMap results = good;
         results.insert(QString::fromLatin1(test.key), test.value);
         failure.clear();
-        EXPECT_TRUE(wayland::RawPicture(results, pixels, failure).isNull());
+        EXPECT_TRUE(lupix::wayland::RawPicture(results, pixels, failure).isNull());
         EXPECT_NE(failure.find(test.expected), std::string::npos) << failure;
     }
 }

@@ -87,9 +87,9 @@ void NestedSession::ConnectToXwayland(const std::string& name)
     OnConnectionLoss(this, [this] { ConnectionLost(); });
 }
 
-gdi::Bitmap NestedSession::WriteBackgroundPicture(const std::string& name) const
+lupix::raster::Bitmap NestedSession::WriteBackgroundPicture(const std::string& name) const
 {
-    gdi::Bitmap picture = testing_support::TestSnapshot(width_, height_, gdi::PixelFormat::Bgrx32);
+    lupix::raster::Bitmap picture = testing_support::TestSnapshot(width_, height_, lupix::raster::PixelFormat::Bgrx32);
     std::string error;
     if (!lupix::render::WritePpmFile(directory_.File(name), picture, error))
         throw std::runtime_error("cannot write the background picture: " + error);

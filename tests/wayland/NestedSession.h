@@ -5,7 +5,7 @@
 #include "ScreenCompare.h"
 #include "TempDir.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <chrono>
 #include <functional>
@@ -29,9 +29,9 @@ public:
     std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const override;
     std::optional<Account> ClientAccount() const override { return account_; }
 
-    gdi::Rect Output() const { return { 0, 0, width_, height_ }; }
+    lupix::raster::Rect Output() const { return { 0, 0, width_, height_ }; }
     // What the output shows when no window is on it.
-    const gdi::Bitmap& Background() const { return background_; }
+    const lupix::raster::Bitmap& Background() const { return background_; }
 
     // The tests' own connection to the session's Xwayland.
     Display* Connection() const { return xwayland_.get(); }
@@ -41,11 +41,11 @@ public:
     std::vector<std::string> InputEnvironment() const;
 
     // A picture of an area of the output. Throws std::runtime_error when none can be taken.
-    virtual gdi::Bitmap Capture(const gdi::Rect& area) const = 0;
-    gdi::Bitmap CaptureWhole() const { return Capture(Output()); }
+    virtual lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const = 0;
+    lupix::raster::Bitmap CaptureWhole() const { return Capture(Output()); }
     ScreenCapture Capturer() const
     {
-        return [this](const gdi::Rect& area) { return Capture(area); };
+        return [this](const lupix::raster::Rect& area) { return Capture(area); };
     }
 
     // What the session's processes have printed so far, for failure messages.
@@ -76,8 +76,8 @@ protected:
     void ConnectToXwayland(const std::string& name);
     // Writes the test picture of the output's size to the session's folder as a PPM file,
     // readable by the session's user; returns it.
-    gdi::Bitmap WriteBackgroundPicture(const std::string& name) const;
-    void SetBackground(gdi::Bitmap background) { background_ = std::move(background); }
+    lupix::raster::Bitmap WriteBackgroundPicture(const std::string& name) const;
+    void SetBackground(lupix::raster::Bitmap background) { background_ = std::move(background); }
 
     // The environment that every process of the session starts from: PATH, the user's home
     // and runtime directory, a UTF-8 locale, XDG_SESSION_TYPE=wayland, XDG_CURRENT_DESKTOP set
@@ -110,7 +110,7 @@ private:
     std::vector<std::string> logs_;
     TempDir directory_;
     std::optional<Account> account_;
-    gdi::Bitmap background_;
+    lupix::raster::Bitmap background_;
     std::optional<ChildProcess> xvfb_;
     std::string xvfbName_;
     std::string xwaylandName_;

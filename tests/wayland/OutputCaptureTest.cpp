@@ -1,7 +1,7 @@
 // The compositor's copy of its outputs against a stand-in compositor in this process: the picture
 // laid out from what the compositor says, and a sentence for every way it can fail, after which
 // the next press tries afresh.
-#include "platform/wayland/OutputCapture.h"
+#include "wayland/OutputCapture.h"
 #include "StandInCompositor.h"
 
 #include <gtest/gtest.h>
@@ -46,24 +46,24 @@ protected:
     }
 
     // The capture's answer, waited for on the event loop (at most five seconds).
-    wayland::CaptureResult Ask()
+    lupix::wayland::CaptureResult Ask()
     {
-        std::optional<wayland::CaptureResult> answer;
+        std::optional<lupix::wayland::CaptureResult> answer;
         QEventLoop loop;
-        capture_.Request([&](wayland::CaptureResult result) {
+        capture_.Request([&](lupix::wayland::CaptureResult result) {
             answer = std::move(result);
             loop.quit();
         });
         QTimer::singleShot(5s, &loop, &QEventLoop::quit);
         if (!answer)
             loop.exec();
-        return answer ? std::move(*answer) : wayland::CaptureResult { {}, "(no answer at all)" };
+        return answer ? std::move(*answer) : lupix::wayland::CaptureResult { {}, "(no answer at all)" };
     }
 
     static QRgb Expected(int x, int y)
     {
         if (x < 4) {
-            const gdi::ColorRef colour = StandInCompositor::Colour(0, x, y);
+            const lupix::raster::ColorRef colour = StandInCompositor::Colour(0, x, y);
             return qRgb(colour.red, colour.green, colour.blue);
         }
         if (y == 0)
@@ -72,7 +72,7 @@ protected:
         int sum[3] = {};
         for (int v = 0; v < 2; ++v)
             for (int u = 0; u < 2; ++u) {
-                const gdi::ColorRef colour = StandInCompositor::Colour(1, 2 * (x - 4) + u, 2 * (y - 1) + v);
+                const lupix::raster::ColorRef colour = StandInCompositor::Colour(1, 2 * (x - 4) + u, 2 * (y - 1) + v);
                 sum[0] += colour.red;
                 sum[1] += colour.green;
                 sum[2] += colour.blue;
@@ -80,7 +80,7 @@ protected:
         return qRgb((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4);
     }
 
-    void ExpectTheScreen(const wayland::CaptureResult& result)
+    void ExpectTheScreen(const lupix::wayland::CaptureResult& result)
     {
         ASSERT_TRUE(result.Succeeded()) << result.failure;
         ASSERT_EQ(result.picture.size(), QSize(6, 3));
@@ -91,7 +91,7 @@ protected:
 
     static inline std::filesystem::path runtime_;
     std::optional<StandInCompositor> compositor_;
-    wayland::OutputCapture capture_ { 300ms };
+    lupix::wayland::OutputCapture capture_ { 300ms };
 };
 
 // Through wlr-screencopy, and through ext-image-copy-capture where the compositor offers both.
@@ -130,7 +130,7 @@ TEST_F(OutputCaptureTest, EachWayOfFailingIsASentenceAndTheNextPressTriesAfresh)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Serve(test.offers, test.copying);
-        const wayland::CaptureResult failed = Ask();
+        const lupix::wayland::CaptureResult failed = Ask();
         EXPECT_FALSE(failed.Succeeded());
         EXPECT_EQ(failed.failure.rfind(test.failure, 0), 0U) << failed.failure;
         if (test.offers != Offers::Nothing) {
@@ -145,7 +145,7 @@ TEST_F(OutputCaptureTest, ABufferTooSmallForItsPixelsIsRefused)
 {
     Serve(Offers::Screencopy, Copying::Answers);
     compositor_->SetShortRows(true);
-    const wayland::CaptureResult failed = Ask();
+    const lupix::wayland::CaptureResult failed = Ask();
     EXPECT_EQ(failed.failure.rfind("the compositor asked for a buffer of 4 x 3 pixels, 12 bytes a row", 0), 0U)
         << failed.failure;
     EXPECT_EQ(compositor_->ScreencopyCopies(), 0);
@@ -154,7 +154,7 @@ TEST_F(OutputCaptureTest, ABufferTooSmallForItsPixelsIsRefused)
 TEST_F(OutputCaptureTest, NoCompositorToReachIsASentence)
 {
     setenv("WAYLAND_DISPLAY", "lupix-tests-no-compositor", 1);
-    const wayland::CaptureResult failed = Ask();
+    const lupix::wayland::CaptureResult failed = Ask();
     EXPECT_EQ(failed.failure,
         "Lupix could not connect to the Wayland compositor (WAYLAND_DISPLAY is \"lupix-tests-no-compositor\")");
 }

@@ -1,6 +1,6 @@
 // The monitors' pictures laid out as one screen: places, scales, turns, row order and pixel
 // formats, on buffers of a few pixels.
-#include "platform/wayland/OutputComposition.h"
+#include "wayland/OutputComposition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace wayland {
+namespace lupix::wayland {
 namespace {
 
 constexpr std::uint32_t kXrgb = static_cast<std::uint32_t>(ShmFormat::Xrgb8888);
@@ -22,7 +22,7 @@ struct Buffer {
     int stride;
     std::vector<std::uint8_t> bytes;
 
-    Buffer(int w, int h, const std::vector<gdi::ColorRef>& pixels)
+    Buffer(int w, int h, const std::vector<lupix::raster::ColorRef>& pixels)
         : width(w)
         , height(h)
         , stride(w * 4 + 8)
@@ -30,7 +30,7 @@ struct Buffer {
     {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                const gdi::ColorRef colour = pixels[static_cast<std::size_t>(y * w + x)];
+                const lupix::raster::ColorRef colour = pixels[static_cast<std::size_t>(y * w + x)];
                 std::uint8_t* pixel = &bytes[static_cast<std::size_t>(y * stride + x * 4)];
                 pixel[0] = colour.blue;
                 pixel[1] = colour.green;
@@ -38,39 +38,40 @@ struct Buffer {
                 pixel[3] = 0;
             }
     }
-    OutputPicture At(gdi::Rect place, std::uint32_t transform = 0, bool yInverted = false) const
+    OutputPicture At(lupix::raster::Rect place, std::uint32_t transform = 0, bool yInverted = false) const
     {
         return { bytes.data(), width, height, stride, kXrgb, yInverted, transform, place };
     }
 };
 
-gdi::ColorRef Grey(int level)
+lupix::raster::ColorRef Grey(int level)
 {
     const auto value = static_cast<std::uint8_t>(level);
     return { value, value, value };
 }
 
-std::vector<gdi::ColorRef> Pixels(const gdi::Bitmap& bitmap)
+std::vector<lupix::raster::ColorRef> Pixels(const lupix::raster::Bitmap& bitmap)
 {
-    std::vector<gdi::ColorRef> pixels;
+    std::vector<lupix::raster::ColorRef> pixels;
     for (int y = 0; y < bitmap.Height(); ++y)
         for (int x = 0; x < bitmap.Width(); ++x)
             pixels.push_back(bitmap.PixelColor(x, y));
     return pixels;
 }
 
-std::string Describe(const std::vector<gdi::ColorRef>& pixels)
+std::string Describe(const std::vector<lupix::raster::ColorRef>& pixels)
 {
     std::string text;
-    for (const gdi::ColorRef& pixel : pixels)
+    for (const lupix::raster::ColorRef& pixel : pixels)
         text += std::to_string(pixel.red) + "," + std::to_string(pixel.green) + "," + std::to_string(pixel.blue) + " ";
     return text;
 }
 
 // A picture (`width` x `height`, row by row) turned a quarter clockwise, and mirrored left to right.
-std::vector<gdi::ColorRef> TurnedClockwise(const std::vector<gdi::ColorRef>& pixels, int& width, int& height)
+std::vector<lupix::raster::ColorRef> TurnedClockwise(
+    const std::vector<lupix::raster::ColorRef>& pixels, int& width, int& height)
 {
-    std::vector<gdi::ColorRef> turned(pixels.size());
+    std::vector<lupix::raster::ColorRef> turned(pixels.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             turned[static_cast<std::size_t>(x * height + (height - 1 - y))]
@@ -78,9 +79,9 @@ std::vector<gdi::ColorRef> TurnedClockwise(const std::vector<gdi::ColorRef>& pix
     std::swap(width, height);
     return turned;
 }
-std::vector<gdi::ColorRef> Mirrored(const std::vector<gdi::ColorRef>& pixels, int width, int height)
+std::vector<lupix::raster::ColorRef> Mirrored(const std::vector<lupix::raster::ColorRef>& pixels, int width, int height)
 {
-    std::vector<gdi::ColorRef> mirrored(pixels.size());
+    std::vector<lupix::raster::ColorRef> mirrored(pixels.size());
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             mirrored[static_cast<std::size_t>(y * width + x)]
@@ -101,21 +102,22 @@ TEST(OutputComposition, OneOutputAtItsOwnSizeIsItsPixelsRowByRowAndUpsideDownWhe
 // back (a flip first undone last), here against turns and mirrors of the buffer's own picture.
 TEST(OutputComposition, EveryTransformIsTurnedBackUpright)
 {
-    const std::vector<gdi::ColorRef> pixels { Grey(1), Grey(2), Grey(3), Grey(4), Grey(5), Grey(6) };
+    const std::vector<lupix::raster::ColorRef> pixels { Grey(1), Grey(2), Grey(3), Grey(4), Grey(5), Grey(6) };
     const Buffer buffer(3, 2, pixels);
     for (std::uint32_t transform = 0; transform < 8; ++transform) {
         int width = 3;
         int height = 2;
-        std::vector<gdi::ColorRef> upright = pixels;
+        std::vector<lupix::raster::ColorRef> upright = pixels;
         for (std::uint32_t turn = 0; turn < (transform & 3); ++turn)
             upright = TurnedClockwise(upright, width, height);
         if (transform >= 4)
             upright = Mirrored(upright, width, height);
-        const gdi::Bitmap screen = ComposeScreen(std::vector { buffer.At({ 0, 0, width, height }, transform) });
+        const lupix::raster::Bitmap screen
+            = ComposeScreen(std::vector { buffer.At({ 0, 0, width, height }, transform) });
         EXPECT_EQ(Pixels(screen), upright) << "transform " << transform << ": " << Describe(Pixels(screen));
     }
     // Rows bottom first and a quarter turn: the rows are put right first, then turned.
-    const gdi::Bitmap invertedTurn = ComposeScreen(std::vector { buffer.At({ 0, 0, 2, 3 }, 1, true) });
+    const lupix::raster::Bitmap invertedTurn = ComposeScreen(std::vector { buffer.At({ 0, 0, 2, 3 }, 1, true) });
     EXPECT_EQ(Pixels(invertedTurn), (std::vector { Grey(1), Grey(4), Grey(2), Grey(5), Grey(3), Grey(6) }));
 }
 
@@ -124,7 +126,8 @@ TEST(OutputComposition, OutputsLieAtTheirPlacesFromTheTopLeftOneWithBlackBetween
     const Buffer left(2, 1, { Grey(10), Grey(20) });
     const Buffer right(1, 2, { Grey(30), Grey(40) });
     // The layout starts left of and above (0, 0); a column between the two belongs to neither.
-    const gdi::Bitmap screen = ComposeScreen(std::vector { left.At({ -3, -1, -1, 0 }), right.At({ 0, -1, 1, 1 }) });
+    const lupix::raster::Bitmap screen
+        = ComposeScreen(std::vector { left.At({ -3, -1, -1, 0 }), right.At({ 0, -1, 1, 1 }) });
     ASSERT_EQ(screen.Width(), 4);
     ASSERT_EQ(screen.Height(), 2);
     EXPECT_EQ(
@@ -143,7 +146,7 @@ TEST(OutputComposition, ABufferOfAnotherScaleIsBroughtToItsPlacesSize)
 
 TEST(OutputComposition, EveryReadableFormatGivesTheSameColour)
 {
-    const gdi::ColorRef colour { 0x12, 0x34, 0x56 }; // red, green, blue
+    const lupix::raster::ColorRef colour { 0x12, 0x34, 0x56 }; // red, green, blue
     struct Case {
         ShmFormat format;
         std::vector<std::uint8_t> pixel; // in memory
@@ -181,9 +184,10 @@ TEST(OutputComposition, EveryReadableFormatGivesTheSameColour)
         for (int i = 0; i < 4; ++i)
             bytes.insert(bytes.end(), test.pixel.begin(), test.pixel.end());
         const int stride = 2 * BytesPerPixel(format);
-        for (const gdi::Rect place : { gdi::Rect { 0, 0, 2, 2 }, gdi::Rect { 0, 0, 4, 4 } }) {
+        for (const lupix::raster::Rect place :
+            { lupix::raster::Rect { 0, 0, 2, 2 }, lupix::raster::Rect { 0, 0, 4, 4 } }) {
             const OutputPicture picture { bytes.data(), 2, 2, stride, format, false, 0, place };
-            const gdi::Bitmap screen = ComposeScreen(std::vector { picture });
+            const lupix::raster::Bitmap screen = ComposeScreen(std::vector { picture });
             EXPECT_EQ(Pixels(screen), std::vector(static_cast<std::size_t>(place.Width() * place.Height()), colour))
                 << "format 0x" << std::hex << format << std::dec << " on " << place.right << " x " << place.bottom;
         }
@@ -207,4 +211,4 @@ TEST(OutputComposition, NoOutputAnUnknownFormatOrAnEmptyOutputIsRefused)
 }
 
 } // namespace
-} // namespace wayland
+} // namespace lupix::wayland

@@ -43,7 +43,7 @@ TEST_F(OutputCopy, PressNeedsNoPortalAndAScreenShareSeesTheLens)
     for (int drag = 1; drag <= 2; ++drag) {
         SCOPED_TRACE("drag " + std::to_string(drag));
         ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
-        for (const gdi::Point spot : { gdi::Point { 300, 200 }, { 1275, 4 } }) {
+        for (const lupix::raster::Point spot : { lupix::raster::Point { 300, 200 }, { 1275, 4 } }) {
             input->MoveTo(spot);
             // grim copies the output as a screen share does: the lens, drawn from the screen before.
             EXPECT_TRUE(LensShown(idle, spot)) << "grim's picture during the drag should be the lens";
@@ -76,7 +76,7 @@ TEST_F(TwoOutputs, ALensOverTheSeamMagnifiesBothOutputs)
     // The pointer reaches the left output alone; a lens near its right edge shows the other's
     // pixels. The pointer keeps its own size away from the seam: the headless output draws the
     // part of it that falls there into its pictures.
-    for (const gdi::Point spot : { gdi::Point { 600, 300 }, { 560, 40 } }) {
+    for (const lupix::raster::Point spot : { lupix::raster::Point { 600, 300 }, { 560, 40 } }) {
         input->MoveTo(spot);
         EXPECT_TRUE(LensShown(idle, spot));
     }

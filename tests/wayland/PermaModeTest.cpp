@@ -8,7 +8,7 @@ namespace {
 
 constexpr const char* kPermaWindowName = "Lupix PermaMode";
 
-gdi::Rect SquareAround(gdi::Point centre, int size)
+lupix::raster::Rect SquareAround(lupix::raster::Point centre, int size)
 {
     return { centre.x - size / 2, centre.y - size / 2, centre.x - size / 2 + size, centre.y - size / 2 + size };
 }
@@ -19,10 +19,10 @@ TEST_F(WaylandPermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithout
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    const gdi::Bitmap before = idle.Clone();
+    const lupix::raster::Bitmap before = idle.Clone();
     ASSERT_TRUE(WholeScreenShows(before, "the screen once the menu closed"));
 
-    const gdi::Point first { 300, 220 };
+    const lupix::raster::Point first { 300, 220 };
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo(first);
     EXPECT_TRUE(LensShown(before, first));
@@ -36,7 +36,7 @@ TEST_F(WaylandPermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithout
 
     // The new lens overlaps the old one: had the portal's picture kept the perma window, the
     // new lens would magnify it.
-    const gdi::Point second { 250, 180 };
+    const lupix::raster::Point second { 250, 180 };
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo(second);
     EXPECT_TRUE(LensShown(before, second)) << "in the drag after a perma lens";

@@ -1,4 +1,4 @@
-#include "platform/wayland/PictureFile.h"
+#include "wayland/PictureFile.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST_F(PictureFile, ReadsThePictureAndDeletesOnlyAFileMadeForTheRequest)
 {
     const QString fresh = Saved(QStringLiteral("fresh.png"));
     std::string failure;
-    const QImage picture = wayland::TakePictureFile(fresh, Clock::now() - std::chrono::seconds(5), failure);
+    const QImage picture = lupix::wayland::TakePictureFile(fresh, Clock::now() - std::chrono::seconds(5), failure);
     EXPECT_EQ(picture.size(), QSize(4, 3));
     EXPECT_EQ(picture.pixel(2, 1), qRgb(10, 20, 30));
     EXPECT_TRUE(failure.empty()) << failure;
@@ -42,14 +42,14 @@ TEST_F(PictureFile, ReadsThePictureAndDeletesOnlyAFileMadeForTheRequest)
     const QString old = Saved(QStringLiteral("old.png"));
     const utimbuf aMinuteAgo { time(nullptr) - 60, time(nullptr) - 60 };
     ASSERT_EQ(utime(QFile::encodeName(old).constData(), &aMinuteAgo), 0);
-    EXPECT_FALSE(wayland::TakePictureFile(old, Clock::now(), failure).isNull());
+    EXPECT_FALSE(lupix::wayland::TakePictureFile(old, Clock::now(), failure).isNull());
     EXPECT_TRUE(QFile::exists(old));
 
     // A link is read through and left, as is what it points to.
     const QString target = Saved(QStringLiteral("target.png"));
     const QString link = folder.filePath(QStringLiteral("link.png"));
     ASSERT_TRUE(QFile::link(target, link));
-    EXPECT_FALSE(wayland::TakePictureFile(link, Clock::now() - std::chrono::seconds(5), failure).isNull());
+    EXPECT_FALSE(lupix::wayland::TakePictureFile(link, Clock::now() - std::chrono::seconds(5), failure).isNull());
     EXPECT_TRUE(QFile::exists(link));
     EXPECT_TRUE(QFile::exists(target));
 }
@@ -75,11 +75,11 @@ TEST_F(PictureFile, SaysWhyThereIsNoPicture)
             file.write(test.content);
         }
         std::string failure;
-        EXPECT_TRUE(wayland::TakePictureFile(path, Clock::now(), failure).isNull());
+        EXPECT_TRUE(lupix::wayland::TakePictureFile(path, Clock::now(), failure).isNull());
         EXPECT_NE(failure.find(test.expected), std::string::npos) << failure;
     }
     std::string failure;
-    EXPECT_TRUE(wayland::TakePictureFile(QString(), Clock::now(), failure).isNull());
+    EXPECT_TRUE(lupix::wayland::TakePictureFile(QString(), Clock::now(), failure).isNull());
     EXPECT_FALSE(failure.empty());
 }
 

@@ -2,7 +2,7 @@
 // session bus (the test runs under dbus-run-session): what is asked for, each way of not getting
 // it, the shortcut held until a new one is bound, presses from the portal alone, and whether the
 // desktop offers global shortcuts at all.
-#include "platform/wayland/PortalGlobalShortcut.h"
+#include "wayland/PortalGlobalShortcut.h"
 #include "StandInShortcuts.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ const QKeyCombination kCtrlAltZ = Qt::ControlModifier | Qt::AltModifier | Qt::Ke
 const QString kAppId = QStringLiteral("org.example.lupix");
 
 // Runs the event loop until `shortcut` answers (10 s at most).
-std::string BindAnswer(wayland::PortalGlobalShortcut& shortcut, QKeyCombination combination)
+std::string BindAnswer(lupix::wayland::PortalGlobalShortcut& shortcut, QKeyCombination combination)
 {
     std::optional<std::string> answer;
     QEventLoop loop;
@@ -64,7 +64,7 @@ protected:
 TEST_F(PortalGlobalShortcut, AsksForTheLensShortcutWithTheChosenTrigger)
 {
     // The bus may start the portal only after the program has started.
-    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     standin::ShortcutPortal portal(standin::Binding::Bound);
@@ -96,7 +96,7 @@ TEST_F(PortalGlobalShortcut, GivesThePortalItsNameBeforeAnythingElse)
     for (const RegistryCase& c : registryCases) {
         SCOPED_TRACE(c.name);
         standin::ShortcutPortal portal(standin::Binding::Bound, c.registry);
-        wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+        lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
         bool learned = false;
         shortcut.onOfferLearned = [&learned] { learned = true; };
         // At once, before the portal has answered anything: the Bind waits for the name.
@@ -114,7 +114,7 @@ TEST_F(PortalGlobalShortcut, GivesThePortalItsNameBeforeAnythingElse)
 TEST_F(PortalGlobalShortcut, AShortcutListedIsBoundWhateverTheCode)
 {
     standin::ShortcutPortal portal(standin::Binding::BoundWithCodeTwo);
-    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
@@ -140,14 +140,14 @@ TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
     for (const RefusalCase& c : refusalCases) {
         SCOPED_TRACE(c.name);
         standin::ShortcutPortal portal(c.binding);
-        wayland::PortalGlobalShortcut shortcut(c.patience, kAppId);
+        lupix::wayland::PortalGlobalShortcut shortcut(c.patience, kAppId);
         EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), c.refusal);
         // The session opened for the shortcut goes with the refusal.
         EXPECT_TRUE(Eventually([&] { return portal.sessionObjects.closed == portal.sessions; }));
         EXPECT_EQ(portal.sessions.size(), 1u);
     }
 
-    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     const std::string noPortal = BindAnswer(shortcut, kCtrlAltZ);
     EXPECT_EQ(noPortal.rfind("the desktop offers no global shortcuts (", 0), 0u) << noPortal;
     EXPECT_EQ(BindAnswer(shortcut, Qt::ControlModifier | Qt::Key_Control), "a shortcut cannot be made of that key");
@@ -156,7 +156,7 @@ TEST_F(PortalGlobalShortcut, SaysWhyTheShortcutWasNotBound)
 TEST_F(PortalGlobalShortcut, KeepsTheShortcutItHeldUntilANewOneIsBound)
 {
     standin::ShortcutPortal portal(standin::Binding::Bound);
-    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     ASSERT_EQ(BindAnswer(shortcut, kCtrlAltZ), "");
@@ -190,7 +190,7 @@ TEST_F(PortalGlobalShortcut, HearsThePortalAloneAndItsOwnShortcutOnly)
 {
     standin::ShortcutPortal portal(standin::Binding::Refused);
     portal.impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-    wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+    lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
     int presses = 0;
     shortcut.onActivated = [&presses] { ++presses; };
     EXPECT_EQ(BindAnswer(shortcut, kCtrlAltZ), "the desktop refused it") << "took the impostor's answer";
@@ -226,7 +226,7 @@ TEST_F(PortalGlobalShortcut, IsOfferedWhereThePortalHasTheInterface)
     for (const OfferCase& c : offerCases) {
         SCOPED_TRACE(c.name);
         const std::unique_ptr<QObject> portal = c.portal();
-        wayland::PortalGlobalShortcut shortcut(3s, kAppId);
+        lupix::wayland::PortalGlobalShortcut shortcut(3s, kAppId);
         bool learned = false;
         shortcut.onOfferLearned = [&learned] { learned = true; };
         EXPECT_FALSE(shortcut.Offered()) << "before the portal answered";

@@ -2,10 +2,10 @@
 // runs under dbus-run-session): what it asks for, the restore token it keeps, the session's life
 // (closed once answered, never while the desktop's dialog may be up), a refusal that no other way
 // may follow, and no portal at all, after which the next way is asked.
-#include "platform/wayland/PortalScreenCast.h"
+#include "wayland/PortalScreenCast.h"
 #include "StandInScreenCast.h"
 #include "StandInServices.h"
-#include "platform/wayland/CaptureChain.h"
+#include "wayland/CaptureChain.h"
 
 #include <gtest/gtest.h>
 
@@ -22,14 +22,14 @@ using namespace std::chrono_literals;
 using standin::StartAnswer;
 
 // A way of capturing that only counts how often it was asked, and gives a grey picture.
-class CountingCapture : public wayland::ScreenCapture {
+class CountingCapture : public lupix::wayland::ScreenCapture {
 public:
-    void Request(wayland::CaptureDone done) override
+    void Request(lupix::wayland::CaptureDone done) override
     {
         ++asked;
         QImage picture(2, 2, QImage::Format_RGB32);
         picture.fill(qRgb(128, 128, 128));
-        wayland::CaptureResult result;
+        lupix::wayland::CaptureResult result;
         result.picture = picture;
         done(std::move(result));
     }
@@ -39,7 +39,10 @@ public:
 class PortalScreenCast : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(QDBusConnection::sessionBus().isConnected()) << "needs a session bus"; }
-    wayland::RestoreToken Token() const { return wayland::RestoreToken(folder.path().toStdString() + "/Lupix/token"); }
+    lupix::wayland::RestoreToken Token() const
+    {
+        return lupix::wayland::RestoreToken(folder.path().toStdString() + "/Lupix/token");
+    }
 
     QTemporaryDir folder;
 };
@@ -48,8 +51,8 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
 {
     standin::ScreenCastPortal portal(StartAnswer::Share);
     ASSERT_TRUE(Token().Write("kept-token"));
-    wayland::PortalScreenCast cast(Token(), 3s);
-    const wayland::CaptureResult result = standin::AnswerTo(cast);
+    lupix::wayland::PortalScreenCast cast(Token(), 3s);
+    const lupix::wayland::CaptureResult result = standin::AnswerTo(cast);
 
     EXPECT_EQ(portal.selected.value(QStringLiteral("types")), QVariant(1u)) << "monitors";
     EXPECT_EQ(portal.selected.value(QStringLiteral("multiple")), QVariant(true));
@@ -78,11 +81,11 @@ TEST_F(PortalScreenCast, CancelIsTheUsersAnswerAndNoOtherWayAsksAgain)
 {
     standin::ScreenCastPortal portal(StartAnswer::Cancel);
     ASSERT_TRUE(Token().Write("kept-token"));
-    wayland::PortalScreenCast cast(Token(), 3s);
+    lupix::wayland::PortalScreenCast cast(Token(), 3s);
     CountingCapture screenshot;
-    wayland::CaptureChain chain({ &cast, &screenshot });
+    lupix::wayland::CaptureChain chain({ &cast, &screenshot });
 
-    const wayland::CaptureResult result = standin::AnswerTo(chain);
+    const lupix::wayland::CaptureResult result = standin::AnswerTo(chain);
     EXPECT_FALSE(result.Succeeded());
     EXPECT_TRUE(result.conclusive);
     EXPECT_EQ(result.failure, "the screen share was refused");
@@ -95,16 +98,16 @@ TEST_F(PortalScreenCast, CancelIsTheUsersAnswerAndNoOtherWayAsksAgain)
 TEST_F(PortalScreenCast, WaitsForTheDialogAndNeverClosesTheSessionUnderIt)
 {
     standin::ScreenCastPortal portal(StartAnswer::Dialog);
-    auto cast = std::make_unique<wayland::PortalScreenCast>(Token(), 100ms);
+    auto cast = std::make_unique<lupix::wayland::PortalScreenCast>(Token(), 100ms);
     bool answered = false;
-    cast->Request([&](wayland::CaptureResult) { answered = true; });
+    cast->Request([&](lupix::wayland::CaptureResult) { answered = true; });
     // Many times the patience of the steps that ask nothing of the user.
     standin::Linger(1s);
     EXPECT_EQ(portal.starts, 1);
     EXPECT_FALSE(answered) << "the press should wait for the user's answer";
     // Another press meanwhile waits for the same answer: no second session, no second dialog.
     bool answeredAgain = false;
-    cast->Request([&](wayland::CaptureResult) { answeredAgain = true; });
+    cast->Request([&](lupix::wayland::CaptureResult) { answeredAgain = true; });
     standin::Linger(100ms);
     EXPECT_EQ(portal.sessions.size(), 1u);
     EXPECT_EQ(portal.starts, 1);
@@ -132,8 +135,8 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
         SCOPED_TRACE(c.name);
         standin::ScreenCastPortal portal(StartAnswer::Share);
         portal.failedSessions = c.failedSessions;
-        wayland::PortalScreenCast cast(Token(), 3s);
-        const wayland::CaptureResult result = standin::AnswerTo(cast);
+        lupix::wayland::PortalScreenCast cast(Token(), 3s);
+        const lupix::wayland::CaptureResult result = standin::AnswerTo(cast);
         EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
         EXPECT_TRUE(result.conclusive);
         EXPECT_EQ(portal.remotes, c.remotes);
@@ -143,14 +146,14 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
 
 TEST_F(PortalScreenCast, WithoutTheServiceTheNextWayIsAsked)
 {
-    wayland::PortalScreenCast cast(Token(), 3s);
-    const wayland::CaptureResult alone = standin::AnswerTo(cast);
+    lupix::wayland::PortalScreenCast cast(Token(), 3s);
+    const lupix::wayland::CaptureResult alone = standin::AnswerTo(cast);
     EXPECT_FALSE(alone.Succeeded());
     EXPECT_FALSE(alone.conclusive);
     EXPECT_NE(alone.failure.find("no screen cast service answered"), std::string::npos) << alone.failure;
 
     CountingCapture screenshot;
-    wayland::CaptureChain chain({ &cast, &screenshot });
+    lupix::wayland::CaptureChain chain({ &cast, &screenshot });
     EXPECT_TRUE(standin::AnswerTo(chain).Succeeded());
     EXPECT_EQ(screenshot.asked, 1);
     EXPECT_EQ(Token().Read(), "") << "no token was given";

@@ -1,7 +1,7 @@
 // The portal client against a stand-in portal on a private session bus (the test runs under
 // dbus-run-session): the request's path, the answer's file, a refusal, silence, no portal at
 // all, an answer from somebody else than the portal, and a picture that comes too late.
-#include "platform/wayland/PortalScreenshot.h"
+#include "wayland/PortalScreenshot.h"
 #include "StandInServices.h"
 
 #include <gtest/gtest.h>
@@ -16,9 +16,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-wayland::CaptureResult Capture(std::chrono::milliseconds patience)
+lupix::wayland::CaptureResult Capture(std::chrono::milliseconds patience)
 {
-    wayland::PortalScreenshot portal(patience);
+    lupix::wayland::PortalScreenshot portal(patience);
     return standin::AnswerTo(portal);
 }
 
@@ -31,7 +31,7 @@ protected:
 TEST_F(PortalScreenshot, TakesThePortalsPictureWithoutAskingAndDeletesItsFile)
 {
     standin::Portal portal(standin::Answer::Picture, folder.path());
-    const wayland::CaptureResult result = Capture(3s);
+    const lupix::wayland::CaptureResult result = Capture(3s);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
     EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255));
     EXPECT_EQ(portal.options.value(QStringLiteral("interactive")), QVariant(false));
@@ -48,7 +48,7 @@ TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)
 {
     standin::Portal portal(standin::Answer::Picture, folder.path());
     portal.impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-    const wayland::CaptureResult result = Capture(3s);
+    const lupix::wayland::CaptureResult result = Capture(3s);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
     EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255)) << "took the impostor's picture";
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("red.png")))) << "deleted the impostor's file";
@@ -58,7 +58,7 @@ TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)
 TEST_F(PortalScreenshot, DeletesThePictureOfAnAnswerThatCameTooLate)
 {
     standin::Portal portal(standin::Answer::Late, folder.path());
-    wayland::PortalScreenshot client(1s);
+    lupix::wayland::PortalScreenshot client(1s);
     EXPECT_EQ(standin::AnswerTo(client).failure,
         "the screenshot service did not answer within 1 second (if the desktop asks whether Lupix may take "
         "screenshots, allow it and press again)");

@@ -1,6 +1,6 @@
 // The kept restore token: where it lives by the environment, kept across runs for this user
 // alone, replaced whole, forgotten, and a damaged file read as no token rather than sent on.
-#include "platform/wayland/RestoreToken.h"
+#include "wayland/RestoreToken.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@
 
 namespace {
 
-using wayland::RestoreToken;
+using lupix::wayland::RestoreToken;
 
 // Sets an environment variable (or unsets it) for the scope, and puts it back after.
 class ScopedVariable {

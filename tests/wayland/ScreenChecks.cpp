@@ -7,11 +7,12 @@
 
 namespace e2e {
 
-gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, const std::vector<gdi::Rect>& areas)
+lupix::raster::Bitmap WithAreasFrom(const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap& other,
+    const std::vector<lupix::raster::Rect>& areas)
 {
-    gdi::Bitmap result = picture.Clone();
-    for (const gdi::Rect& area : areas) {
-        const gdi::Rect r = Intersect(area, Intersect(result.Bounds(), other.Bounds()));
+    lupix::raster::Bitmap result = picture.Clone();
+    for (const lupix::raster::Rect& area : areas) {
+        const lupix::raster::Rect r = Intersect(area, Intersect(result.Bounds(), other.Bounds()));
         for (int y = r.top; y < r.bottom; ++y)
             std::memcpy(result.ScanLine(y) + std::size_t(r.left) * 4, other.ScanLine(y) + std::size_t(r.left) * 4,
                 std::size_t(r.Width()) * 4);
@@ -19,16 +20,16 @@ gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, 
     return result;
 }
 
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds)
+lupix::raster::Rect Grown(const lupix::raster::Rect& r, int by, const lupix::raster::Rect& bounds)
 {
     return Intersect({ r.left - by, r.top - by, r.right + by, r.bottom + by }, bounds);
 }
 
-testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const gdi::Rect& output,
-    const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what)
+testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const lupix::raster::Rect& output,
+    const lupix::raster::Bitmap& expected, const std::vector<lupix::raster::Rect>& excluded, const std::string& what)
 {
-    gdi::Bitmap shot;
-    gdi::Bitmap wanted;
+    lupix::raster::Bitmap shot;
+    lupix::raster::Bitmap wanted;
     Difference difference;
     const bool shown = WaitUntil([&] {
         shot = capture(output);
@@ -42,8 +43,8 @@ testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const 
                what + " (outside the areas that may change)", wanted, shot, output, difference);
 }
 
-testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
-    const LensSettings& settings, const std::function<std::string()>& describe)
+testing::AssertionResult LensShown(const ScreenCapture& capture, const lupix::raster::Bitmap& before,
+    lupix::raster::Point centre, const LensSettings& settings, const std::function<std::string()>& describe)
 {
     testing::AssertionResult shown = ScreenShows(capture, ExpectedLensScreen(before, settings, centre), before.Bounds(),
         "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
@@ -52,11 +53,11 @@ testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitm
     return shown;
 }
 
-SettledScreen WaitForPaintedMainWindow(
-    Display* display, WindowId window, const ScreenCapture& capture, const gdi::Rect& output, WindowInfo& placed)
+SettledScreen WaitForPaintedMainWindow(Display* display, WindowId window, const ScreenCapture& capture,
+    const lupix::raster::Rect& output, WindowInfo& placed)
 {
     SettledScreen screen;
-    gdi::Bitmap previous;
+    lupix::raster::Bitmap previous;
     screen.settled = WaitUntil(
         [&] {
             const std::optional<WindowInfo> client = DescribeWindow(display, window);

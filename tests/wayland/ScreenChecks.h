@@ -3,7 +3,7 @@
 #include "LensExpectation.h"
 #include "ScreenCompare.h"
 #include "XDisplay.h"
-#include "platform/gdi/Bitmap.h"
+#include "raster/Bitmap.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -15,32 +15,33 @@ namespace e2e {
 // Checks of a Wayland session's output, through whatever takes its pictures.
 
 // `picture` with the areas `areas` taken from `other`.
-gdi::Bitmap WithAreasFrom(const gdi::Bitmap& picture, const gdi::Bitmap& other, const std::vector<gdi::Rect>& areas);
+lupix::raster::Bitmap WithAreasFrom(const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap& other,
+    const std::vector<lupix::raster::Rect>& areas);
 
 // The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
+lupix::raster::Rect Grown(const lupix::raster::Rect& r, int by, const lupix::raster::Rect& bounds);
 
 // Waits until the whole output is `expected` except inside `excluded`, which may show anything.
-testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const gdi::Rect& output,
-    const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what);
+testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const lupix::raster::Rect& output,
+    const lupix::raster::Bitmap& expected, const std::vector<lupix::raster::Rect>& excluded, const std::string& what);
 
 // The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
+lupix::raster::Rect Grown(const lupix::raster::Rect& r, int by, const lupix::raster::Rect& bounds);
 
 // Waits until the whole output is the lens of `settings` at `centre`, drawn by
 // lupix-render from `before`, and nothing else. A failure gives the command line that draws
 // the expected screen again, and what `describe` says.
-testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
-    const LensSettings& settings, const std::function<std::string()>& describe);
+testing::AssertionResult LensShown(const ScreenCapture& capture, const lupix::raster::Bitmap& before,
+    lupix::raster::Point centre, const LensSettings& settings, const std::function<std::string()>& describe);
 
 // Waits until the program's main window `window` shows painted (its cream background shows)
 // and the whole output no longer changes; `placed` follows where the window stands. Gives the
 // last picture, and whether the screen settled so.
 struct SettledScreen {
     bool settled = false;
-    gdi::Bitmap picture;
+    lupix::raster::Bitmap picture;
 };
-SettledScreen WaitForPaintedMainWindow(
-    Display* display, WindowId window, const ScreenCapture& capture, const gdi::Rect& output, WindowInfo& placed);
+SettledScreen WaitForPaintedMainWindow(Display* display, WindowId window, const ScreenCapture& capture,
+    const lupix::raster::Rect& output, WindowInfo& placed);
 
 } // namespace e2e

@@ -17,7 +17,7 @@ TEST_F(SessionItself, XwaylandCoversTheOutputAndItsWindowsAndPointerMeetGrimAndX
 
     // An override-redirect window of the test's own: sway shows it where X puts it, grim sees
     // it, and the pointer that xdotool moves on the Xvfb reaches it at the same coordinates.
-    const gdi::Rect area { 100, 80, 400, 280 };
+    const lupix::raster::Rect area { 100, 80, 400, 280 };
     const Window window = XCreateSimpleWindow(
         display, DefaultRootWindow(display), area.left, area.top, area.Width(), area.Height(), 0, 0, 0);
     XSetWindowAttributes attributes;
@@ -25,16 +25,17 @@ TEST_F(SessionItself, XwaylandCoversTheOutputAndItsWindowsAndPointerMeetGrimAndX
     XChangeWindowAttributes(display, window, CWOverrideRedirect, &attributes);
     XMapRaised(display, window);
     XSync(display, False);
-    gdi::Bitmap expected = session->Background().Clone();
+    lupix::raster::Bitmap expected = session->Background().Clone();
     for (int y = area.top; y < area.bottom; ++y)
         for (int x = area.left; x < area.right; ++x)
             for (int c = 0; c < 3; ++c)
                 expected.ScanLine(y)[4 * x + c] = 0;
     EXPECT_TRUE(WholeScreenShows(expected, "the background with a black window of the test"));
 
-    for (const gdi::Point point : { gdi::Point { 150, 100 }, { 399, 279 }, { 100, 80 }, { 257, 131 } }) {
+    for (const lupix::raster::Point point :
+        { lupix::raster::Point { 150, 100 }, { 399, 279 }, { 100, 80 }, { 257, 131 } }) {
         input->MoveTo(point);
-        gdi::Point seen;
+        lupix::raster::Point seen;
         EXPECT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == point; }))
             << "sent the pointer to (" << point.x << ", " << point.y << ") on the Xvfb, Xwayland has it at ("
             << seen.x << ", " << seen.y << ")";
@@ -50,7 +51,7 @@ TEST_F(SessionItself, LupixShowsItsMainWindowFloatingWhereSwayPutsIt)
     // StartLupix asks sway whether it floats the main window, which no rule of the rig's
     // configuration names, and moves it.
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const gdi::Rect& client = mainWindow.rectOnRoot;
+    const lupix::raster::Rect& client = mainWindow.rectOnRoot;
     EXPECT_LT(client.Width(), session->Output().Width() / 2) << DescribeLupix();
     EXPECT_TRUE(Intersect(client, session->Output()) == client) << "the main window should lie on the output; "
                                                               << DescribeLupix();

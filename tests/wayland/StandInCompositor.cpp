@@ -100,7 +100,7 @@ const XdgOutputManagerRequests kXdgOutputManagerRequests = {
         wl_resource* xdgOutput
             = wl_resource_create(client, &zxdg_output_v1_interface, wl_resource_get_version(manager), id);
         wl_resource_set_implementation(xdgOutput, &kXdgOutputRequests, nullptr, nullptr);
-        const gdi::Rect& place = data->compositor->Outputs()[static_cast<std::size_t>(data->index)].logical;
+        const lupix::raster::Rect& place = data->compositor->Outputs()[static_cast<std::size_t>(data->index)].logical;
         wl_resource_post_event(xdgOutput, kLogicalPosition, place.left, place.top);
         wl_resource_post_event(xdgOutput, kLogicalSize, static_cast<std::int32_t>(place.Width()),
             static_cast<std::int32_t>(place.Height()));
@@ -257,7 +257,7 @@ StandInCompositor::~StandInCompositor()
     wl_display_destroy(display_);
 }
 
-gdi::ColorRef StandInCompositor::Colour(int output, int x, int y)
+lupix::raster::ColorRef StandInCompositor::Colour(int output, int x, int y)
 {
     return { static_cast<std::uint8_t>(100 + 50 * output), static_cast<std::uint8_t>(10 * y),
         static_cast<std::uint8_t>(10 * x) };
@@ -288,7 +288,7 @@ void StandInCompositor::Fill(int output, void* bufferResource) const
         std::uint8_t* row
             = pixels + static_cast<std::ptrdiff_t>(shown.yInverted ? shown.bufferHeight - 1 - y : y) * stride;
         for (int x = 0; x < shown.bufferWidth; ++x) {
-            const gdi::ColorRef colour = Colour(output, x, y);
+            const lupix::raster::ColorRef colour = Colour(output, x, y);
             row[4 * x] = colour.blue;
             row[4 * x + 1] = colour.green;
             row[4 * x + 2] = colour.red;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/gdi/Color.h"
-#include "platform/gdi/Geometry.h"
+#include "raster/Color.h"
+#include "raster/Geometry.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@ namespace e2e {
 class StandInCompositor {
 public:
     struct Output {
-        gdi::Rect logical; // its place in the layout
+        lupix::raster::Rect logical; // its place in the layout
         int bufferWidth; // the copy's size, in the output's own pixels
         int bufferHeight;
         // The copy's rows bottom first: as wlr-screencopy's frame flags say, or as
@@ -51,7 +51,7 @@ public:
 
     // The colour the copy of `output` has at its buffer pixel (x, y), rows counted from the top
     // of the picture as the user sees it.
-    static gdi::ColorRef Colour(int output, int x, int y);
+    static lupix::raster::ColorRef Colour(int output, int x, int y);
 
     // Used by the request handlers.
     struct OutputGlobal {

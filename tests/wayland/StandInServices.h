@@ -2,8 +2,8 @@
 
 // Stand-ins for a desktop's screenshot services on the test's private session bus, each on a
 // connection of its own as a real service would be, and a way to wait for a capture's answer.
-#include "platform/wayland/Capture.h"
-#include "platform/wayland/KWinScreenshot.h"
+#include "wayland/Capture.h"
+#include "wayland/KWinScreenshot.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -125,9 +125,9 @@ inline QRgb KWinPixel(int index, const KWinScreen& screen, int x, int y)
     return qRgb(40 * index + 10 * x, 20 * y, 255 - index);
 }
 
-inline std::vector<wayland::Output> OutputsOf(const std::vector<KWinScreen>& screens)
+inline std::vector<lupix::wayland::Output> OutputsOf(const std::vector<KWinScreen>& screens)
 {
-    std::vector<wayland::Output> outputs;
+    std::vector<lupix::wayland::Output> outputs;
     for (const KWinScreen& screen : screens)
         outputs.push_back({ screen.name, screen.area });
     return outputs;
@@ -204,11 +204,11 @@ inline void Linger(std::chrono::milliseconds time)
 }
 
 // Runs the event loop until `capture` answers (10 s at most).
-inline wayland::CaptureResult AnswerTo(wayland::ScreenCapture& capture)
+inline lupix::wayland::CaptureResult AnswerTo(lupix::wayland::ScreenCapture& capture)
 {
-    std::optional<wayland::CaptureResult> answer;
+    std::optional<lupix::wayland::CaptureResult> answer;
     QEventLoop loop;
-    capture.Request([&](wayland::CaptureResult result) {
+    capture.Request([&](lupix::wayland::CaptureResult result) {
         answer = std::move(result);
         loop.quit();
     });
@@ -216,7 +216,7 @@ inline wayland::CaptureResult AnswerTo(wayland::ScreenCapture& capture)
         QTimer::singleShot(10s, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return answer.value_or(wayland::CaptureResult { {}, "no answer at all" });
+    return answer.value_or(lupix::wayland::CaptureResult { {}, "no answer at all" });
 }
 
 } // namespace standin

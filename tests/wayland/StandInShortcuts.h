@@ -3,7 +3,7 @@
 // A stand-in for a desktop portal's GlobalShortcuts interface, and the registry of newer portals,
 // on the test's private session bus, on a connection of its own as the real portal would be.
 #include "StandInServices.h"
-#include "platform/wayland/PortalGlobalShortcut.h"
+#include "wayland/PortalGlobalShortcut.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -75,9 +75,9 @@ public:
         : binding(binding)
         , bus_(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("stand-in shortcut portal")))
     {
-        wayland::RegisterPortalShortcuts();
+        lupix::wayland::RegisterPortalShortcuts();
         // The name BindShortcuts' parameter is written with, for QtDBus to find the slot.
-        qRegisterMetaType<wayland::PortalShortcuts>("wayland::PortalShortcuts");
+        qRegisterMetaType<lupix::wayland::PortalShortcuts>("lupix::wayland::PortalShortcuts");
         if (registry != Registry::None)
             new RegistryAdaptor(this, registry, calls);
         bus_.registerObject(QStringLiteral("/org/freedesktop/portal/desktop"), this,
@@ -119,7 +119,7 @@ public:
     // Every session opened, in order, and the last BindShortcuts' arguments.
     std::vector<QString> sessions;
     QString boundSession;
-    wayland::PortalShortcuts shortcuts;
+    lupix::wayland::PortalShortcuts shortcuts;
     QString parentWindow;
     ShortcutSessions sessionObjects;
 
@@ -138,7 +138,7 @@ public slots:
         return QDBusObjectPath(request);
     }
 
-    QDBusObjectPath BindShortcuts(const QDBusObjectPath& session, const wayland::PortalShortcuts& given,
+    QDBusObjectPath BindShortcuts(const QDBusObjectPath& session, const lupix::wayland::PortalShortcuts& given,
         const QString& parent, const QVariantMap& options, const QDBusMessage& message)
     {
         calls.push_back("BindShortcuts");
@@ -166,7 +166,7 @@ private:
         return QStringLiteral("/org/freedesktop/portal/desktop/%1/%2/%3").arg(kind, sender, token.toString());
     }
 
-    static QVariantMap Listing(wayland::PortalShortcuts listed)
+    static QVariantMap Listing(lupix::wayland::PortalShortcuts listed)
     {
         for (auto& shortcut : listed)
             shortcut.second = { { QStringLiteral("trigger_description"), QStringLiteral("Ctrl+Alt+Z") } };

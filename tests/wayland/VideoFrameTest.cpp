@@ -1,6 +1,6 @@
 // A screen cast's buffer read into a picture: each byte order, rows with padding between them
 // (guard bytes that must not show), and buffers too small for the picture they claim.
-#include "platform/wayland/VideoFrame.h"
+#include "wayland/VideoFrame.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 namespace {
 
-using wayland::PixelLayout;
-using wayland::ReadVideoFrame;
+using lupix::wayland::PixelLayout;
+using lupix::wayland::ReadVideoFrame;
 
 constexpr std::uint8_t kGuard = 0xEE;
 
@@ -22,10 +22,10 @@ TEST(VideoFrame, EachLayoutGivesRedGreenBlue)
         PixelLayout layout;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        { "BGRx", wayland::kBGRx, { 0x33, 0x22, 0x11, 0x44 } },
-        { "RGBx", wayland::kRGBx, { 0x11, 0x22, 0x33, 0x44 } },
-        { "xRGB", wayland::kxRGB, { 0x44, 0x11, 0x22, 0x33 } },
-        { "xBGR", wayland::kxBGR, { 0x44, 0x33, 0x22, 0x11 } },
+        { "BGRx", lupix::wayland::kBGRx, { 0x33, 0x22, 0x11, 0x44 } },
+        { "RGBx", lupix::wayland::kRGBx, { 0x11, 0x22, 0x33, 0x44 } },
+        { "xRGB", lupix::wayland::kxRGB, { 0x44, 0x11, 0x22, 0x33 } },
+        { "xBGR", lupix::wayland::kxBGR, { 0x44, 0x33, 0x22, 0x11 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -50,7 +50,7 @@ TEST(VideoFrame, RowsAreReadAtTheirStrideAndThePaddingIsLeft)
             pixel[2] = 0x80; // red
             pixel[3] = 0;
         }
-    const auto frame = ReadVideoFrame(wayland::kBGRx, 3, 2, stride, bytes.data(), bytes.size());
+    const auto frame = ReadVideoFrame(lupix::wayland::kBGRx, 3, 2, stride, bytes.data(), bytes.size());
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->width, 3);
     EXPECT_EQ(frame->height, 2);
@@ -77,10 +77,10 @@ TEST(VideoFrame, ABufferTooSmallForItsPictureGivesNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ReadVideoFrame(wayland::kBGRx, c.width, c.height, c.stride, bytes.data(), c.size));
+        EXPECT_FALSE(ReadVideoFrame(lupix::wayland::kBGRx, c.width, c.height, c.stride, bytes.data(), c.size));
     }
-    EXPECT_TRUE(ReadVideoFrame(wayland::kBGRx, 4, 2, 16, bytes.data(), 32)) << "exactly large enough";
-    EXPECT_FALSE(ReadVideoFrame(wayland::kBGRx, 1, 1, 4, nullptr, 4)) << "no buffer";
+    EXPECT_TRUE(ReadVideoFrame(lupix::wayland::kBGRx, 4, 2, 16, bytes.data(), 32)) << "exactly large enough";
+    EXPECT_FALSE(ReadVideoFrame(lupix::wayland::kBGRx, 1, 1, 4, nullptr, 4)) << "no buffer";
 }
 
 } // namespace

@@ -93,10 +93,10 @@ void WaylandSession::Prepare()
         // Each output shows its half of the picture at 1:1, so that the whole layout is the picture.
         const int half = options_.width / 2;
         for (const auto& [name, left] : { std::pair { "X11-1", 0 }, std::pair { "HEADLESS-1", half } }) {
-            gdi::Bitmap part(half, options_.height, gdi::PixelFormat::Bgrx32);
+            lupix::raster::Bitmap part(half, options_.height, lupix::raster::PixelFormat::Bgrx32);
             for (int y = 0; y < options_.height; ++y)
                 for (int x = 0; x < half; ++x) {
-                    const gdi::ColorRef colour = Background().PixelColor(left + x, y);
+                    const lupix::raster::ColorRef colour = Background().PixelColor(left + x, y);
                     std::uint8_t* pixel = part.ScanLine(y) + 4 * x;
                     pixel[0] = colour.blue;
                     pixel[1] = colour.green;
@@ -172,7 +172,7 @@ void WaylandSession::StartSway()
     }
     ConnectToXwayland(xwayland);
 
-    gdi::Bitmap shown;
+    lupix::raster::Bitmap shown;
     const bool painted = WaitUntil(
         [&] {
             shown = CaptureWhole();
@@ -236,7 +236,7 @@ void WaylandSession::StartPortal()
             "the portal offers no Screenshot interface:\n" + ReadTextFile(Directory().File("screenshot-version.log")));
 }
 
-gdi::Bitmap WaylandSession::Capture(const gdi::Rect& area) const
+lupix::raster::Bitmap WaylandSession::Capture(const lupix::raster::Rect& area) const
 {
     if (area.IsEmpty() || Intersect(area, Output()) != area)
         throw std::runtime_error("a picture must lie on the output");
@@ -250,7 +250,7 @@ gdi::Bitmap WaylandSession::Capture(const gdi::Rect& area) const
     arguments.push_back(picture);
     if (!RunInSession(arguments, "grim.log"))
         throw std::runtime_error("grim failed:\n" + ReadTextFile(Directory().File("grim.log")));
-    gdi::Bitmap image;
+    lupix::raster::Bitmap image;
     std::string error;
     if (!lupix::render::ReadPpmFile(picture, image, error))
         throw std::runtime_error("grim's picture cannot be read: " + error);

@@ -52,7 +52,7 @@ public:
 
     // A picture of an area of the output as grim takes it (the pointer is never in it).
     // Throws std::runtime_error when grim fails.
-    gdi::Bitmap Capture(const gdi::Rect& area) const override;
+    lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
 
     // swaymsg with these arguments; its output. Throws std::runtime_error when it fails.
     std::string Swaymsg(const std::vector<std::string>& arguments) const;

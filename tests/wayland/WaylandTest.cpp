@@ -73,7 +73,7 @@ void WaylandTest::SetUp()
     input.emplace(session->InputEnvironment());
     menus_.emplace(
         display, *input, [this] { return DescribeLupix(); },
-        [this](gdi::Point at) {
+        [this](lupix::raster::Point at) {
             PressOnWindow(at, 3);
             input->Release(3);
         });
@@ -106,7 +106,7 @@ void WaylandTest::StartLupix(const LupixOptions& options)
     // The rig's sway configuration has no rule for Lupix: the program's own hints float it.
     ASSERT_TRUE(WaitUntil([&] { return MainWindowFloats(); }))
         << "sway should float the main window; " << DescribeLupix();
-    const gdi::Point placedAt { found->rectOnRoot.left, found->rectOnRoot.top };
+    const lupix::raster::Point placedAt { found->rectOnRoot.left, found->rectOnRoot.top };
     session->Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
         + std::to_string(kMainWindowPlace.y) });
     ASSERT_TRUE(WaitUntil([&] {
@@ -131,7 +131,7 @@ void WaylandTest::PressOnMainWindow()
     ASSERT_NO_FATAL_FAILURE(PressOnWindow(DragHandleOf(mainWindow.rectOnRoot), 1));
 }
 
-bool WaylandTest::PointerOnWindowAt(gdi::Point at, const gdi::Rect& window)
+bool WaylandTest::PointerOnWindowAt(lupix::raster::Point at, const lupix::raster::Rect& window)
 {
     // The last motion comes from halfway to the window's middle.
     input->MoveTo({ (at.x + (window.left + window.right) / 2) / 2, (at.y + (window.top + window.bottom) / 2) / 2 });
@@ -139,12 +139,12 @@ bool WaylandTest::PointerOnWindowAt(gdi::Point at, const gdi::Rect& window)
     // A window that sway centred stands at half pixels, and Xwayland cuts the pointer's
     // position within it to the pixel to the left and above.
     return WaitUntil([&] {
-        const gdi::Point seen = PointerPosition(display);
+        const lupix::raster::Point seen = PointerPosition(display);
         return std::abs(seen.x - at.x) <= 1 && std::abs(seen.y - at.y) <= 1;
     });
 }
 
-void WaylandTest::PressOnWindow(gdi::Point at, int button)
+void WaylandTest::PressOnWindow(lupix::raster::Point at, int button)
 {
     ASSERT_TRUE(PointerOnWindowAt(at, mainWindow.rectOnRoot))
         << "sent the pointer to (" << at.x << ", " << at.y << "), Xwayland has it elsewhere; " << DescribeLupix();
@@ -156,8 +156,8 @@ void WaylandTest::ChooseFromMenu(MenuItem item)
     ASSERT_NO_FATAL_FAILURE(menus_->Choose(lupix->Pid(), mainWindow.rectOnRoot, item));
 }
 
-testing::AssertionResult WaylandTest::ScreenShows(
-    const gdi::Bitmap& expected, const gdi::Rect& area, const std::string& what, const std::string& notes)
+testing::AssertionResult WaylandTest::ScreenShows(const lupix::raster::Bitmap& expected,
+    const lupix::raster::Rect& area, const std::string& what, const std::string& notes)
 {
     try {
         return e2e::ScreenShows(session->Capturer(), expected, area, what, notes);
@@ -167,19 +167,19 @@ testing::AssertionResult WaylandTest::ScreenShows(
 }
 
 testing::AssertionResult WaylandTest::WholeScreenShows(
-    const gdi::Bitmap& expected, const std::string& what, const std::string& notes)
+    const lupix::raster::Bitmap& expected, const std::string& what, const std::string& notes)
 {
     return ScreenShows(expected, session->Output(), what, notes);
 }
 
 testing::AssertionResult WaylandTest::ScreenShowsOutside(
-    const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what)
+    const lupix::raster::Bitmap& expected, const std::vector<lupix::raster::Rect>& excluded, const std::string& what)
 {
     return e2e::ScreenShowsOutside(session->Capturer(), session->Output(), expected, excluded, what);
 }
 
 testing::AssertionResult WaylandTest::LensShown(
-    const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings)
+    const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings)
 {
     return e2e::LensShown(session->Capturer(), before, centre, settings, [this] { return DescribeLupix(); });
 }
@@ -218,9 +218,9 @@ std::string WaylandTest::MessageBoxText()
     if (!box)
         return "(no message box is up)";
     // The box once it is painted and steady.
-    const gdi::Rect area = Intersect(box->rectOnRoot, session->Output());
-    gdi::Bitmap picture;
-    gdi::Bitmap previous;
+    const lupix::raster::Rect area = Intersect(box->rectOnRoot, session->Output());
+    lupix::raster::Bitmap picture;
+    lupix::raster::Bitmap previous;
     WaitUntil(
         [&] {
             previous = std::move(picture);
@@ -229,7 +229,7 @@ std::string WaylandTest::MessageBoxText()
         },
         kPatience, 100ms);
     auto dark = [&](int x, int y) {
-        const gdi::ColorRef c = picture.PixelColor(x, y);
+        const lupix::raster::ColorRef c = picture.PixelColor(x, y);
         return c.red < 100 && std::abs(c.red - c.green) < 24 && std::abs(c.green - c.blue) < 24;
     };
     // The text's first glyph is the topmost dark grey pixel, unless the icon beside the text
@@ -237,14 +237,14 @@ std::string WaylandTest::MessageBoxText()
     int fromColumn = 0;
     std::string tried;
     for (int attempt = 0; attempt < 3; ++attempt) {
-        std::optional<gdi::Point> first;
+        std::optional<lupix::raster::Point> first;
         for (int y = 0; y < picture.Height() && !first; ++y)
             for (int x = fromColumn; x < picture.Width() && !first; ++x)
                 if (dark(x, y))
-                    first = gdi::Point { x, y };
+                    first = lupix::raster::Point { x, y };
         if (!first)
             break;
-        const gdi::Point at { area.left + first->x + 1, area.top + first->y + 3 };
+        const lupix::raster::Point at { area.left + first->x + 1, area.top + first->y + 3 };
         tried += " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")";
         // A click gives the label the keyboard, and Ctrl+A selects all of its text.
         XSetSelectionOwner(display, XA_PRIMARY, None, CurrentTime);
@@ -267,8 +267,9 @@ bool WaylandTest::WindowShown(const std::string& name)
 {
     // A window parked beside the output (as the lens window waits between drags) is not shown.
     const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, name);
-    return std::any_of(windows.begin(), windows.end(),
-        [&](const WindowInfo& window) { return !gdi::Intersect(window.rectOnRoot, session->Output()).IsEmpty(); });
+    return std::any_of(windows.begin(), windows.end(), [&](const WindowInfo& window) {
+        return !lupix::raster::Intersect(window.rectOnRoot, session->Output()).IsEmpty();
+    });
 }
 
 bool WaylandTest::PointerHidden() const { return PointerInvisible(display); }

@@ -20,13 +20,13 @@ namespace e2e {
 WaylandSession& SharedSession(Portal portal, int monitors = 1);
 
 // Where the pointer waits between tests: off the main window and the lenses the tests show.
-inline constexpr gdi::Point kRestingPointer { 1100, 150 };
+inline constexpr lupix::raster::Point kRestingPointer { 1100, 150 };
 // Where the main window's frame is moved once sway has floated it: at whole pixels (sway
 // centres a floating window at half pixels, and the pointer's position in Xwayland is then
 // cut to the pixel to its left and above), and in the output's bottom-left corner, away from
 // the lenses the tests show.
-inline constexpr gdi::Point kMainWindowPlace { 20, 600 };
-inline constexpr gdi::Point kMessageBoxPlace { 500, 100 };
+inline constexpr lupix::raster::Point kMainWindowPlace { 20, 600 };
+inline constexpr lupix::raster::Point kMessageBoxPlace { 500, 100 };
 
 // A test that runs Lupix in the shared Wayland session: it starts from the bare background,
 // and ends the program with SIGTERM, expecting it to exit with status 0 and to leave the
@@ -49,25 +49,26 @@ protected:
     // sway 1.7, measured) loses about every other press that comes with the motion that
     // brings the pointer onto an X window from a Wayland surface: it goes to the root window.
     // After a motion inside the window, every press arrives.
-    bool PointerOnWindowAt(gdi::Point at, const gdi::Rect& window);
+    bool PointerOnWindowAt(lupix::raster::Point at, const lupix::raster::Rect& window);
     // Presses a button there, and holds it. Use with ASSERT_NO_FATAL_FAILURE.
-    void PressOnWindow(gdi::Point at, int button);
+    void PressOnWindow(lupix::raster::Point at, int button);
     // The pop-up menu's item, chosen with a right click and the keyboard. Use with
     // ASSERT_NO_FATAL_FAILURE.
     void ChooseFromMenu(MenuItem item);
 
     // Waits until grim's picture of `area` is `expected` there, pixel for pixel.
-    testing::AssertionResult ScreenShows(
-        const gdi::Bitmap& expected, const gdi::Rect& area, const std::string& what, const std::string& notes = {});
+    testing::AssertionResult ScreenShows(const lupix::raster::Bitmap& expected, const lupix::raster::Rect& area,
+        const std::string& what, const std::string& notes = {});
     testing::AssertionResult WholeScreenShows(
-        const gdi::Bitmap& expected, const std::string& what, const std::string& notes = {});
+        const lupix::raster::Bitmap& expected, const std::string& what, const std::string& notes = {});
     // Waits until the whole screen is `expected` except inside `excluded`, which may show
     // anything.
-    testing::AssertionResult ScreenShowsOutside(
-        const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what);
+    testing::AssertionResult ScreenShowsOutside(const lupix::raster::Bitmap& expected,
+        const std::vector<lupix::raster::Rect>& excluded, const std::string& what);
     // Waits until the whole screen is the lens of the default settings at `centre`, drawn by
     // lupix-render from `before`, and nothing else.
-    testing::AssertionResult LensShown(const gdi::Bitmap& before, gdi::Point centre, const LensSettings& settings = {});
+    testing::AssertionResult LensShown(
+        const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings = {});
 
     // Waits until exactly `count` viewable, managed windows are titled "Lupix": the main
     // window, and a message box when there are two.
@@ -94,7 +95,7 @@ protected:
     std::optional<Input> input;
     std::optional<LupixProcess> lupix;
     WindowInfo mainWindow; // the client window, on Xwayland's root (the output's coordinates)
-    gdi::Bitmap idle; // the whole screen with the main window as it stood at start
+    lupix::raster::Bitmap idle; // the whole screen with the main window as it stood at start
 
 private:
     Portal portal_;

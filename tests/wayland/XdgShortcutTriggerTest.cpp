@@ -1,6 +1,6 @@
 // Key combinations as XDG shortcut triggers: modifier names and their order, keysym names, the
 // keypad, and keys no shortcut can be made of.
-#include "platform/wayland/XdgShortcutTrigger.h"
+#include "wayland/XdgShortcutTrigger.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ TEST(XdgShortcutTrigger, NamesModifiersAndKeyTheXdgWay)
 {
     for (const TriggerCase& c : triggerCases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(wayland::XdgShortcutTrigger(c.combination).toStdString(), c.trigger);
+        EXPECT_EQ(lupix::wayland::XdgShortcutTrigger(c.combination).toStdString(), c.trigger);
     }
 }
 

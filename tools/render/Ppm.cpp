@@ -38,7 +38,7 @@ bool ReadHeaderNumber(std::string_view bytes, std::size_t& at, long& value)
 
 } // namespace
 
-bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
+bool ReadPpm(std::string_view bytes, raster::Bitmap& image, std::string& error)
 {
     if (bytes.size() < 2 || bytes[0] != 'P' || bytes[1] != '6') {
         error = "not a binary PPM image (it must start with P6)";
@@ -53,7 +53,7 @@ bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
         error = "the PPM header is incomplete or holds a number out of range";
         return false;
     }
-    if (width < 1 || height < 1 || width > gdi::Bitmap::kMaxDimension || height > gdi::Bitmap::kMaxDimension) {
+    if (width < 1 || height < 1 || width > raster::Bitmap::kMaxDimension || height > raster::Bitmap::kMaxDimension) {
         error = "the PPM size " + std::to_string(width) + " x " + std::to_string(height) + " is not supported";
         return false;
     }
@@ -73,7 +73,7 @@ bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
         return false;
     }
     try {
-        gdi::Bitmap result(static_cast<int>(width), static_cast<int>(height), gdi::PixelFormat::Bgrx32);
+        raster::Bitmap result(static_cast<int>(width), static_cast<int>(height), raster::PixelFormat::Bgrx32);
         const char* data = bytes.data() + at;
         for (int y = 0; y < result.Height(); ++y) {
             std::uint8_t* pixel = result.ScanLine(y);
@@ -92,7 +92,7 @@ bool ReadPpm(std::string_view bytes, gdi::Bitmap& image, std::string& error)
     return true;
 }
 
-bool ReadPpmFile(const std::string& path, gdi::Bitmap& image, std::string& error)
+bool ReadPpmFile(const std::string& path, raster::Bitmap& image, std::string& error)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
@@ -112,13 +112,13 @@ bool ReadPpmFile(const std::string& path, gdi::Bitmap& image, std::string& error
     return true;
 }
 
-std::string EncodePpm(const gdi::Bitmap& image)
+std::string EncodePpm(const raster::Bitmap& image)
 {
     std::string out = "P6\n" + std::to_string(image.Width()) + " " + std::to_string(image.Height()) + "\n255\n";
     out.reserve(out.size() + static_cast<std::size_t>(image.Width()) * image.Height() * 3);
     for (int y = 0; y < image.Height(); ++y)
         for (int x = 0; x < image.Width(); ++x) {
-            const gdi::ColorRef c = image.PixelColor(x, y);
+            const raster::ColorRef c = image.PixelColor(x, y);
             out += static_cast<char>(c.red);
             out += static_cast<char>(c.green);
             out += static_cast<char>(c.blue);
@@ -126,7 +126,7 @@ std::string EncodePpm(const gdi::Bitmap& image)
     return out;
 }
 
-bool WritePpmFile(const std::string& path, const gdi::Bitmap& image, std::string& error)
+bool WritePpmFile(const std::string& path, const raster::Bitmap& image, std::string& error)
 {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     const std::string bytes = EncodePpm(image);

@@ -25,7 +25,7 @@ bool ReadInt(std::string_view text, int& value)
     return !text.empty() && error == std::errc {} && last == end;
 }
 
-bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
+bool ReadPath(const std::string& text, std::vector<raster::Point>& path)
 {
     path.clear();
     std::size_t start = 0;
@@ -34,7 +34,7 @@ bool ReadPath(const std::string& text, std::vector<gdi::Point>& path)
         const std::string_view point
             = std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::size_t comma = point.find(',');
-        gdi::Point p;
+        raster::Point p;
         if (comma == std::string_view::npos || !ReadInt(point.substr(0, comma), p.x)
             || !ReadInt(point.substr(comma + 1), p.y))
             return false;
@@ -55,12 +55,12 @@ std::string Choices(const Option (&options)[count], Word word, const char* betwe
     return text;
 }
 
-std::string ZoomText(const ZoomOption& zoom) { return std::to_string(zoom.num) + "/" + std::to_string(zoom.den); }
+std::string ZoomText(const lens::ZoomOption& zoom) { return std::to_string(zoom.num) + "/" + std::to_string(zoom.den); }
 
 // The option an argument turns from its start value; nullptr when it is no such argument.
-const FlagOption* FlagArgument(const std::string& argument)
+const lens::FlagOption* FlagArgument(const std::string& argument)
 {
-    for (const FlagOption& option : kFlagOptions)
+    for (const lens::FlagOption& option : lens::kFlagOptions)
         if (option.renderArgument != nullptr && argument == option.renderArgument)
             return &option;
     return nullptr;
@@ -124,7 +124,7 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
         } else if (option == "--size") {
             if (!value(text))
                 return false;
-            const std::optional<std::uint16_t> size = LensSizeFromText(text);
+            const std::optional<std::uint16_t> size = lens::LensSizeFromText(text);
             if (!size) {
                 error = "--size must be a whole number of at least 1, not \"" + text + "\"";
                 return false;
@@ -135,37 +135,41 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
                 return false;
             int num = 0;
             int den = 0;
-            const std::optional<MenuZoom> zoom = ReadZoom(text, num, den) ? MenuZoomOf(num, den) : std::nullopt;
+            const std::optional<lens::MenuZoom> zoom
+                = ReadZoom(text, num, den) ? lens::MenuZoomOf(num, den) : std::nullopt;
             if (!zoom) {
-                error = "--zoom must be one of " + Choices(kZoomOptions, ZoomText, " ", " ") + ", not \"" + text + "\"";
+                error = "--zoom must be one of " + Choices(lens::kZoomOptions, ZoomText, " ", " ") + ", not \"" + text
+                    + "\"";
                 return false;
             }
             parsed.lens.Zoom = *zoom;
         } else if (option == "--shape") {
             if (!value(text))
                 return false;
-            const auto found = std::find_if(std::begin(kShapeOptions), std::end(kShapeOptions),
-                [&text](const ShapeOption& shape) { return text == shape.word; });
-            if (found == std::end(kShapeOptions)) {
-                auto word = [](const ShapeOption& shape) { return std::string(shape.word); };
-                error = "--shape must be " + Choices(kShapeOptions, word, ", ", " or ") + ", not \"" + text + "\"";
+            const auto found = std::find_if(std::begin(lens::kShapeOptions), std::end(lens::kShapeOptions),
+                [&text](const lens::ShapeOption& shape) { return text == shape.word; });
+            if (found == std::end(lens::kShapeOptions)) {
+                auto word = [](const lens::ShapeOption& shape) { return std::string(shape.word); };
+                error
+                    = "--shape must be " + Choices(lens::kShapeOptions, word, ", ", " or ") + ", not \"" + text + "\"";
                 return false;
             }
             parsed.lens.Shape = found->shape;
         } else if (option == "--rotate") {
             if (!value(text))
                 return false;
-            const auto found = std::find_if(std::begin(kTurnOptions), std::end(kTurnOptions),
-                [&text](const TurnOption& turn) { return text == turn.renderWord; });
-            if (found == std::end(kTurnOptions)) {
-                auto word = [](const TurnOption& turn) { return std::string(turn.renderWord); };
-                error = "--rotate must be " + Choices(kTurnOptions, word, ", ", " or ") + ", not \"" + text + "\"";
+            const auto found = std::find_if(std::begin(lens::kTurnOptions), std::end(lens::kTurnOptions),
+                [&text](const lens::TurnOption& turn) { return text == turn.renderWord; });
+            if (found == std::end(lens::kTurnOptions)) {
+                auto word = [](const lens::TurnOption& turn) { return std::string(turn.renderWord); };
+                error
+                    = "--rotate must be " + Choices(lens::kTurnOptions, word, ", ", " or ") + ", not \"" + text + "\"";
                 return false;
             }
             parsed.lens.Turn = found->turn;
-        } else if (const FlagOption* flag = FlagArgument(option)) {
-            bool LensSettings::*const member = FlagMember(flag->flag);
-            parsed.lens.*member = !(LensSettings {}.*member);
+        } else if (const lens::FlagOption* flag = FlagArgument(option)) {
+            bool lens::LensSettings::*const member = lens::FlagMember(flag->flag);
+            parsed.lens.*member = !(lens::LensSettings {}.*member);
         } else if (option == "--no-plgblt") {
             parsed.transfer = false;
         } else {
@@ -218,29 +222,29 @@ bool SplitArguments(const std::string& line, std::vector<std::string>& arguments
     return true;
 }
 
-std::string LensArguments(const LensSettings& lens)
+std::string LensArguments(const lens::LensSettings& lens)
 {
-    std::string arguments = " --size " + std::to_string(lens.LensSize) + " --zoom " + ZoomText(OptionOf(lens.Zoom))
-        + " --shape " + OptionOf(lens.Shape).word;
-    for (const FlagOption& option : kFlagOptions) {
-        bool LensSettings::*const member = FlagMember(option.flag);
-        if (option.renderArgument != nullptr && lens.*member != LensSettings {}.*member)
+    std::string arguments = " --size " + std::to_string(lens.LensSize) + " --zoom "
+        + ZoomText(lens::OptionOf(lens.Zoom)) + " --shape " + lens::OptionOf(lens.Shape).word;
+    for (const lens::FlagOption& option : lens::kFlagOptions) {
+        bool lens::LensSettings::*const member = lens::FlagMember(option.flag);
+        if (option.renderArgument != nullptr && lens.*member != lens::LensSettings {}.*member)
             arguments += std::string(" ") + option.renderArgument;
     }
-    if (lens.Turn != QuarterTurn::None)
-        arguments += std::string(" --rotate ") + OptionOf(lens.Turn).renderWord;
+    if (lens.Turn != lens::QuarterTurn::None)
+        arguments += std::string(" --rotate ") + lens::OptionOf(lens.Turn).renderWord;
     return arguments;
 }
 
-bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error)
+bool Render(const RenderCase& settings, const raster::Bitmap& snapshot, raster::Bitmap& output, std::string& error)
 {
-    ScopedTransfer transfer(settings.transfer);
+    imaging::ScopedTransfer transfer(settings.transfer);
     try {
-        const LensSettings& lens = settings.lens;
-        LensRenderer renderer(FoundTransfer());
-        gdi::Bitmap screen = snapshot.Clone();
-        gdi::Surface surface(screen);
-        for (const gdi::Point& p : settings.path)
+        const lens::LensSettings& lens = settings.lens;
+        lens::LensRenderer renderer(imaging::FoundTransfer());
+        raster::Bitmap screen = snapshot.Clone();
+        raster::Surface surface(screen);
+        for (const raster::Point& p : settings.path)
             renderer.DrawLens(lens, snapshot, p, surface);
         if (settings.mode == Mode::Perma) {
             output = renderer.PaintPermaSurface(lens, snapshot);
@@ -298,11 +302,11 @@ int RunCommandLine(std::span<const std::string> arguments, std::string& errors)
     }
 
     // Every snapshot is read before anything is written.
-    std::map<std::string, gdi::Bitmap> snapshots;
+    std::map<std::string, raster::Bitmap> snapshots;
     for (const auto& [settings, where] : cases) {
         if (snapshots.count(settings.snapshotPath) != 0)
             continue;
-        gdi::Bitmap image;
+        raster::Bitmap image;
         std::string error;
         if (!ReadPpmFile(settings.snapshotPath, image, error)) {
             errors = "lupix-render: " + where + error + "\n";
@@ -311,7 +315,7 @@ int RunCommandLine(std::span<const std::string> arguments, std::string& errors)
         snapshots.emplace(settings.snapshotPath, std::move(image));
     }
     for (const auto& [settings, where] : cases) {
-        gdi::Bitmap output;
+        raster::Bitmap output;
         std::string error;
         if (!Render(settings, snapshots.at(settings.snapshotPath), output, error)
             || !WritePpmFile(settings.outPath, output, error)) {

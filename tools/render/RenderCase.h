@@ -1,7 +1,7 @@
 #pragma once
 
 #include "lens/LensSettings.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <span>
@@ -18,10 +18,10 @@ struct RenderCase {
     std::string snapshotPath;
     std::string outPath;
     Mode mode = Mode::Screen;
-    std::vector<gdi::Point> path;
+    std::vector<raster::Point> path;
     bool restore = false;
     // The lens options, as the menu and the size field set them.
-    LensSettings lens;
+    lens::LensSettings lens;
     bool transfer = true;
 };
 
@@ -30,14 +30,14 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
 
 // The arguments that give a case `lens` (" --size 200 --zoom 2/1 --shape square" and the
 // options that differ from the start values), each with a blank before it.
-std::string LensArguments(const LensSettings& lens);
+std::string LensArguments(const lens::LensSettings& lens);
 
 // Splits a batch line into arguments at blanks; "double quotes" keep blanks in one argument.
 bool SplitArguments(const std::string& line, std::vector<std::string>& arguments, std::string& error);
 
 // Draws the case's frames from the snapshot and gives the picture to write: the whole screen
 // in screen mode, the perma window's LensSize x LensSize picture in perma mode.
-bool Render(const RenderCase& settings, const gdi::Bitmap& snapshot, gdi::Bitmap& output, std::string& error);
+bool Render(const RenderCase& settings, const raster::Bitmap& snapshot, raster::Bitmap& output, std::string& error);
 
 // The whole command line: returns the process's exit status (0 done, 1 could not render or
 // write, 2 bad arguments or unreadable image) and reports problems on `errors`.

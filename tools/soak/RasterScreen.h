@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-namespace soak {
+namespace lupix::soak {
 
 // The screen as one bitmap that the lens draws into directly: the raster layer alone, with
 // nothing between a frame and the pixels.
@@ -17,18 +17,18 @@ public:
     {
     }
 
-    gdi::Surface& GetScreenDC() override
+    raster::Surface& GetScreenDC() override
     {
-        surface_ = std::make_unique<gdi::Surface>(screen_);
+        surface_ = std::make_unique<raster::Surface>(screen_);
         return *surface_;
     }
     void ReleaseScreenDC() override { surface_.reset(); }
-    void Present(const gdi::Region&) override { }
-    void RequestSnapshot(lupix::SnapshotDone done) override { done({ screen_.Clone(), {} }); }
+    void Present(const raster::Region&) override { }
+    void RequestSnapshot(lupix::lens::SnapshotDone done) override { done({ screen_.Clone(), {} }); }
 
     int Width() const override { return screen_.Width(); }
     int Height() const override { return screen_.Height(); }
-    std::int64_t PixelsDifferingFrom(const gdi::Bitmap& snapshot) override
+    std::int64_t PixelsDifferingFrom(const raster::Bitmap& snapshot) override
     {
         if (snapshot.Width() != screen_.Width() || snapshot.Height() != screen_.Height())
             return std::int64_t { screen_.Width() } * screen_.Height();
@@ -43,8 +43,8 @@ public:
     }
 
 private:
-    gdi::Bitmap screen_;
-    std::unique_ptr<gdi::Surface> surface_;
+    raster::Bitmap screen_;
+    std::unique_ptr<raster::Surface> surface_;
 };
 
-} // namespace soak
+} // namespace lupix::soak

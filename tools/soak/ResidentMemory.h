@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-namespace soak {
+namespace lupix::soak {
 
 // The process's resident memory now and at its peak, in kibibytes, as the kernel counts them
 // (VmRSS and VmHWM of /proc/self/status); 0 where the kernel does not say.
@@ -32,4 +32,4 @@ inline ResidentMemory ReadResidentMemory()
 // what happened since. Older kernels ignore the request and keep the process's whole peak.
 inline void ResetPeakResidentMemory() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-} // namespace soak
+} // namespace lupix::soak

@@ -1,16 +1,16 @@
 #pragma once
 
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 
-namespace soak {
+namespace lupix::soak {
 
 // A screen-like picture in which a pixel left behind by a lens shows: gradients, a 1-pixel
 // checkerboard in red, thin dark lines; neighbouring pixels always differ.
-inline gdi::Bitmap ScreenPicture(int width, int height)
+inline raster::Bitmap ScreenPicture(int width, int height)
 {
-    gdi::Bitmap picture(width, height, gdi::PixelFormat::Bgrx32);
+    raster::Bitmap picture(width, height, raster::PixelFormat::Bgrx32);
     for (int y = 0; y < height; ++y) {
         std::uint8_t* pixel = picture.ScanLine(y);
         for (int x = 0; x < width; ++x, pixel += 4) {
@@ -24,4 +24,4 @@ inline gdi::Bitmap ScreenPicture(int width, int height)
     return picture;
 }
 
-} // namespace soak
+} // namespace lupix::soak

@@ -10,11 +10,11 @@
 
 #include <sys/resource.h>
 
-namespace soak {
+namespace lupix::soak {
 namespace {
 
-using lupix::TKORAzoomform;
-using lupix::TMenuItem;
+using lupix::components::TMenuItem;
+using lupix::lens::TKORAzoomform;
 
 // Clicks the item, as a user would, when its mark is not yet as wanted.
 void SetMark(TMenuItem* item, bool wanted)
@@ -92,7 +92,7 @@ public:
     {
     }
 
-    gdi::Point Next()
+    raster::Point Next()
     {
         if (std::uniform_int_distribution<int>(0, 99)(random_) == 0) {
             point_ = { x_(random_), y_(random_) };
@@ -107,7 +107,7 @@ private:
     static constexpr int kMargin = 200;
     std::mt19937 random_;
     std::uniform_int_distribution<int> x_, y_, step_;
-    gdi::Point point_;
+    raster::Point point_;
     int width_, height_;
 };
 
@@ -136,18 +136,18 @@ SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
     const auto start = std::chrono::steady_clock::now();
     const double processorAtStart = ProcessorSeconds();
     screen.MovePointer(path.Next());
-    form.FormMouseDown(lupix::MouseButton::Left, lupix::ssLeft);
+    form.FormMouseDown(lupix::lens::MouseButton::Left, lupix::lens::ssLeft);
     // The snapshot of this drag, kept to compare the screen with after the release.
-    const gdi::Bitmap snapshot = form.Lens().FrozenScreen().Clone();
+    const raster::Bitmap snapshot = form.Lens().FrozenScreen().Clone();
     for (std::int64_t frame = 1; frame <= plan.frames; ++frame) {
         if (frame % plan.framesPerOptionSet == 0)
             ChooseRandomOptions(form, options);
         screen.MovePointer(path.Next());
-        form.FormMouseMove(lupix::ssLeft);
+        form.FormMouseMove(lupix::lens::ssLeft);
         if (frame == plan.earlyCheckpoint)
             report.atEarlyCheckpoint = ReadResidentMemory();
     }
-    form.FormMouseUp(lupix::MouseButton::Left, lupix::ssLeft);
+    form.FormMouseUp(lupix::lens::MouseButton::Left, lupix::lens::ssLeft);
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     report.processorSeconds = ProcessorSeconds() - processorAtStart;
     report.atEnd = ReadResidentMemory();
@@ -157,4 +157,4 @@ SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan)
     return report;
 }
 
-} // namespace soak
+} // namespace lupix::soak

@@ -2,12 +2,12 @@
 
 #include "ResidentMemory.h"
 #include "lens/Desktop.h"
-#include "platform/gdi/Gdi.h"
+#include "raster/Gdi.h"
 
 #include <cstdint>
 #include <functional>
 
-namespace soak {
+namespace lupix::soak {
 
 struct SoakPlan {
     std::int64_t frames = 100'000;
@@ -34,25 +34,25 @@ struct SoakReport {
 // The screen a soak drives: a desktop whose pointer the soak sets, and a way to read back
 // what a user would see once the lens has gone. A drag without PermaMode needs nothing of the
 // windows, so their services do nothing here.
-class SoakScreen : public lupix::Desktop {
+class SoakScreen : public lupix::lens::Desktop {
 public:
-    gdi::Point GetCursorPos() override { return pointer_; }
+    raster::Point GetCursorPos() override { return pointer_; }
     void SetCapture() override { }
     void ReleaseCapture() override { }
     void SetAlphaBlend(bool) override { }
     void SetCursorHidden(bool) override { }
-    void ShowPermaWindow(const gdi::Rect&, const gdi::Bitmap&) override { }
+    void ShowPermaWindow(const raster::Rect&, const raster::Bitmap&) override { }
     void HidePermaWindow() override { }
     bool PermaWindowVisible() const override { return false; }
 
-    void MovePointer(gdi::Point p) { pointer_ = p; }
+    void MovePointer(raster::Point p) { pointer_ = p; }
     // Pixels that differ between what the screen shows now and `snapshot`.
-    virtual std::int64_t PixelsDifferingFrom(const gdi::Bitmap& snapshot) = 0;
+    virtual std::int64_t PixelsDifferingFrom(const raster::Bitmap& snapshot) = 0;
     virtual int Width() const = 0;
     virtual int Height() const = 0;
 
 private:
-    gdi::Point pointer_ {};
+    raster::Point pointer_ {};
 };
 
 // One long drag: the press, `plan.frames` mouse moves along a random path that reaches past
@@ -61,4 +61,4 @@ private:
 // includes the largest buffers), then the release.
 SoakReport RunSoak(SoakScreen& screen, const SoakPlan& plan);
 
-} // namespace soak
+} // namespace lupix::soak

@@ -5,7 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-namespace soak {
+namespace lupix::soak {
 
 X11Screen::X11Screen()
     : display_(XOpenDisplay(nullptr))
@@ -14,7 +14,7 @@ X11Screen::X11Screen()
         return;
     width_ = DisplayWidth(display_, DefaultScreen(display_));
     height_ = DisplayHeight(display_, DefaultScreen(display_));
-    screen_ = std::make_unique<desktop::ScreenSurface>(display_);
+    screen_ = std::make_unique<x11::ScreenSurface>(display_);
     PaintRootBackground();
 }
 
@@ -37,7 +37,7 @@ void X11Screen::PaintRootBackground()
 {
     const Window root = DefaultRootWindow(display_);
     const int depth = DefaultDepth(display_, DefaultScreen(display_));
-    gdi::Bitmap picture = ScreenPicture(width_, height_);
+    raster::Bitmap picture = ScreenPicture(width_, height_);
     background_ = XCreatePixmap(display_, root, width_, height_, depth);
     XImage* image = XCreateImage(display_, DefaultVisual(display_, DefaultScreen(display_)), depth, ZPixmap, 0,
         reinterpret_cast<char*>(picture.ScanLine(0)), width_, height_, 32, static_cast<int>(picture.Stride()));
@@ -51,15 +51,15 @@ void X11Screen::PaintRootBackground()
     XSync(display_, False);
 }
 
-gdi::Surface& X11Screen::GetScreenDC() { return screen_->Acquire({ 0, 0, width_, height_ }); }
+raster::Surface& X11Screen::GetScreenDC() { return screen_->Acquire({ 0, 0, width_, height_ }); }
 
 void X11Screen::ReleaseScreenDC() { screen_->Release(); }
 
-void X11Screen::Present(const gdi::Region& shape) { screen_->Present(shape); }
+void X11Screen::Present(const raster::Region& shape) { screen_->Present(shape); }
 
-void X11Screen::RequestSnapshot(lupix::SnapshotDone done) { done({ screen_->Capture(), {} }); }
+void X11Screen::RequestSnapshot(lupix::lens::SnapshotDone done) { done({ screen_->Capture(), {} }); }
 
-std::int64_t X11Screen::PixelsDifferingFrom(const gdi::Bitmap& snapshot)
+std::int64_t X11Screen::PixelsDifferingFrom(const raster::Bitmap& snapshot)
 {
     XSync(display_, False);
     XImage* image = XGetImage(display_, DefaultRootWindow(display_), 0, 0, width_, height_, AllPlanes, ZPixmap);
@@ -68,7 +68,7 @@ std::int64_t X11Screen::PixelsDifferingFrom(const gdi::Bitmap& snapshot)
             XDestroyImage(image);
         return std::int64_t { width_ } * height_;
     }
-    const int bytes = gdi::BytesPerPixel(snapshot.Format());
+    const int bytes = raster::BytesPerPixel(snapshot.Format());
     std::int64_t differing = 0;
     for (int y = 0; y < height_; ++y) {
         const std::uint8_t* pixel = snapshot.ScanLine(y);
@@ -83,4 +83,4 @@ std::int64_t X11Screen::PixelsDifferingFrom(const gdi::Bitmap& snapshot)
     return differing;
 }
 
-} // namespace soak
+} // namespace lupix::soak

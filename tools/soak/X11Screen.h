@@ -1,12 +1,12 @@
 #pragma once
 
 #include "Soak.h"
-#include "platform/desktop/ScreenSurface.h"
-#include "platform/desktop/X11Display.h"
+#include "x11/ScreenSurface.h"
+#include "x11/X11Display.h"
 
 #include <memory>
 
-namespace soak {
+namespace lupix::soak {
 
 // The screen of an X server as Lupix shows a lens on it: frames go through the lens window
 // of the desktop shell's screen surface, over a known picture set as the root background.
@@ -21,24 +21,24 @@ public:
 
     bool Connected() const { return display_ != nullptr; }
 
-    gdi::Surface& GetScreenDC() override;
+    raster::Surface& GetScreenDC() override;
     void ReleaseScreenDC() override;
-    void Present(const gdi::Region& shape) override;
-    void RequestSnapshot(lupix::SnapshotDone done) override;
+    void Present(const raster::Region& shape) override;
+    void RequestSnapshot(lupix::lens::SnapshotDone done) override;
 
     int Width() const override { return width_; }
     int Height() const override { return height_; }
     // Reads the root window back from the server.
-    std::int64_t PixelsDifferingFrom(const gdi::Bitmap& snapshot) override;
+    std::int64_t PixelsDifferingFrom(const raster::Bitmap& snapshot) override;
 
 private:
     void PaintRootBackground();
 
-    desktop::XDisplay* display_ = nullptr;
+    x11::XDisplay* display_ = nullptr;
     int width_ = 0;
     int height_ = 0;
-    desktop::XId background_ = 0;
-    std::unique_ptr<desktop::ScreenSurface> screen_;
+    x11::XId background_ = 0;
+    std::unique_ptr<x11::ScreenSurface> screen_;
 };
 
-} // namespace soak
+} // namespace lupix::soak

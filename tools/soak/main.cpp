@@ -15,7 +15,7 @@
 namespace {
 
 struct Options {
-    soak::SoakPlan plan;
+    lupix::soak::SoakPlan plan;
     bool raster = true;
     bool x11 = true;
     bool memoryCheck = true;
@@ -85,7 +85,7 @@ double MiB(std::int64_t kib) { return static_cast<double>(kib) / 1024.0; }
 // than this is growth.
 constexpr std::int64_t kMemoryNoiseKiB = 4 * 1024;
 
-bool Report(const char* screenName, const soak::SoakReport& report, const Options& options)
+bool Report(const char* screenName, const lupix::soak::SoakReport& report, const Options& options)
 {
     const double frames = static_cast<double>(report.frames);
     std::printf("%s: %lld frames in %.1f s, %.0f frames/s, %.2f ms of processor time per frame\n", screenName,
@@ -121,20 +121,20 @@ int main(int argc, char** argv)
     if (!options)
         return 2;
     // The turns go through the parallelogram transfer, as in the program when its module loads.
-    lupix::ScopedTransfer transfer(true);
+    lupix::imaging::ScopedTransfer transfer(true);
     bool passed = true;
     if (options->raster) {
-        soak::RasterScreen screen(1920, 1080);
-        passed = Report("raster", soak::RunSoak(screen, options->plan), *options) && passed;
+        lupix::soak::RasterScreen screen(1920, 1080);
+        passed = Report("raster", lupix::soak::RunSoak(screen, options->plan), *options) && passed;
     }
     if (options->x11) {
-        soak::X11Screen screen;
+        lupix::soak::X11Screen screen;
         if (!screen.Connected()) {
             std::fprintf(stderr, "lupix-soak: x11 needs an X display, and DISPLAY is %s\n",
                 std::getenv("DISPLAY") ? "set but the server does not answer" : "not set");
             return 1;
         }
-        passed = Report("x11", soak::RunSoak(screen, options->plan), *options) && passed;
+        passed = Report("x11", lupix::soak::RunSoak(screen, options->plan), *options) && passed;
     }
     return passed ? 0 : 1;
 }

@@ -1,0 +1,331 @@
+#include "PortalScreenCast.h"
+
+#include "PortalRequest.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QImage>
+#include <QSocketNotifier>
+
+#include <fcntl.h>
+
+namespace lupix::wayland {
+
+namespace {
+
+const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
+
+// The portal's values for SelectSources.
+constexpr uint kMonitors = 1;
+constexpr uint kPointerHidden = 1;
+constexpr uint kPersistUntilRevoked = 2;
+
+// A pair of integers, (ii), as the portal gives a stream's position and size.
+std::optional<std::pair<int, int>> IntPair(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::StructureType)
+        return std::nullopt;
+    int first = 0;
+    int second = 0;
+    argument.beginStructure();
+    argument >> first >> second;
+    argument.endStructure();
+    return std::make_pair(first, second);
+}
+
+// The streams of Start's answer, a(ua{sv}): a node and its properties each.
+std::vector<std::pair<uint, QVariantMap>> Streams(const QVariant& value)
+{
+    std::vector<std::pair<uint, QVariantMap>> streams;
+    if (!value.canConvert<QDBusArgument>())
+        return streams;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    if (argument.currentType() != QDBusArgument::ArrayType)
+        return streams;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        uint node = 0;
+        QVariantMap properties;
+        argument.beginStructure();
+        argument >> node >> properties;
+        argument.endStructure();
+        streams.emplace_back(node, properties);
+    }
+    argument.endArray();
+    return streams;
+}
+
+// The portal names a session by path, given as a string by some releases and as an object path by others.
+QString PathText(const QVariant& value)
+{
+    return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
+                                                              : value.toString();
+}
+
+} // namespace
+
+PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds patience)
+    : token_(std::move(token))
+    , patience_(patience)
+{
+    stepTimer_.setSingleShot(true);
+    connect(&stepTimer_, &QTimer::timeout, this,
+        [this] { Fail("the screen cast service did not answer within " + SecondsText(patience_)); });
+}
+
+PortalScreenCast::~PortalScreenCast()
+{
+    // Under the desktop's dialog the session is left to the portal, which ends it when we leave the bus.
+    if (step_ != Step::Starting)
+        CloseSession();
+}
+
+void PortalScreenCast::Request(CaptureDone done)
+{
+    done_ = std::move(done);
+    // A share under way answers the new request: a second one would show the user a second
+    // dialog, and the first could not be closed under its own.
+    if (step_ != Step::Idle)
+        return;
+    if (!QDBusConnection::sessionBus().isConnected()) {
+        NotOffered("there is no session bus to reach the screen cast service on");
+        return;
+    }
+    sessionAttempts_ = 0;
+    CreateSession();
+}
+
+void PortalScreenCast::CreateSession()
+{
+    ++sessionAttempts_;
+    EnterStep(Step::CreatingSession);
+    Ask(QStringLiteral("CreateSession"), {}, { { QStringLiteral("session_handle_token"), NextPortalToken() } },
+        &PortalScreenCast::OnSessionCreated);
+}
+
+void PortalScreenCast::Ask(const QString& method, const QVariantList& arguments, QVariantMap options,
+    void (PortalScreenCast::*answered)(uint, const QVariantMap&))
+{
+    request_ = new PortalRequest(
+        kScreenCast, method, arguments, std::move(options),
+        [this, answered](uint code, const QVariantMap& results) {
+            request_ = nullptr;
+            (this->*answered)(code, results);
+        },
+        [this](const QString& error) {
+            request_ = nullptr;
+            const std::string why = "no screen cast service answered (" + error.toStdString() + ")";
+            // Refused at the first call, the interface is not offered: another way may be.
+            if (step_ == Step::CreatingSession)
+                NotOffered(why);
+            else
+                Fail(why);
+        },
+        this);
+}
+
+void PortalScreenCast::EnterStep(Step step)
+{
+    step_ = step;
+    if (step == Step::Starting)
+        stepTimer_.stop();
+    else
+        stepTimer_.start(patience_);
+}
+
+void PortalScreenCast::OnSessionCreated(uint code, const QVariantMap& results)
+{
+    session_ = PathText(results.value(QStringLiteral("session_handle")));
+    if (code != 0 || session_.isEmpty()) {
+        session_.clear();
+        // The GNOME 43 backend crashes when a program ends under its dialog; the portal fails
+        // the next session, and starts the backend again for the one after.
+        if (sessionAttempts_ < 2) {
+            CreateSession();
+            return;
+        }
+        Fail("the screen cast service made no session");
+        return;
+    }
+    QVariantMap options { { QStringLiteral("types"), kMonitors }, { QStringLiteral("multiple"), true },
+        { QStringLiteral("cursor_mode"), kPointerHidden }, { QStringLiteral("persist_mode"), kPersistUntilRevoked } };
+    const std::string kept = token_.Read();
+    if (!kept.empty())
+        options.insert(QStringLiteral("restore_token"), QString::fromStdString(kept));
+    EnterStep(Step::SelectingSources);
+    Ask(QStringLiteral("SelectSources"), { QVariant::fromValue(QDBusObjectPath(session_)) }, std::move(options),
+        &PortalScreenCast::OnSourcesSelected);
+}
+
+void PortalScreenCast::OnSourcesSelected(uint code, const QVariantMap&)
+{
+    if (code != 0) {
+        Fail("the screen cast service would not share the monitors");
+        return;
+    }
+    EnterStep(Step::Starting);
+    Ask(QStringLiteral("Start"), { QVariant::fromValue(QDBusObjectPath(session_)), QString() }, {},
+        &PortalScreenCast::OnStarted);
+}
+
+void PortalScreenCast::OnStarted(uint code, const QVariantMap& results)
+{
+    // The dialog, if there was one, is gone: from here on the session may be closed.
+    step_ = Step::OpeningRemote;
+    if (code != 0) {
+        Fail(code == 1 ? "the screen share was refused" : "the screen cast service could not share the screen");
+        return;
+    }
+    // Each token works once: the one given now is the one to keep. None means the desktop will
+    // ask again next time.
+    token_.Write(results.value(QStringLiteral("restore_token")).toString().toStdString());
+    sources_.clear();
+    for (const auto& [node, properties] : Streams(results.value(QStringLiteral("streams")))) {
+        Source source;
+        source.node = node;
+        if (const auto position = IntPair(properties.value(QStringLiteral("position"))))
+            source.position = { position->first, position->second };
+        if (const auto size = IntPair(properties.value(QStringLiteral("size"))))
+            source.size = { size->first, size->second };
+        sources_.push_back(source);
+    }
+    if (sources_.empty()) {
+        Fail("the screen cast service shared no monitor");
+        return;
+    }
+    OpenRemote();
+}
+
+void PortalScreenCast::OpenRemote()
+{
+    EnterStep(Step::OpeningRemote);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, kScreenCast, QStringLiteral("OpenPipeWireRemote"));
+    call << QVariant::fromValue(QDBusObjectPath(session_)) << QVariantMap {};
+    auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
+        finished->deleteLater();
+        if (step_ != Step::OpeningRemote)
+            return;
+        const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *finished;
+        const int fd = reply.isError() || !reply.value().isValid()
+            ? -1
+            : fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        if (fd < 0) {
+            Fail("the screen cast service gave no way to the screen's streams");
+            return;
+        }
+        frames_ = std::make_unique<PipeWireFrames>(fd);
+        // Without PipeWire here (its modules missing) no share can be read: another way may serve.
+        if (!frames_->Failure().empty()) {
+            NotOffered(frames_->Failure());
+            return;
+        }
+        EnterStep(Step::Reading);
+        for (const Source& source : sources_)
+            frames_->AddStream(source.node);
+        framesReadable_ = std::make_unique<QSocketNotifier>(frames_->EventFd(), QSocketNotifier::Read);
+        connect(framesReadable_.get(), &QSocketNotifier::activated, this, [this] { OnFramesReadable(); });
+        OnFramesReadable();
+    });
+}
+
+void PortalScreenCast::OnFramesReadable()
+{
+    if (!frames_)
+        return;
+    for (PipeWireFrames::Event& event : frames_->Dispatch()) {
+        if (!event.frame) {
+            Fail(event.failure);
+            return;
+        }
+        sources_[event.stream].frame = std::move(event.frame);
+    }
+    for (const Source& source : sources_)
+        if (!source.frame)
+            return;
+    Succeed();
+}
+
+void PortalScreenCast::Succeed()
+{
+    // Each monitor at its place; a monitor drawn at a scale has its place in the same scale.
+    struct Placed {
+        QPoint at;
+        const VideoFrame* frame;
+    };
+    std::vector<Placed> placed;
+    QSize whole;
+    for (const Source& source : sources_) {
+        const VideoFrame& frame = *source.frame;
+        const double scale = source.size.width() > 0 ? double(frame.width) / source.size.width() : 1.0;
+        const QPoint at(qRound(source.position.x() * scale), qRound(source.position.y() * scale));
+        placed.push_back({ at, &frame });
+        whole = whole.expandedTo(QSize(at.x() + frame.width, at.y() + frame.height));
+    }
+    QImage picture(whole, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    for (const Placed& one : placed) {
+        const VideoFrame& frame = *one.frame;
+        for (int y = 0; y < frame.height; ++y) {
+            const int row = one.at.y() + y;
+            if (row < 0 || row >= whole.height())
+                continue;
+            const int first = std::max(0, -one.at.x());
+            const int last = std::min(frame.width, whole.width() - one.at.x());
+            if (first >= last)
+                continue;
+            auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(row));
+            std::copy(frame.pixels.begin() + std::ptrdiff_t(y) * frame.width + first,
+                frame.pixels.begin() + std::ptrdiff_t(y) * frame.width + last, line + one.at.x() + first);
+        }
+    }
+    CaptureResult result;
+    result.picture = std::move(picture);
+    Finish(std::move(result));
+}
+
+void PortalScreenCast::Fail(std::string why)
+{
+    CaptureResult result { {}, std::move(why) };
+    result.conclusive = true;
+    Finish(std::move(result));
+}
+
+void PortalScreenCast::NotOffered(std::string why) { Finish({ {}, std::move(why) }); }
+
+void PortalScreenCast::Finish(CaptureResult result)
+{
+    stepTimer_.stop();
+    if (request_)
+        request_->Dismiss();
+    request_ = nullptr;
+    framesReadable_.reset();
+    frames_.reset();
+    CloseSession();
+    step_ = Step::Idle;
+    CaptureDone done = std::move(done_);
+    done_ = nullptr;
+    if (done)
+        done(std::move(result));
+}
+
+void PortalScreenCast::CloseSession()
+{
+    if (session_.isEmpty())
+        return;
+    QDBusMessage close = QDBusMessage::createMethodCall(
+        kPortalService, session_, QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close"));
+    QDBusConnection::sessionBus().asyncCall(close);
+    session_.clear();
+}
+
+} // namespace lupix::wayland

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "SharedImage.h"
+#include "X11Display.h"
+#include "raster/Region.h"
+
+namespace lupix::x11 {
+
+// The window through which the lens is shown over every other window: override-redirect (no
+// window manager frames, moves or focuses it), raised above everything when shown, and
+// transparent to the mouse. It covers the whole area of the drag, every monitor, but is visible
+// only inside its shape, which is the lens, or the whole area while the spotlight dims the screen
+// around the lens; elsewhere the screen shows through untouched. A shape that stays the same from
+// frame to frame, as the whole area does, is not sent again. Because the X server destroys the
+// window with the connection, a lens can never outlive the program.
+//
+// Where the compositor ignores window shapes (wlroots under Xwayland shows an override-redirect
+// window's whole rectangle), the window is whole instead: it shows the entire image, which is
+// the snapshot with the lens drawn into it, so that the screen looks as at the press except for
+// the lens. A whole window stays mapped from its creation on, parked beside the screen while
+// hidden: Xwayland gives a newly mapped window fresh memory, whose first filling costs more
+// than the rest of a press (about 50 ms at 3840 x 2160); a parked window keeps its pixels, is
+// filled there with the new picture, and then moved onto the screen.
+class LensWindow {
+public:
+    enum class Look { Shaped, Whole };
+
+    // `area` is the screen's area in root coordinates.
+    LensWindow(XDisplay* display, const raster::Rect& area, Look look = Look::Shaped);
+    ~LensWindow();
+    LensWindow(const LensWindow&) = delete;
+    LensWindow& operator=(const LensWindow&) = delete;
+
+    // Makes the window visible exactly inside `shape` (window coordinates, which are the
+    // image's) and copies the part `changed` of the image into it.
+    void Show(const raster::Region& shape, SharedImage& image, const raster::Rect& changed);
+    void Hide();
+
+private:
+    void SetShape(const raster::Region& shape);
+    // Where a whole window waits while hidden: right of the screen, outside every monitor, and
+    // far enough that no shadow a compositor draws around it (mutter does) reaches the screen.
+    raster::Point Parked() const { return { area_.right + 256, area_.top }; }
+
+    XDisplay* display_;
+    raster::Rect area_;
+    Look look_;
+    XId window_ = 0;
+    XGc gc_ = nullptr;
+    bool shown_ = false;
+    raster::Region shape_;
+};
+
+} // namespace lupix::x11

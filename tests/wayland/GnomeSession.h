@@ -31,12 +31,22 @@ inline constexpr const char* kLupixAppId = "org.example.lupix";
 class GnomeSession : public NestedSession {
 public:
     struct Options {
+        // Each monitor's size in pixels.
         int width = 1280;
         int height = 720;
+        // One monitor for each entry, at that scale, side by side from the left, the first the
+        // primary one (with the top bar). The nested shell lays monitors out in pixels, not
+        // in scaled units: each takes width x height of the output whatever its scale, and its
+        // scale makes the shell's own drawing (top bar, dialogs) that many times larger.
+        std::vector<int> scales { 1 };
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit GnomeSession(Options options);
     ~GnomeSession() override;
+
+    const Options& Kind() const { return options_; }
+    // Where the monitor `index` (counted from 0, from the left) lies on the output.
+    gdi::Rect Monitor(std::size_t index) const;
 
     // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
     // of the pointer shows. `PointerCorner` holds what shows of it there.
@@ -97,6 +107,7 @@ private:
     // The shell's command line: in a mount namespace with an empty /run/systemd when it must.
     std::vector<std::string> ShellCommand() const;
 
+    Options options_;
     DisplayConnection xvfbConnection_;
     std::optional<ChildProcess> systemBus_;
     std::optional<ChildProcess> sessionBus_; // and the services it starts

@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 
 // One session for all the tests of the process: a start costs more than a test.
 std::unique_ptr<GnomeSession> sharedSession;
+GnomeSession::Options sharedOptions;
 
 class SessionEnvironment : public testing::Environment {
 public:
@@ -46,16 +47,18 @@ GnomeSession& SharedGnomeSession()
     // Now and then (once in about thirty starts here) the shell stalls before its Xwayland
     // answers anybody: a start that fails is tried once more, and the failure is shown.
     try {
-        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+        sharedSession = std::make_unique<GnomeSession>(sharedOptions);
     } catch (const std::exception& e) {
         std::cout << "The GNOME session did not start; trying once more. " << e.what() << "\n";
-        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+        sharedSession = std::make_unique<GnomeSession>(sharedOptions);
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "GNOME session up in " << took.count() << " ms (Xwayland " << sharedSession->XwaylandDisplayName()
               << ")\n";
     return *sharedSession;
 }
+
+void UseSharedGnomeSessionOptions(GnomeSession::Options options) { sharedOptions = std::move(options); }
 
 void GnomeTest::SetUp()
 {

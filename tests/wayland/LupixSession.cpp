@@ -24,11 +24,13 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace e2e {
@@ -122,6 +124,11 @@ int RunCommand(const NestedSession& session, const std::vector<std::string>& com
     ProcessSetup setup;
     setup.arguments = command;
     setup.environment = session.ClientEnvironment({ "LUPIX_SESSION_XVFB=" + session.XvfbName() });
+    // The command's output goes where ours does, through a file description of its own: both
+    // append, so that neither writes over the other in a file.
+    std::cout.flush();
+    for (const int ours : { STDOUT_FILENO, STDERR_FILENO })
+        fcntl(ours, F_SETFL, fcntl(ours, F_GETFL) | O_APPEND);
     setup.outputPath = "/dev/stdout";
     setup.account = session.ClientAccount();
     setup.ownProcessGroup = true;

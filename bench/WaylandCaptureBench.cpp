@@ -6,6 +6,7 @@
 #include "platform/wayland/PortalScreenCast.h"
 #include "platform/wayland/PortalScreenshot.h"
 #include "platform/wayland/Session.h"
+#include "platform/wayland/VideoFrame.h"
 
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,10 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -107,8 +110,30 @@ void CaptureScreenCast(benchmark::State& state)
     CaptureWayland<KeptScreenCast>(state);
 }
 
+// A monitor's buffer from the screen cast (BGRx, as GNOME sends it) read into a picture of
+// our own: the part of the press on GNOME that grows with the screen. Needs no Wayland session.
+void ReadScreenCastFrame(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const std::size_t stride = std::size_t(width) * 4;
+    std::vector<std::uint8_t> buffer(stride * std::size_t(height));
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = std::uint8_t(i * 7);
+    for (auto _ : state) {
+        auto frame
+            = wayland::ReadVideoFrame(wayland::PixelLayout::BGRx, width, height, stride, buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(frame);
+    }
+}
+
 } // namespace
 
+BENCHMARK(ReadScreenCastFrame)
+    ->Name("BM_ReadScreenCastFrame")
+    ->Args({ 1280, 720 })
+    ->Args({ 3840, 2160 })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PictureWayland<wayland::OutputCapture>)
     ->Name("BM_PictureWayland")
     ->Unit(benchmark::kMillisecond)

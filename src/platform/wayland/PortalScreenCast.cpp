@@ -12,7 +12,10 @@
 #include <QImage>
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <fcntl.h>
+#include <memory>
+#include <vector>
 
 namespace wayland {
 
@@ -68,6 +71,21 @@ QString PathText(const QVariant& value)
 {
     return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
                                                               : value.toString();
+}
+
+// The picture of one monitor, its pixels handed over as they are: a copy would cost a 4K
+// monitor some 20 ms of the press.
+QImage PictureOf(VideoFrame frame)
+{
+    auto pixels = std::make_unique<std::vector<std::uint32_t>>(std::move(frame.pixels));
+    QImage picture(
+        reinterpret_cast<uchar*>(pixels->data()), frame.width, frame.height, qsizetype(frame.width) * 4,
+        QImage::Format_RGB32, [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); },
+        pixels.get());
+    // Made, the picture owns the pixels and frees them with its last copy.
+    if (!picture.isNull())
+        pixels.release();
+    return picture;
 }
 
 } // namespace
@@ -257,6 +275,12 @@ void PortalScreenCast::OnFramesReadable()
 
 void PortalScreenCast::Succeed()
 {
+    if (sources_.size() == 1 && sources_.front().position.isNull()) {
+        CaptureResult result;
+        result.picture = PictureOf(std::move(*sources_.front().frame));
+        Finish(std::move(result));
+        return;
+    }
     // Each monitor at its place; a monitor drawn at a scale has its place in the same scale.
     struct Placed {
         QPoint at;

@@ -6,6 +6,7 @@
 #include "SessionSupport.h"
 #include "Wait.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -122,10 +123,11 @@ gdi::Rect GnomeSession::Monitor(std::size_t index) const
 
 gdi::Rect GnomeSession::PointerCorner() const
 {
-    // The shell draws the pointer at the scale of the monitor it is on.
-    const gdi::Rect output = Output();
-    const int size = kPointerCornerSize * options_.scales.back();
-    return { output.right - size, output.bottom - size, output.right, output.bottom };
+    // The shell draws the pointer at the scale of the monitor it is on; beside another
+    // monitor, it may draw the part that lies over there too.
+    const gdi::Point tip = RestingPointer();
+    const int size = kPointerCornerSize * *std::max_element(options_.scales.begin(), options_.scales.end());
+    return Intersect({ tip.x + 1 - size, tip.y + 1 - size, tip.x + 1 + size, tip.y + 1 }, Output());
 }
 
 void GnomeSession::Prepare()

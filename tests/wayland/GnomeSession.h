@@ -48,9 +48,10 @@ public:
     // Where the monitor `index` (counted from 0, from the left) lies on the output.
     gdi::Rect Monitor(std::size_t index) const;
 
-    // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
-    // of the pointer shows. `PointerCorner` holds what shows of it there.
-    gdi::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
+    // Where the pointer rests when it waits: the primary monitor's bottom-right pixel, where the
+    // least of the pointer shows (and where the shell puts new windows, on the pointer's
+    // monitor, beside its dialogs). `PointerCorner` holds what shows of it there.
+    gdi::Point RestingPointer() const { return { Monitor(0).right - 1, Monitor(0).bottom - 1 }; }
     gdi::Rect PointerCorner() const;
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the

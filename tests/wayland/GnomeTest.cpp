@@ -245,7 +245,8 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
     }
     // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
     // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
-    // the first monitor and Space chooses it.
+    // the first monitor and Space chooses it. Every further monitor is reached with Ctrl+Down
+    // (a plain Down would choose it alone) and chosen with Space.
     // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
     const gdi::Rect heading = Intersect(
         { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
@@ -256,7 +257,10 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
     };
     if (!WaitUntil(shareEnabled, 1s)) {
         focusDialog();
-        input->Keys({ "Tab", "space" });
+        std::vector<std::string> keys = { "Tab", "space" };
+        for (std::size_t more = 1; more < session->Kind().scales.size(); ++more)
+            keys.insert(keys.end(), { "ctrl+Down", "space" });
+        input->Keys(keys);
         if (!WaitUntil(shareEnabled))
             return testing::AssertionFailure() << "the dialog's Share button did not show enabled; the screen: "
                                                << SavePicture(session->CaptureWhole(), "gnome-screen-share-button");

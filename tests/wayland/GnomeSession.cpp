@@ -45,8 +45,8 @@ constexpr const char* kSessionMode = R"({
 
 // The settings, in GLib's key file backend (no dconf service needed): the background picture
 // drawn 1:1 over the whole output (stretched over the one monitor, or spanned over several,
-// since stretched would give each monitor the whole picture), and no animations, so that the
-// screen settles at once.
+// since stretched would give each monitor the whole picture), no animations, so that the
+// screen settles at once, and monitors laid out in pixels.
 std::string Settings(const std::string& picture, std::size_t monitors)
 {
     return "[org/gnome/desktop/background]\n"
@@ -59,7 +59,13 @@ std::string Settings(const std::string& picture, std::size_t monitors)
           "\n[org/gnome/desktop/session]\n"
           "idle-delay=uint32 0\n"
           "\n[org/gnome/desktop/screensaver]\n"
-          "lock-enabled=false\n";
+          "lock-enabled=false\n"
+          // Mutter's own default, which Debian 13 overrides with scale-monitor-framebuffer: then
+          // a monitor at scale 2 takes half its pixels in each direction of the screen's layout,
+          // and the nested shell draws it shrunk into its part of the window, so the Xvfb no
+          // longer shows the output's pixels 1:1.
+          "\n[org/gnome/mutter]\n"
+          "experimental-features=@as []\n";
 }
 
 // The first match's first group of `pattern` in `text`; empty when none.

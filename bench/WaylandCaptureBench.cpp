@@ -29,7 +29,9 @@
 // Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
 // sway nested in Xvfb, 1280 x 720; LUPIX_SWAY_SIZE=3840x2160 for another size).
 // BM_CaptureScreenCast is the press through the ScreenCast portal, as on GNOME: it needs a GNOME
-// session where the user has allowed the share once (the restore token in the state folder).
+// session where the user has allowed the share once (the restore token in the state folder), as
+// the tests' own gives it: `build-asan/tests/wayland/lupix-session gnome --size 1280x720 --
+// build-bench/bench/lupix-bench-wayland --benchmark_filter=BM_CaptureScreenCast`.
 namespace {
 
 using namespace std::chrono_literals;

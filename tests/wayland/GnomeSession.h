@@ -9,7 +9,7 @@
 namespace e2e {
 
 // A real GNOME session for the tests: gnome-shell as a nested Wayland compositor in a private
-// Xvfb (one output the size of the Xvfb screen, at its top-left corner), with Xwayland, a
+// Xvfb (its monitors side by side from the Xvfb's top-left corner, filling it), with Xwayland, a
 // session bus of its own on which the portal (xdg-desktop-portal with its gnome backend, the
 // shell itself giving the Access interface) starts on demand, PipeWire with its session manager
 // for the screen casts, and a system bus of its own. The shell runs in a session mode

@@ -205,6 +205,8 @@ bool DialogBody(gdi::ColorRef colour)
         && colour.blue >= 0xF8 && colour.blue <= 0xFC;
 }
 bool SuggestedButton(gdi::ColorRef colour) { return colour == gdi::ColorRef { 0x35, 0x84, 0xE4 }; }
+// The border of a monitor's button in GNOME 48's dialog.
+bool MonitorButtonBorder(gdi::ColorRef colour) { return colour == gdi::ColorRef { 0xCC, 0xCC, 0xCC }; }
 
 } // namespace
 
@@ -244,9 +246,10 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
         return testing::AssertionSuccess();
     }
     // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
-    // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
-    // the first monitor and Space chooses it. Every further monitor is reached with Ctrl+Down
-    // (a plain Down would choose it alone) and chosen with Space.
+    // monitor chosen already; of several it draws a button each, side by side, none chosen: a
+    // click on each chooses it. GNOME 43 keeps Share disabled until a monitor is chosen: Tab
+    // then reaches the first monitor and Space chooses it. Every further monitor is reached
+    // with Ctrl+Down (a plain Down would choose it alone) and chosen with Space.
     // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
     const gdi::Rect heading = Intersect(
         { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
@@ -256,11 +259,22 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
         return !share.IsEmpty();
     };
     if (!WaitUntil(shareEnabled, 1s)) {
-        focusDialog();
-        std::vector<std::string> keys = { "Tab", "space" };
-        for (std::size_t more = 1; more < session->Kind().scales.size(); ++more)
-            keys.insert(keys.end(), { "ctrl+Down", "space" });
-        input->Keys(keys);
+        const int monitors = int(session->Kind().scales.size());
+        const gdi::Rect buttons
+            = AreaOf(session->CaptureWhole(), session->Background(), shareDialog_, 2000, MonitorButtonBorder);
+        if (!buttons.IsEmpty()) {
+            for (int monitor = 0; monitor < monitors; ++monitor) {
+                input->MoveTo({ buttons.left + (2 * monitor + 1) * buttons.Width() / (2 * monitors),
+                    (buttons.top + buttons.bottom) / 2 });
+                input->Click(1);
+            }
+        } else {
+            focusDialog();
+            std::vector<std::string> keys = { "Tab", "space" };
+            for (int more = 1; more < monitors; ++more)
+                keys.insert(keys.end(), { "ctrl+Down", "space" });
+            input->Keys(keys);
+        }
         if (!WaitUntil(shareEnabled))
             return testing::AssertionFailure() << "the dialog's Share button did not show enabled; the screen: "
                                                << SavePicture(session->CaptureWhole(), "gnome-screen-share-button");

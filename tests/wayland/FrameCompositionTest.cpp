@@ -55,6 +55,34 @@ TEST(FrameComposition, AScaledLayoutKeepsEveryPixelOfTheSharpestMonitor)
         }
 }
 
+TEST(FrameComposition, OneMonitorAtAnyScaleIsItsPictureAsItIs)
+{
+    const VideoFrame frame = Tagged(4, 2, 1);
+    const struct {
+        const char* name;
+        PlacedFrame placed;
+        bool asItIs;
+    } cases[] = {
+        { "no size given", { &frame, { 0, 0 }, 0, 0 }, true },
+        { "scale 1, away from the origin", { &frame, { 5, 3 }, 4, 2 }, true },
+        { "scale 2", { &frame, { 0, 0 }, 2, 1 }, true },
+        { "wider than its picture's shape", { &frame, { 0, 0 }, 4, 1 }, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ComposesAsItIs({ &c.placed, 1 }), c.asItIs);
+        // Whichever way, the screen is the same.
+        if (c.asItIs) {
+            const gdi::Bitmap screen = ComposeFrames({ &c.placed, 1 });
+            ASSERT_EQ(screen.Width(), 4);
+            ASSERT_EQ(screen.Height(), 2);
+            EXPECT_EQ(screen.PixelColor(3, 1), TagAt(1, 3, 1));
+        }
+    }
+    const std::vector<PlacedFrame> two = { { &frame, { 0, 0 }, 4, 2 }, { &frame, { 4, 0 }, 4, 2 } };
+    EXPECT_FALSE(ComposesAsItIs(two));
+}
+
 TEST(FrameComposition, NoMonitorOrAPlaceOfNoSizeIsRefused)
 {
     EXPECT_THROW(ComposeFrames({}), std::invalid_argument);

@@ -47,4 +47,12 @@ gdi::Bitmap ComposeFrames(std::span<const PlacedFrame> frames)
     return ComposeScreen(pictures);
 }
 
+bool ComposesAsItIs(std::span<const PlacedFrame> frames)
+{
+    if (frames.size() != 1 || frames.front().frame == nullptr)
+        return false;
+    const PlacedFrame& placed = frames.front();
+    return placed.width <= 0 || Scaled(placed.height, ScaleOf(placed)) == placed.frame->height;
+}
+
 } // namespace wayland

@@ -24,5 +24,8 @@ struct PlacedFrame {
 // where no monitor lies. A desktop that lays monitors out in pixels gives the layout itself.
 // Throws std::invalid_argument when there is no picture, or a place is empty.
 gdi::Bitmap ComposeFrames(std::span<const PlacedFrame> frames);
+// Whether that screen is the one monitor's picture as it is (a single monitor, its place the
+// picture's shape at any scale): then the picture itself serves, without a copy.
+bool ComposesAsItIs(std::span<const PlacedFrame> frames);
 
 } // namespace wayland

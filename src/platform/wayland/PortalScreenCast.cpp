@@ -13,7 +13,9 @@
 #include <QImage>
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <fcntl.h>
+#include <memory>
 #include <vector>
 
 namespace wayland {
@@ -70,6 +72,21 @@ QString PathText(const QVariant& value)
 {
     return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
                                                               : value.toString();
+}
+
+// One monitor's picture as the screen, its pixels handed over as they are: a copy would cost
+// a 4K monitor some 30 ms of the press.
+QImage PictureOf(VideoFrame frame)
+{
+    auto pixels = std::make_unique<std::vector<std::uint32_t>>(std::move(frame.pixels));
+    QImage picture(
+        reinterpret_cast<uchar*>(pixels->data()), frame.width, frame.height, qsizetype(frame.width) * 4,
+        QImage::Format_RGB32, [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); },
+        pixels.get());
+    // Made, the picture owns the pixels and frees them with its last copy.
+    if (!picture.isNull())
+        pixels.release();
+    return picture;
 }
 
 } // namespace
@@ -264,6 +281,11 @@ void PortalScreenCast::Succeed()
         placed.push_back({ &*source.frame, { source.position.x(), source.position.y() }, source.size.width(),
             source.size.height() });
     CaptureResult result;
+    if (ComposesAsItIs(placed)) {
+        result.picture = PictureOf(std::move(*sources_.front().frame));
+        Finish(std::move(result));
+        return;
+    }
     try {
         result.picture = ScreenPicture(ComposeFrames(placed));
     } catch (const std::exception& e) {

@@ -11,11 +11,12 @@
 // command could not run.
 //
 // GNOME: --size is each monitor's (1280x720 unless told), --monitors their number, --scales
-// theirs (the number of scales is the number of monitors). The session and the screen share are had exactly as for a
-// GNOME test: the command runs as the body of a test of the GNOME fixture, whose set-up answers the desktop's Share
-// dialog once for a Lupix of its own (the restore token is then in the session user's state
-// folder, where every later share finds it), and whose tear-down checks that the screen is
-// bare again. What those checks find is printed; it does not change the status.
+// theirs (as many scales as monitors). The session and the screen share are had exactly as for
+// a GNOME test: the command runs as the body of a test of the GNOME fixture, whose set-up
+// answers the desktop's Share dialog once for a Lupix of its own (the restore token is then in
+// the session user's state folder, where every later share finds it), and whose tear-down
+// checks that the screen is bare again. What those checks find is printed; it does not change
+// the status.
 // sway: --size is the whole output's (1280x720 unless told); two monitors share it.
 #include "GnomeTest.h"
 #include "WaylandSession.h"

@@ -5,6 +5,7 @@
 #include "wayland/PortalScreenCast.h"
 #include "wayland/PortalScreenshot.h"
 #include "wayland/Session.h"
+#include "wayland/VideoFrame.h"
 #include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -13,8 +14,10 @@
 #include <QGuiApplication>
 #include <QTimer>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <X11/Xlib.h>
 
@@ -26,7 +29,9 @@
 // Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
 // sway nested in Xvfb, 1280 x 720; LUPIX_SWAY_SIZE=3840x2160 for another size).
 // BM_CaptureScreenCast is the press through the ScreenCast portal, as on GNOME: it needs a GNOME
-// session where the user has allowed the share once (the restore token in the state folder).
+// session where the user has allowed the share once (the restore token in the state folder), as
+// the tests' own gives it: `build-asan/tests/wayland/lupix-session gnome --size 1280x720 --
+// build-bench/bench/lupix-bench-wayland --benchmark_filter=BM_CaptureScreenCast`.
 namespace {
 
 using namespace std::chrono_literals;
@@ -108,8 +113,30 @@ void CaptureScreenCast(benchmark::State& state)
     CaptureWayland<KeptScreenCast>(state);
 }
 
+// A monitor's buffer from the screen cast (BGRx, as GNOME sends it) read into a picture of
+// our own: the part of the press on GNOME that grows with the screen. Needs no Wayland session.
+void ReadScreenCastFrame(benchmark::State& state)
+{
+    const int width = int(state.range(0));
+    const int height = int(state.range(1));
+    const std::size_t stride = std::size_t(width) * 4;
+    std::vector<std::uint8_t> buffer(stride * std::size_t(height));
+    for (std::size_t i = 0; i < buffer.size(); ++i)
+        buffer[i] = std::uint8_t(i * 7);
+    for (auto _ : state) {
+        auto frame = lupix::wayland::ReadVideoFrame(
+            lupix::wayland::PixelLayout::BGRx, width, height, stride, buffer.data(), buffer.size());
+        benchmark::DoNotOptimize(frame);
+    }
+}
+
 } // namespace
 
+BENCHMARK(ReadScreenCastFrame)
+    ->Name("BM_ReadScreenCastFrame")
+    ->Args({ 1280, 720 })
+    ->Args({ 3840, 2160 })
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PictureWayland<lupix::wayland::OutputCapture>)
     ->Name("BM_PictureWayland")
     ->Unit(benchmark::kMillisecond)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "raster/Bitmap.h"
+
 #include <QImage>
 
 #include <functional>
@@ -21,6 +23,10 @@ struct CaptureResult {
 };
 
 using CaptureDone = std::function<void(CaptureResult)>;
+
+// The composed screen as the answer's picture, which takes the pixels over: no copy on the way
+// to the lens.
+QImage ScreenPicture(raster::Bitmap screen);
 
 // A way of asking the compositor for a picture of the whole screen. The answer comes later,
 // from the event loop, exactly once per request; one request at a time.

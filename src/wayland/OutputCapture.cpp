@@ -113,17 +113,13 @@ void OutputCapture::Finish()
         pictures.push_back({ buffers_[index]->Pixels(), shape.width, shape.height, shape.stride, shape.format,
             copies_[index].layout->yInverted, copies_[index].layout->transform, copies_[index].place });
     }
-    raster::Bitmap* screen = nullptr;
+    QImage picture;
     try {
-        screen = new raster::Bitmap(ComposeScreen(pictures));
+        picture = ScreenPicture(ComposeScreen(pictures));
     } catch (const std::exception& e) {
         Fail(std::string("the compositor's pictures of the monitors do not fit together (") + e.what() + ")");
         return;
     }
-    // The image owns the composed pixels: no copy on the way to the lens.
-    const QImage picture(
-        screen->ScanLine(0), screen->Width(), screen->Height(), static_cast<qsizetype>(screen->RowBytes()),
-        QImage::Format_RGB32, [](void* bitmap) { delete static_cast<raster::Bitmap*>(bitmap); }, screen);
     answer_.Give({ picture, {} });
 }
 

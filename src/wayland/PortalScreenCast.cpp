@@ -1,5 +1,6 @@
 #include "PortalScreenCast.h"
 
+#include "FrameComposition.h"
 #include "PortalRequest.h"
 
 #include <QDBusArgument>
@@ -12,7 +13,10 @@
 #include <QImage>
 #include <QSocketNotifier>
 
+#include <cstdint>
 #include <fcntl.h>
+#include <memory>
+#include <vector>
 
 namespace lupix::wayland {
 
@@ -68,6 +72,21 @@ QString PathText(const QVariant& value)
 {
     return value.userType() == qMetaTypeId<QDBusObjectPath>() ? value.value<QDBusObjectPath>().path()
                                                               : value.toString();
+}
+
+// One monitor's picture as the screen, its pixels handed over as they are: a copy would cost
+// a 4K monitor some 30 ms of the press.
+QImage PictureOf(VideoFrame frame)
+{
+    auto pixels = std::make_unique<std::vector<std::uint32_t>>(std::move(frame.pixels));
+    QImage picture(
+        reinterpret_cast<uchar*>(pixels->data()), frame.width, frame.height, qsizetype(frame.width) * 4,
+        QImage::Format_RGB32, [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); },
+        pixels.get());
+    // Made, the picture owns the pixels and frees them with its last copy.
+    if (!picture.isNull())
+        pixels.release();
+    return picture;
 }
 
 } // namespace
@@ -257,39 +276,22 @@ void PortalScreenCast::OnFramesReadable()
 
 void PortalScreenCast::Succeed()
 {
-    // Each monitor at its place; a monitor drawn at a scale has its place in the same scale.
-    struct Placed {
-        QPoint at;
-        const VideoFrame* frame;
-    };
-    std::vector<Placed> placed;
-    QSize whole;
-    for (const Source& source : sources_) {
-        const VideoFrame& frame = *source.frame;
-        const double scale = source.size.width() > 0 ? double(frame.width) / source.size.width() : 1.0;
-        const QPoint at(qRound(source.position.x() * scale), qRound(source.position.y() * scale));
-        placed.push_back({ at, &frame });
-        whole = whole.expandedTo(QSize(at.x() + frame.width, at.y() + frame.height));
-    }
-    QImage picture(whole, QImage::Format_RGB32);
-    picture.fill(Qt::black);
-    for (const Placed& one : placed) {
-        const VideoFrame& frame = *one.frame;
-        for (int y = 0; y < frame.height; ++y) {
-            const int row = one.at.y() + y;
-            if (row < 0 || row >= whole.height())
-                continue;
-            const int first = std::max(0, -one.at.x());
-            const int last = std::min(frame.width, whole.width() - one.at.x());
-            if (first >= last)
-                continue;
-            auto* line = reinterpret_cast<std::uint32_t*>(picture.scanLine(row));
-            std::copy(frame.pixels.begin() + std::ptrdiff_t(y) * frame.width + first,
-                frame.pixels.begin() + std::ptrdiff_t(y) * frame.width + last, line + one.at.x() + first);
-        }
-    }
+    std::vector<PlacedFrame> placed;
+    for (const Source& source : sources_)
+        placed.push_back({ &*source.frame, { source.position.x(), source.position.y() }, source.size.width(),
+            source.size.height() });
     CaptureResult result;
-    result.picture = std::move(picture);
+    if (ComposesAsItIs(placed)) {
+        result.picture = PictureOf(std::move(*sources_.front().frame));
+        Finish(std::move(result));
+        return;
+    }
+    try {
+        result.picture = ScreenPicture(ComposeFrames(placed));
+    } catch (const std::exception& e) {
+        Fail(std::string("the desktop's pictures of the monitors do not fit together (") + e.what() + ")");
+        return;
+    }
     Finish(std::move(result));
 }
 

@@ -6,6 +6,7 @@
 #include "SessionSupport.h"
 #include "Wait.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -23,10 +24,11 @@ using namespace std::chrono_literals;
 
 constexpr const char* kPortalProgram = "/usr/libexec/xdg-desktop-portal";
 constexpr const char* kPortalBackendProgram = "/usr/libexec/xdg-desktop-portal-gnome";
-// The top bar of the tests' session mode: empty, black, this many rows at the default scale.
+// The top bar of the tests' session mode: empty, black, this many rows at scale 1, on the
+// primary monitor.
 constexpr int kTopBarHeight = 32;
 // What shows of the pointer when it rests on the output's bottom-right pixel: its tip, a few
-// pixels up and left of it.
+// pixels up and left of it, at scale 1.
 constexpr int kPointerCornerSize = 16;
 
 // The session mode: the user session as it is, but it starts on the desktop instead of the
@@ -42,19 +44,28 @@ constexpr const char* kSessionMode = R"({
 )";
 
 // The settings, in GLib's key file backend (no dconf service needed): the background picture
-// drawn 1:1 over the whole output, and no animations, so that the screen settles at once.
-std::string Settings(const std::string& picture)
+// drawn 1:1 over the whole output (stretched over the one monitor, or spanned over several,
+// since stretched would give each monitor the whole picture), no animations, so that the
+// screen settles at once, and monitors laid out in pixels.
+std::string Settings(const std::string& picture, std::size_t monitors)
 {
     return "[org/gnome/desktop/background]\n"
            "picture-uri='file://"
-        + picture + "'\npicture-uri-dark='file://" + picture
-        + "'\npicture-options='stretched'\n"
+        + picture + "'\npicture-uri-dark='file://" + picture + "'\npicture-options='"
+        + (monitors > 1 ? "spanned" : "stretched")
+        + "'\n"
           "\n[org/gnome/desktop/interface]\n"
           "enable-animations=false\n"
           "\n[org/gnome/desktop/session]\n"
           "idle-delay=uint32 0\n"
           "\n[org/gnome/desktop/screensaver]\n"
-          "lock-enabled=false\n";
+          "lock-enabled=false\n"
+          // Mutter's own default, which Debian 13 overrides with scale-monitor-framebuffer: then
+          // a monitor at scale 2 takes half its pixels in each direction of the screen's layout,
+          // and the nested shell draws it shrunk into its part of the window, so the Xvfb no
+          // longer shows the output's pixels 1:1.
+          "\n[org/gnome/mutter]\n"
+          "experimental-features=@as []\n";
 }
 
 // The first match's first group of `pattern` in `text`; empty when none.
@@ -68,11 +79,32 @@ std::string Found(const std::string& text, const std::regex& pattern)
 // with no logind on the system bus it would give up.
 bool SeatsWithoutLogind() { return fs::exists("/run/systemd/seats"); }
 
+// The options, once checked: the output is as wide as all monitors together.
+const GnomeSession::Options& Checked(const GnomeSession::Options& options)
+{
+    if (options.width <= 0 || options.height <= 0 || options.scales.empty())
+        throw std::invalid_argument("a GNOME session needs at least one monitor of some size");
+    for (const int scale : options.scales)
+        if (scale < 1 || scale > 4)
+            throw std::invalid_argument("a monitor's scale is 1, 2, 3 or 4, not " + std::to_string(scale));
+    return options;
+}
+
+// "1,2": the scales as mutter's dummy monitors take them.
+std::string ScaleList(const std::vector<int>& scales)
+{
+    std::string list;
+    for (const int scale : scales)
+        list += (list.empty() ? "" : ",") + std::to_string(scale);
+    return list;
+}
+
 } // namespace
 
 GnomeSession::GnomeSession(Options options)
-    : NestedSession(options.width, options.height, "lupix-gnome-session",
+    : NestedSession(Checked(options).width * int(options.scales.size()), options.height, "lupix-gnome-session",
         { "Xvfb.log", "system-bus.log", "bus.log", "pipewire.log", "wireplumber.log", "shell.log" })
+    , options_(std::move(options))
 {
     StartOrStop([this] {
         Prepare();
@@ -89,10 +121,19 @@ GnomeSession::GnomeSession(Options options)
 
 GnomeSession::~GnomeSession() { Shutdown(); }
 
+lupix::raster::Rect GnomeSession::Monitor(std::size_t index) const
+{
+    const int left = options_.width * int(index);
+    return { left, 0, left + options_.width, options_.height };
+}
+
 lupix::raster::Rect GnomeSession::PointerCorner() const
 {
-    const lupix::raster::Rect output = Output();
-    return { output.right - kPointerCornerSize, output.bottom - kPointerCornerSize, output.right, output.bottom };
+    // The shell draws the pointer at the scale of the monitor it is on; beside another
+    // monitor, it may draw the part that lies over there too.
+    const lupix::raster::Point tip = RestingPointer();
+    const int size = kPointerCornerSize * *std::max_element(options_.scales.begin(), options_.scales.end());
+    return Intersect({ tip.x + 1 - size, tip.y + 1 - size, tip.x + 1 + size, tip.y + 1 }, Output());
 }
 
 void GnomeSession::Prepare()
@@ -118,12 +159,13 @@ void GnomeSession::Prepare()
                 | fs::perms::others_exec);
 
     lupix::raster::Bitmap background = WriteBackgroundPicture("background.ppm");
-    for (int y = 0; y < kTopBarHeight; ++y)
-        for (int x = 0; x < background.Width(); ++x)
+    const lupix::raster::Rect primary = Monitor(0);
+    for (int y = 0; y < kTopBarHeight * options_.scales.front(); ++y)
+        for (int x = primary.left; x < primary.right; ++x)
             std::memset(background.ScanLine(y) + std::size_t(x) * 4, 0, 3); // blue, green, red
 
     SetBackground(std::move(background));
-    WriteTextFile(settings + "/keyfile", Settings(Directory().File("background.ppm")));
+    WriteTextFile(settings + "/keyfile", Settings(Directory().File("background.ppm"), options_.scales.size()));
     for (fs::path folder = settings; folder != fs::path(Directory().File("home")); folder = folder.parent_path())
         GiveTo(folder.string(), SessionUser());
     GiveTo(settings + "/keyfile", SessionUser());
@@ -192,12 +234,14 @@ std::vector<std::string> GnomeSession::ShellCommand() const
 
 std::string GnomeSession::StartShell()
 {
-    const lupix::raster::Rect output = Output();
+    // The nested shell's monitors: each of one mode, in a row from the left.
     ProcessSetup setup = SessionProcess(ShellCommand(),
         EnvironmentWith(SessionEnvironment(),
             { "DISPLAY=" + XvfbName(),
-                "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(output.Width()) + "x"
-                    + std::to_string(output.Height()) }),
+                "MUTTER_DEBUG_DUMMY_MODE_SPECS=" + std::to_string(options_.width) + "x"
+                    + std::to_string(options_.height),
+                "MUTTER_DEBUG_NUM_DUMMY_MONITORS=" + std::to_string(options_.scales.size()),
+                "MUTTER_DEBUG_DUMMY_MONITOR_SCALES=" + ScaleList(options_.scales) }),
         "shell.log");
     if (setup.arguments.front() == "unshare")
         setup.account.reset();

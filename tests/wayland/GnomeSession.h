@@ -9,7 +9,7 @@
 namespace e2e {
 
 // A real GNOME session for the tests: gnome-shell as a nested Wayland compositor in a private
-// Xvfb (one output the size of the Xvfb screen, at its top-left corner), with Xwayland, a
+// Xvfb (its monitors side by side from the Xvfb's top-left corner, filling it), with Xwayland, a
 // session bus of its own on which the portal (xdg-desktop-portal with its gnome backend, the
 // shell itself giving the Access interface) starts on demand, PipeWire with its session manager
 // for the screen casts, and a system bus of its own. The shell runs in a session mode
@@ -31,16 +31,27 @@ inline constexpr const char* kLupixAppId = "org.example.lupix";
 class GnomeSession : public NestedSession {
 public:
     struct Options {
+        // Each monitor's size in pixels.
         int width = 1280;
         int height = 720;
+        // One monitor for each entry, at that scale, side by side from the left, the first the
+        // primary one (with the top bar). The nested shell lays monitors out in pixels, not
+        // in scaled units: each takes width x height of the output whatever its scale, and its
+        // scale makes the shell's own drawing (top bar, dialogs) that many times larger.
+        std::vector<int> scales { 1 };
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit GnomeSession(Options options);
     ~GnomeSession() override;
 
-    // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
-    // of the pointer shows. `PointerCorner` holds what shows of it there.
-    lupix::raster::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
+    const Options& Kind() const { return options_; }
+    // Where the monitor `index` (counted from 0, from the left) lies on the output.
+    lupix::raster::Rect Monitor(std::size_t index) const;
+
+    // Where the pointer rests when it waits: the primary monitor's bottom-right pixel, where the
+    // least of the pointer shows (and where the shell puts new windows, on the pointer's
+    // monitor, beside its dialogs). `PointerCorner` holds what shows of it there.
+    lupix::raster::Point RestingPointer() const { return { Monitor(0).right - 1, Monitor(0).bottom - 1 }; }
     lupix::raster::Rect PointerCorner() const;
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
@@ -97,6 +108,7 @@ private:
     // The shell's command line: in a mount namespace with an empty /run/systemd when it must.
     std::vector<std::string> ShellCommand() const;
 
+    Options options_;
     DisplayConnection xvfbConnection_;
     std::optional<ChildProcess> systemBus_;
     std::optional<ChildProcess> sessionBus_; // and the services it starts

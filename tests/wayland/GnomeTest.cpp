@@ -18,6 +18,7 @@ using namespace std::chrono_literals;
 
 // One session for all the tests of the process: a start costs more than a test.
 std::unique_ptr<GnomeSession> sharedSession;
+GnomeSession::Options sharedOptions;
 
 class SessionEnvironment : public testing::Environment {
 public:
@@ -46,16 +47,18 @@ GnomeSession& SharedGnomeSession()
     // Now and then (once in about thirty starts here) the shell stalls before its Xwayland
     // answers anybody: a start that fails is tried once more, and the failure is shown.
     try {
-        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+        sharedSession = std::make_unique<GnomeSession>(sharedOptions);
     } catch (const std::exception& e) {
         std::cout << "The GNOME session did not start; trying once more. " << e.what() << "\n";
-        sharedSession = std::make_unique<GnomeSession>(GnomeSession::Options {});
+        sharedSession = std::make_unique<GnomeSession>(sharedOptions);
     }
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::cout << "GNOME session up in " << took.count() << " ms (Xwayland " << sharedSession->XwaylandDisplayName()
               << ")\n";
     return *sharedSession;
 }
+
+void UseSharedGnomeSessionOptions(GnomeSession::Options options) { sharedOptions = std::move(options); }
 
 void GnomeTest::SetUp()
 {
@@ -203,6 +206,11 @@ bool DialogBody(lupix::raster::ColorRef colour)
         && colour.blue >= 0xF8 && colour.blue <= 0xFC;
 }
 bool SuggestedButton(lupix::raster::ColorRef colour) { return colour == lupix::raster::ColorRef { 0x35, 0x84, 0xE4 }; }
+// The border of a monitor's button in GNOME 48's dialog.
+bool MonitorButtonBorder(lupix::raster::ColorRef colour)
+{
+    return colour == lupix::raster::ColorRef { 0xCC, 0xCC, 0xCC };
+}
 
 } // namespace
 
@@ -242,8 +250,10 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
         return testing::AssertionSuccess();
     }
     // Share heads the dialog (in its title bar on 43, above the body). GNOME 48 has the only
-    // monitor chosen already; GNOME 43 keeps Share disabled until one is: Tab then reaches
-    // the first monitor and Space chooses it.
+    // monitor chosen already; of several it draws a button each, side by side, none chosen: a
+    // click on each chooses it. GNOME 43 keeps Share disabled until a monitor is chosen: Tab
+    // then reaches the first monitor and Space chooses it. Every further monitor is reached
+    // with Ctrl+Down (a plain Down would choose it alone) and chosen with Space.
     // The band it stands in leaves out the blue of the ticked "Remember this selection" below.
     const lupix::raster::Rect heading = Intersect(
         { shareDialog_.left, shareDialog_.top - 60, shareDialog_.right, shareDialog_.top + 50 }, session->Output());
@@ -253,8 +263,22 @@ testing::AssertionResult GnomeTest::AnswerScreenShare(ShareAnswer answer)
         return !share.IsEmpty();
     };
     if (!WaitUntil(shareEnabled, 1s)) {
-        focusDialog();
-        input->Keys({ "Tab", "space" });
+        const int monitors = int(session->Kind().scales.size());
+        const lupix::raster::Rect buttons
+            = AreaOf(session->CaptureWhole(), session->Background(), shareDialog_, 2000, MonitorButtonBorder);
+        if (!buttons.IsEmpty()) {
+            for (int monitor = 0; monitor < monitors; ++monitor) {
+                input->MoveTo({ buttons.left + (2 * monitor + 1) * buttons.Width() / (2 * monitors),
+                    (buttons.top + buttons.bottom) / 2 });
+                input->Click(1);
+            }
+        } else {
+            focusDialog();
+            std::vector<std::string> keys = { "Tab", "space" };
+            for (int more = 1; more < monitors; ++more)
+                keys.insert(keys.end(), { "ctrl+Down", "space" });
+            input->Keys(keys);
+        }
         if (!WaitUntil(shareEnabled))
             return testing::AssertionFailure() << "the dialog's Share button did not show enabled; the screen: "
                                                << SavePicture(session->CaptureWhole(), "gnome-screen-share-button");

@@ -14,6 +14,9 @@ namespace e2e {
 // The GNOME session that the tests of this run share: started when a test first asks for it,
 // stopped when the tests end. Throws std::runtime_error when it does not start.
 GnomeSession& SharedGnomeSession();
+// The kind of session SharedGnomeSession starts (one 1280 x 720 monitor unless told): for a
+// test program whose tests all want another, told before the first test.
+void UseSharedGnomeSessionOptions(GnomeSession::Options options);
 
 // A test that runs Lupix in the shared GNOME session. It starts from the bare background with
 // the pointer resting in its corner, and ends the program with SIGTERM, expecting it to exit

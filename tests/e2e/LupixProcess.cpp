@@ -71,7 +71,7 @@ void HandOver(const TempDir& directory, const Account& account)
         give(entry.path());
 }
 
-ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options, const TempDir& directory)
+ProcessSetup SetupFor(const TestDesktop& desktop, const LupixOptions& options, const TempDir& directory)
 {
     ProcessSetup setup;
     setup.account = desktop.ClientAccount();
@@ -93,7 +93,7 @@ ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options,
 
 std::string BuiltProgramPath() { return LUPIX_PROGRAM; }
 
-LupixProcess::LupixProcess(const ClientDesktop& desktop, const LupixOptions& options)
+LupixProcess::LupixProcess(const TestDesktop& desktop, const LupixOptions& options)
     : directory_("lupix-e2e-run")
     , process_(SetupFor(desktop, options, directory_))
 {

@@ -37,8 +37,8 @@ gdi::Point DragHandleOf(const gdi::Rect& client)
         client.top + static_cast<int>(client.Height() * 80 / 100) };
 }
 
-PopupMenus::PopupMenus(Display* display, Input& input, std::function<std::string()> describe,
-    std::function<void(gdi::Point)> rightClick)
+PopupMenus::PopupMenus(
+    Display* display, Input& input, std::function<std::string()> describe, std::function<void(gdi::Point)> rightClick)
     : display_(display)
     , input_(input)
     , describe_(std::move(describe))
@@ -62,7 +62,7 @@ void PopupMenus::WaitForMenus(int pid, std::size_t count)
                          << describe_();
 }
 
-void PopupMenus::Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem)
+void PopupMenus::Choose(int pid, const gdi::Rect& client, PopupMenuItem item, std::optional<int> subItem)
 {
     const int across = (opened_++ % 2 == 0) ? 35 : 60; // per cent of the width
     rightClick_({ client.left + static_cast<int>(client.Width() * across / 100),

@@ -12,7 +12,7 @@
 namespace e2e {
 
 // The pop-up menu's items as the arrow keys reach them (separators are skipped).
-enum class MenuItem {
+enum class PopupMenuItem {
     Zoomfactor,
     Smooth,
     ChangeSize,
@@ -62,7 +62,7 @@ public:
     // Return. Use with ASSERT_NO_FATAL_FAILURE. Successive menus open from two places in
     // turn: two right clicks at one place within the double-click time are a double click,
     // which opens no menu.
-    void Choose(int pid, const gdi::Rect& client, MenuItem item, std::optional<int> subItem = std::nullopt);
+    void Choose(int pid, const gdi::Rect& client, PopupMenuItem item, std::optional<int> subItem = std::nullopt);
 
 private:
     void WaitForMenus(int pid, std::size_t count);

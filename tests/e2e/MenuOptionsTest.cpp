@@ -1,6 +1,6 @@
 // Each menu item changes the lens as lupix-render's matching option does. The options pile
 // up in one run, so the items also have to work together.
-#include "LupixTest.h"
+#include "X11Test.h"
 
 #include <functional>
 
@@ -9,33 +9,34 @@ namespace {
 
 struct MenuStep {
     const char* what;
-    MenuItem item;
+    PopupMenuItem item;
     std::optional<int> subItem;
     std::function<void(LensSettings&)> change;
 };
 
-using MenuOptions = LupixTest;
+using MenuOptions = X11Test;
 
 TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
 {
     const MenuStep steps[] = {
-        { "zoom 4", MenuItem::Zoomfactor, kZoomItemOfFour,
+        { "zoom 4", PopupMenuItem::Zoomfactor, kZoomItemOfFour,
             [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::Four; } },
-        { "grid", MenuItem::Grid, std::nullopt, [](LensSettings& s) { s.lens.Grid = true; } },
-        { "spotlight", MenuItem::Spotlight, std::nullopt, [](LensSettings& s) { s.lens.Spotlight = true; } },
-        { "inverted colours", MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
+        { "grid", PopupMenuItem::Grid, std::nullopt, [](LensSettings& s) { s.lens.Grid = true; } },
+        { "spotlight", PopupMenuItem::Spotlight, std::nullopt, [](LensSettings& s) { s.lens.Spotlight = true; } },
+        { "inverted colours", PopupMenuItem::Colors, static_cast<int>(ColorsItem::InvertColors),
             [](LensSettings& s) { s.lens.Invert = true; } },
-        { "greyscale", MenuItem::Colors, static_cast<int>(ColorsItem::Grayscale),
+        { "greyscale", PopupMenuItem::Colors, static_cast<int>(ColorsItem::Grayscale),
             [](LensSettings& s) { s.lens.Grayscale = true; } },
-        { "mirrored left to right", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Horizontally),
+        { "mirrored left to right", PopupMenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Horizontally),
             [](LensSettings& s) { s.lens.FlipHorizontally = true; } },
-        { "mirrored top to bottom", MenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Vertically),
+        { "mirrored top to bottom", PopupMenuItem::FlipRotate, static_cast<int>(FlipRotateItem::Vertically),
             [](LensSettings& s) { s.lens.FlipVertically = true; } },
-        { "no frame", MenuItem::Frame, std::nullopt, [](LensSettings& s) { s.lens.Frame = false; } },
-        { "diamond", MenuItem::Shape, static_cast<int>(ShapeItem::Diamond),
+        { "no frame", PopupMenuItem::Frame, std::nullopt, [](LensSettings& s) { s.lens.Frame = false; } },
+        { "diamond", PopupMenuItem::Shape, static_cast<int>(ShapeItem::Diamond),
             [](LensSettings& s) { s.lens.Shape = lupix::MenuShape::Diamond; } },
-        { "smooth", MenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.lens.Smooth = true; } },
-        { "zoom 1.5", MenuItem::Zoomfactor, 3, [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::OneAndAHalf; } },
+        { "smooth", PopupMenuItem::Smooth, std::nullopt, [](LensSettings& s) { s.lens.Smooth = true; } },
+        { "zoom 1.5", PopupMenuItem::Zoomfactor, 3,
+            [](LensSettings& s) { s.lens.Zoom = lupix::MenuZoom::OneAndAHalf; } },
     };
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     LensSettings settings;
@@ -50,9 +51,9 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
         const gdi::Point centre { 500 + 97 * spot, 300 + 61 * spot };
         ++spot;
         PressOnMainWindow();
-        input.MoveTo(centre);
-        EXPECT_TRUE(LensShown(before, settings, centre));
-        input.Release(1);
+        input->MoveTo(centre);
+        EXPECT_TRUE(LensShown(before, centre, settings));
+        input->Release(1);
         ASSERT_TRUE(ScreenIsBack(before, "after the release"));
     }
 }

@@ -125,6 +125,22 @@ void XSession::StartCompositor()
         throw std::runtime_error("xcompmgr did not take the compositing selection\n" + ServerLog());
 }
 
+gdi::Rect XSession::Output() const { return ScreenRect(Connection()); }
+
+gdi::Bitmap XSession::Capture(const gdi::Rect& area) const { return CaptureScreen(Connection(), area); }
+
+gdi::Point XSession::RestingPointer() const
+{
+    const gdi::Rect screen = Output();
+    return { screen.right - 220, screen.bottom - 130 };
+}
+
+gdi::Rect XSession::FrameOf(const WindowInfo& window) const
+{
+    const std::optional<WindowInfo> frame = DescribeWindow(Connection(), window.topLevel);
+    return Intersect(frame ? frame->rectOnRoot : window.rectOnRoot, Output());
+}
+
 std::vector<std::string> XSession::ClientEnvironment(const std::vector<std::string>& changes) const
 {
     std::vector<std::string> settings = { "DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + directory_.File("runtime"),

@@ -40,8 +40,9 @@ public:
 
     // Where the pointer rests when it waits: the output's bottom-right pixel, where the least
     // of the pointer shows. `PointerCorner` holds what shows of it there.
-    gdi::Point RestingPointer() const { return { Output().right - 1, Output().bottom - 1 }; }
+    gdi::Point RestingPointer() const override { return { Output().right - 1, Output().bottom - 1 }; }
     gdi::Rect PointerCorner() const;
+    gdi::Rect PointerMark() const override { return PointerCorner(); }
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
     // shell draws one. Throws std::runtime_error when the Xvfb refuses.
@@ -50,6 +51,7 @@ public:
     // The files that the portal's screenshots leave in the session user's home or its Pictures
     // folder, by name (relative to the home).
     std::vector<std::string> ScreenshotFilesInHome() const;
+    std::vector<std::string> CaptureFilesLeft() const override { return ScreenshotFilesInHome(); }
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),
@@ -65,6 +67,7 @@ public:
     // Forgotten, the next share shows the dialog.
     void ForgetScreenCastPermission();
     bool ScreenCastAllowed() const;
+    bool ScreenShareAllowed() const override { return ScreenCastAllowed(); }
 
     // Lupix's desktop entry, where the package installs it for the session's programs (the
     // session's data folder stands first in their XDG_DATA_DIRS): with it, portal 1.19 and later

@@ -40,4 +40,8 @@ WaylandSession& SharedSession(Portal portal, int monitors)
     return *sharedSession;
 }
 
+Desktop DesktopOfThisRun() { return Desktop::Sway; }
+
+TestDesktop& StartSharedDesktop() { return SharedSession(Portal::Answering); }
+
 } // namespace e2e

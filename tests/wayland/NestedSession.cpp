@@ -1,6 +1,7 @@
 #include "NestedSession.h"
 
 #include "Ppm.h"
+#include "ScreenChecks.h"
 #include "SessionSupport.h"
 #include "Wait.h"
 #include "Xvfb.h"
@@ -133,6 +134,8 @@ bool NestedSession::RunInSession(const std::vector<std::string>& arguments, cons
     const std::optional<int> status = RunToEnd(SessionProcess(arguments, SessionEnvironment(), log), kStartPatience);
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
+
+gdi::Rect NestedSession::FrameOf(const WindowInfo& window) const { return Grown(window.rectOnRoot, 64, Output()); }
 
 std::string NestedSession::Log() const
 {

@@ -1,0 +1,75 @@
+// Spotlight on every desktop that can show it: the whole screen around the lens is dimmed from
+// the press on, D takes the dimming away and brings it back at once, and neither the release
+// nor PermaMode's lens after it leaves anything dimmed.
+#include "DesktopTest.h"
+#include "Scaled.h"
+
+namespace e2e {
+namespace {
+
+using Spotlight = DesktopScenario;
+
+TEST_P(Spotlight, DimsTheScreenUntilTheRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    const gdi::Rect output = desktop->Output();
+    LensSettings spotlit;
+    spotlit.lens.Spotlight = true;
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    const gdi::Point centre = Scaled(output, { 750, 450 });
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, spotlit)) << "from the press";
+    input->Keys({ "d" });
+    EXPECT_TRUE(LensShown(before, centre)) << "after D";
+    if (!desktop->LensCoversScreen()) {
+        // Far from the lens and the main window, the live screen as it was.
+        const gdi::Rect corner { output.right - 400, output.bottom - 250, output.right, output.bottom };
+        EXPECT_TRUE(ScreenShows(before, corner, "the screen far from the lens after D"));
+    }
+    const gdi::Point moved = Scaled(output, { 840, 510 });
+    input->MoveTo(moved);
+    input->Keys({ "d" });
+    EXPECT_TRUE(LensShown(before, moved, spotlit)) << "after a move and D again";
+    const gdi::Point further = Scaled(output, { 900, 560 });
+    input->MoveTo(further);
+    EXPECT_TRUE(LensShown(before, further, spotlit)) << "after a move of the spotlit lens";
+    input->Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release of a spotlit lens"));
+}
+
+INSTANTIATE_TEST_SUITE_P(On, Spotlight, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Spotlight);
+
+// The perma window's lens after the release of a spotlit lens dims nothing.
+using SpotlitPermaMode = DesktopScenario;
+
+TEST_P(SpotlitPermaMode, LensAfterTheReleaseDimsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings spotlit;
+    spotlit.lens.Spotlight = true;
+    const gdi::Point centre = Scaled(desktop->Output(), { 750, 450 });
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, spotlit)) << "with PermaMode";
+    input->Release(1);
+    EXPECT_TRUE(PermaLensShown(before, centre, spotlit)) << "after the release of a spotlit lens, nothing dimmed";
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
+// Under GNOME's shell the main window's title shows inactive once the perma window is up: the
+// screen around the perma lens is then not the one at the press (see PermaMode).
+INSTANTIATE_TEST_SUITE_P(On, SpotlitPermaMode,
+    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway })), DesktopParamName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpotlitPermaMode);
+
+} // namespace
+} // namespace e2e

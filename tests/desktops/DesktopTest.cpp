@@ -13,6 +13,15 @@ namespace e2e {
 
 namespace {
 
+class SharedDesktopEnvironment : public testing::Environment {
+public:
+    void TearDown() override { SharedDesktopSlot().reset(); }
+};
+
+// GoogleTest owns and deletes the environment.
+[[maybe_unused]] testing::Environment* const kSharedDesktopEnvironment
+    = testing::AddGlobalTestEnvironment(std::make_unique<SharedDesktopEnvironment>().release());
+
 std::string Listed(const std::vector<std::string>& names)
 {
     std::string text;
@@ -47,6 +56,12 @@ std::vector<Desktop> OnThisRun(std::initializer_list<Desktop> wanted)
     if (std::find(wanted.begin(), wanted.end(), DesktopOfThisRun()) == wanted.end())
         return {};
     return { DesktopOfThisRun() };
+}
+
+std::unique_ptr<TestDesktop>& SharedDesktopSlot()
+{
+    static std::unique_ptr<TestDesktop> shared;
+    return shared;
 }
 
 TestDesktop& SharedDesktop(Desktop desktop)

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ std::string DesktopParamName(const testing::TestParamInfo<Desktop>& info);
 // std::runtime_error when the desktop does not start.
 Desktop DesktopOfThisRun();
 TestDesktop& StartSharedDesktop();
+// Where the desktop that the run's tests share is kept: a start costs more than a test. What it
+// holds is stopped when the tests end, or when a test asks for a desktop of another kind.
+std::unique_ptr<TestDesktop>& SharedDesktopSlot();
 // The desktop of this kind that the tests share, started when a test first asks for it.
 // Throws std::logic_error for a kind this run lacks, std::runtime_error when it does not start.
 TestDesktop& SharedDesktop(Desktop desktop);

@@ -8,13 +8,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kPermaWindowName = "Lupix PermaMode";
-
-gdi::Rect SquareAround(gdi::Point centre, int size)
-{
-    return { centre.x - size / 2, centre.y - size / 2, centre.x - size / 2 + size, centre.y - size / 2 + size };
-}
-
 class PermaMode : public DesktopScenario {
 protected:
     // The one perma window once it is on the screen; nothing if none comes.
@@ -45,7 +38,7 @@ TEST_P(PermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithoutIt)
     std::optional<WindowInfo> perma = WaitForPermaWindow();
     ASSERT_TRUE(perma) << "no perma window (a window named \"" << kPermaWindowName
                        << "\") was mapped after the release; " << DescribeLupix();
-    EXPECT_EQ(perma->rectOnRoot, SquareAround(first, 200))
+    EXPECT_EQ(perma->rectOnRoot, LensSquare(first, 200))
         << "the perma window should cover exactly the last lens square";
     EXPECT_TRUE(PermaLensShown(before, first)) << "after the release";
 
@@ -59,7 +52,7 @@ TEST_P(PermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithoutIt)
     input->Release(1);
     perma = WaitForPermaWindow();
     ASSERT_TRUE(perma) << "no perma window after the second release; " << DescribeLupix();
-    EXPECT_EQ(perma->rectOnRoot, SquareAround(second, 200));
+    EXPECT_EQ(perma->rectOnRoot, LensSquare(second, 200));
     EXPECT_TRUE(PermaLensShown(before, second)) << "after the second release";
 
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));

@@ -51,11 +51,18 @@ gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings
     return screen;
 }
 
+gdi::Rect LensSquare(gdi::Point centre, int lensSize)
+{
+    const int left = centre.x - lensSize / 2;
+    const int top = centre.y - lensSize / 2;
+    return { left, top, left + lensSize, top + lensSize };
+}
+
 gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen)
 {
-    const int left = centre.x - lensSize / 2 - kMargin;
-    const int top = centre.y - lensSize / 2 - kMargin;
-    return Intersect({ left, top, left + lensSize + 2 * kMargin, top + lensSize + 2 * kMargin }, screen);
+    const gdi::Rect square = LensSquare(centre, lensSize);
+    return Intersect(
+        { square.left - kMargin, square.top - kMargin, square.right + kMargin, square.bottom + kMargin }, screen);
 }
 
 int LensSizeOf(const LensSettings& settings) { return settings.lens.LensSize; }

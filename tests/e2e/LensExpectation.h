@@ -22,6 +22,8 @@ gdi::Bitmap ExpectedPermaScreen(const gdi::Bitmap& before, LensSettings settings
 // wrong place shows too, cut to the screen.
 gdi::Rect LensArea(gdi::Point centre, int lensSize, const gdi::Rect& screen);
 
+// The square of `lensSize` around `centre`: where the lens window and the perma window stand.
+gdi::Rect LensSquare(gdi::Point centre, int lensSize);
 // The lens size of the settings.
 int LensSizeOf(const LensSettings& settings);
 

@@ -37,6 +37,9 @@ enum class FlipRotateItem { Horizontally, Vertically, RotateClockwise, RotateCou
 // Zoomfactor's items: 0.25, 0.5, 1, 1.5, 2, 3, 4, 8, 16, 32, 64.
 inline constexpr int kZoomItemOfFour = 6;
 
+// The title of the window that keeps the last lens on the screen in PermaMode.
+inline constexpr const char* kPermaWindowName = "Lupix PermaMode";
+
 // Waits until the program maps its main window (a managed window named "Lupix") on the
 // display; nothing when it does not, or ends first.
 std::optional<WindowInfo> WaitForMainWindowMapped(Display* display, LupixProcess& lupix);

@@ -7,13 +7,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kPermaWindowName = "Lupix PermaMode";
-
-gdi::Rect SquareAround(gdi::Point centre, int size)
-{
-    return { centre.x - size / 2, centre.y - size / 2, centre.x - size / 2 + size, centre.y - size / 2 + size };
-}
-
 using PermaWindowShape = X11Test;
 
 TEST_F(PermaWindowShape, ClicksPassOutsideTheCircle)
@@ -22,7 +15,7 @@ TEST_F(PermaWindowShape, ClicksPassOutsideTheCircle)
     ASSERT_NO_FATAL_FAILURE(ChooseShape(ShapeItem::Circle));
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     const gdi::Point centre { 700, 500 };
-    const gdi::Rect square = SquareAround(centre, 200);
+    const gdi::Rect square = LensSquare(centre, 200);
     // Under the lens square's top-left corner, which the circle leaves free.
     ProbeWindow probe(display, { square.left, square.top, square.left + 12, square.top + 12 });
     LensSettings circle;

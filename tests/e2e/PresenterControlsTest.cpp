@@ -100,7 +100,7 @@ TEST_F(PresenterControls, EscKeepsNoPermaModeLens)
     input->Keys({ "Escape" });
     input->Release(1);
     EXPECT_TRUE(ScreenIsBack(before, "after Esc and the release in PermaMode"));
-    EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix PermaMode", OverrideRedirect::Include).empty())
+    EXPECT_TRUE(ViewableWindowsNamed(display, kPermaWindowName, OverrideRedirect::Include).empty())
         << "Esc should leave no perma window";
 }
 
@@ -169,7 +169,7 @@ TEST_F(HotkeyLens, InPermaModeTheClickLeavesTheLensOnTheScreen)
     ASSERT_TRUE(LensShown(before, centre));
     input->Click(1);
     const bool kept = WaitUntil(
-        [&] { return !ViewableWindowsNamed(display, "Lupix PermaMode", OverrideRedirect::Include).empty(); });
+        [&] { return !ViewableWindowsNamed(display, kPermaWindowName, OverrideRedirect::Include).empty(); });
     EXPECT_TRUE(kept) << "the perma window should keep the lens";
     // The lens's square only: the window manager may draw the main window's title bar as that
     // of a window without the keyboard, which the perma window now has.

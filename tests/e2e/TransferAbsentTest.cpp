@@ -43,7 +43,7 @@ TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
     const gdi::Bitmap lens = ExpectedLensScreen(before, settings, centre);
     const gdi::Rect area = LensArea(centre, 200, ScreenRect(display));
     EXPECT_TRUE(ScreenKeepsShowing(display, lens, area, std::chrono::milliseconds(1000), "the lens after the release"));
-    EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix PermaMode").empty())
+    EXPECT_TRUE(ViewableWindowsNamed(display, kPermaWindowName).empty())
         << "without the transfer there should be no perma window";
     EXPECT_FALSE(PointerHidden()) << "the pointer should show after the release";
 

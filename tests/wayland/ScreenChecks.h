@@ -24,15 +24,6 @@ gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
 testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const gdi::Rect& output,
     const gdi::Bitmap& expected, const std::vector<gdi::Rect>& excluded, const std::string& what);
 
-// The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
-gdi::Rect Grown(const gdi::Rect& r, int by, const gdi::Rect& bounds);
-
-// Waits until the whole output is the lens of `settings` at `centre`, drawn by
-// lupix-render from `before`, and nothing else. A failure gives the command line that draws
-// the expected screen again, and what `describe` says.
-testing::AssertionResult LensShown(const ScreenCapture& capture, const gdi::Bitmap& before, gdi::Point centre,
-    const LensSettings& settings, const std::function<std::string()>& describe);
-
 // Waits until the program's main window `window` shows painted (its cream background shows)
 // and the whole output no longer changes; `placed` follows where the window stands. Gives the
 // last picture, and whether the screen settled so.

@@ -1,6 +1,7 @@
 // Each menu item changes the lens as lupix-render's matching option does. The options pile
 // up in one run, so the items also have to work together.
-#include "X11Test.h"
+#include "DesktopTest.h"
+#include "Scaled.h"
 
 #include <functional>
 
@@ -14,9 +15,9 @@ struct MenuStep {
     std::function<void(LensSettings&)> change;
 };
 
-using MenuOptions = X11Test;
+using MenuOptions = DesktopScenario;
 
-TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
+TEST_P(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
 {
     const MenuStep steps[] = {
         { "zoom 4", PopupMenuItem::Zoomfactor, kZoomItemOfFour,
@@ -48,15 +49,18 @@ TEST_F(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
         gdi::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         // A different place each time, so that every lens magnifies other pixels.
-        const gdi::Point centre { 500 + 97 * spot, 300 + 61 * spot };
+        const gdi::Point centre = Scaled(desktop->Output(), { 500 + 97 * spot, 300 + 61 * spot });
         ++spot;
-        PressOnMainWindow();
+        ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
         input->MoveTo(centre);
         EXPECT_TRUE(LensShown(before, centre, settings));
         input->Release(1);
         ASSERT_TRUE(ScreenIsBack(before, "after the release"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(On, MenuOptions, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MenuOptions);
 
 } // namespace
 } // namespace e2e

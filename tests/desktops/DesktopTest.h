@@ -45,7 +45,6 @@ TestDesktop& SharedDesktop(Desktop desktop);
 std::vector<Desktop> OnThisRun(std::initializer_list<Desktop> wanted);
 inline constexpr std::initializer_list<Desktop> kEveryDesktop { Desktop::X11, Desktop::X11Composited, Desktop::Sway,
     Desktop::Gnome };
-inline constexpr std::initializer_list<Desktop> kX11Desktops { Desktop::X11, Desktop::X11Composited };
 
 // A test that runs Lupix on a desktop. It starts from the bare background with the pointer
 // resting, and ends the program with SIGTERM, expecting it to exit with status 0, to leave the
@@ -135,10 +134,8 @@ protected:
     bool WindowShown(const std::string& name);
     bool PointerHidden() const;
 
-    // The first press where the desktop asks the user (a Lupix of the test's own, Share in the
-    // desktop's dialog), and the same press in the Lupix running: the button released, Share
-    // in the dialog. Use with ASSERT_NO_FATAL_FAILURE.
-    void AllowScreenShare();
+    // The first press where the desktop asks the user, in the Lupix running: the button
+    // released, Share in the desktop's dialog. Use with ASSERT_NO_FATAL_FAILURE.
     void ShareTheScreenOnce();
 
     // Whether Lupix runs and how its main window stands, for failure messages.
@@ -155,6 +152,9 @@ protected:
     gdi::Bitmap idle; // the whole screen with the main window as it stood at start
 
 private:
+    // ShareTheScreenOnce in a Lupix of the test's own, ended again.
+    void AllowScreenShare();
+
     TestDesktop* own_ = nullptr;
     std::optional<PopupMenus> menus_;
 };

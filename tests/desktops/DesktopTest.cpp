@@ -164,14 +164,16 @@ void DesktopTest::StartLupix(const LupixOptions& options)
         << DescribeLupix();
     mainFrame = desktop->FrameOf(mainWindow);
     // Nothing but the main window came: no message box, no menu, no lens.
-    const Difference outside
-        = Compare(WithAreasFrom(desktop->Background(), shown.picture, { mainFrame, desktop->PointerMark() }),
-            shown.picture, desktop->Output());
-    ASSERT_EQ(outside.count, 0) << "the screen shows more than the main window: "
-                                << SavePicture(shown.picture, "main-window-and-more") << "\n"
-                                << DescribeLupix();
-    // The window's frame and shadow stay away from where the pointer rests, when that shows.
-    ASSERT_TRUE(Intersect(Grown(mainFrame, 16, desktop->Output()), desktop->PointerMark()).IsEmpty())
+    const gdi::Bitmap bare = WithAreasFrom(desktop->Background(), shown.picture, { mainFrame, desktop->PointerMark() });
+    const Difference outside = Compare(bare, shown.picture, desktop->Output());
+    if (outside.count != 0)
+        FAIL() << DescribeDifference(
+            "the screen outside the main window, which should be bare", bare, shown.picture, desktop->Output(), outside)
+               << "\n"
+               << DescribeLupix();
+    // The window with its frame and shadow stays away from where the pointer rests, when that
+    // shows.
+    ASSERT_TRUE(Intersect(mainFrame, desktop->PointerMark()).IsEmpty())
         << "the main window stands where the pointer rests; " << DescribeLupix();
     idle = std::move(shown.picture);
 }

@@ -135,7 +135,11 @@ bool NestedSession::RunInSession(const std::vector<std::string>& arguments, cons
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
 }
 
-gdi::Rect NestedSession::FrameOf(const WindowInfo& window) const { return Grown(window.rectOnRoot, 64, Output()); }
+gdi::Rect NestedSession::FrameOf(const WindowInfo& window) const
+{
+    // sway's title bar takes 40 pixels at most; GNOME 48's shadow reaches a little beyond 64.
+    return Grown(window.rectOnRoot, 100, Output());
+}
 
 std::string NestedSession::Log() const
 {

@@ -163,14 +163,6 @@ void DesktopTest::StartLupix(const LupixOptions& options)
         << SavePicture(shown.picture, "main-window") << "\n"
         << DescribeLupix();
     mainFrame = desktop->FrameOf(mainWindow);
-    // Nothing but the main window came: no message box, no menu, no lens.
-    const gdi::Bitmap bare = WithAreasFrom(desktop->Background(), shown.picture, { mainFrame, desktop->PointerMark() });
-    const Difference outside = Compare(bare, shown.picture, desktop->Output());
-    if (outside.count != 0)
-        FAIL() << DescribeDifference(
-            "the screen outside the main window, which should be bare", bare, shown.picture, desktop->Output(), outside)
-               << "\n"
-               << DescribeLupix();
     // The window with its frame and shadow stays away from where the pointer rests, when that
     // shows.
     ASSERT_TRUE(Intersect(mainFrame, desktop->PointerMark()).IsEmpty())
@@ -219,7 +211,10 @@ gdi::Bitmap DesktopTest::IdleBeforePress() const
 
 void DesktopTest::WaitForIdleScreen(gdi::Bitmap& before)
 {
-    ASSERT_TRUE(WholeScreenShows(idle, "the desktop with only the main window on it, as at start")) << DescribeLupix();
+    const gdi::Bitmap onlyTheMainWindow
+        = WithAreasFrom(desktop->Background(), idle, { mainFrame, desktop->PointerMark() });
+    ASSERT_TRUE(WholeScreenShows(onlyTheMainWindow, "the desktop with only the main window on it, as at start"))
+        << DescribeLupix();
     before = IdleBeforePress();
 }
 

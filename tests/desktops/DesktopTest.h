@@ -63,8 +63,7 @@ protected:
     virtual TestDesktop& StartDesktop();
 
     // Starts the program, waits until its main window is mapped, placed and shown painted and
-    // steady, with nothing else on the screen, and keeps that screen as `idle`. Use with
-    // ASSERT_NO_FATAL_FAILURE.
+    // steady, and keeps that screen as `idle`. Use with ASSERT_NO_FATAL_FAILURE.
     void StartLupix(const LupixOptions& options = {});
 
     // A point of the main window given in its own (client) coordinates.
@@ -93,8 +92,9 @@ protected:
     // The screen as the program's picture at a press holds it: `idle`, without the pointer
     // where the desktop's pictures show it.
     gdi::Bitmap IdleBeforePress() const;
-    // Waits until the screen is `idle` again (no menu, lens or tooltip), and gives
-    // IdleBeforePress. Use with ASSERT_NO_FATAL_FAILURE.
+    // Waits until the screen shows the background with the main window on it as at start and
+    // nothing else (no menu, lens, tooltip or message box), and gives IdleBeforePress. Use with
+    // ASSERT_NO_FATAL_FAILURE.
     void WaitForIdleScreen(gdi::Bitmap& before);
 
     // Waits until the screen shows `expected` in `area`, pixel for pixel.

@@ -33,15 +33,39 @@ TEST_P(Spotlight, DimsTheScreenUntilTheRelease)
     input->MoveTo(moved);
     input->Keys({ "d" });
     EXPECT_TRUE(LensShown(before, moved, spotlit)) << "after a move and D again";
-    const gdi::Point further = Scaled(output, { 900, 560 });
-    input->MoveTo(further);
-    EXPECT_TRUE(LensShown(before, further, spotlit)) << "after a move of the spotlit lens";
     input->Release(1);
     EXPECT_TRUE(ScreenIsBack(before, "after the release of a spotlit lens"));
 }
 
 INSTANTIATE_TEST_SUITE_P(On, Spotlight, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Spotlight);
+
+// The dimmed screen follows a spotlit lens that moves.
+using SpotlitMove = DesktopScenario;
+
+TEST_P(SpotlitMove, TheDimmedScreenFollowsTheLens)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+    gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings spotlit;
+    spotlit.lens.Spotlight = true;
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    for (const gdi::Point on1080p : { gdi::Point { 840, 510 }, { 900, 560 } }) {
+        const gdi::Point spot = Scaled(desktop->Output(), on1080p);
+        input->MoveTo(spot);
+        EXPECT_TRUE(LensShown(before, spot, spotlit)) << "after a move of the spotlit lens";
+    }
+    input->Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release of a spotlit lens"));
+}
+
+// sway 1.10 (Debian 13) shows another lens than lupix-render's after a move of a spotlit lens,
+// every time (sway 1.7 shows lupix-render's): not yet run on sway.
+INSTANTIATE_TEST_SUITE_P(On, SpotlitMove,
+    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Gnome })), DesktopParamName);
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpotlitMove);
 
 // The perma window's lens after the release of a spotlit lens dims nothing.
 using SpotlitPermaMode = DesktopScenario;

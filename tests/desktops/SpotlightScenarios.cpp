@@ -7,17 +7,29 @@
 namespace e2e {
 namespace {
 
-using Spotlight = DesktopScenario;
+// Lupix started with Spotlight chosen in its menu.
+class SpotlitScenario : public DesktopScenario {
+protected:
+    // Starts Lupix, chooses Spotlight, and gives the screen before a press. Use with
+    // ASSERT_NO_FATAL_FAILURE.
+    void StartSpotlit(gdi::Bitmap& before)
+    {
+        ASSERT_NO_FATAL_FAILURE(StartLupix());
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+        ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+        spotlit.lens.Spotlight = true;
+    }
+
+    LensSettings spotlit;
+};
+
+using Spotlight = SpotlitScenario;
 
 TEST_P(Spotlight, DimsTheScreenUntilTheRelease)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
     gdi::Bitmap before;
-    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    ASSERT_NO_FATAL_FAILURE(StartSpotlit(before));
     const gdi::Rect output = desktop->Output();
-    LensSettings spotlit;
-    spotlit.lens.Spotlight = true;
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     const gdi::Point centre = Scaled(output, { 750, 450 });
     input->MoveTo(centre);
@@ -41,16 +53,12 @@ INSTANTIATE_TEST_SUITE_P(On, Spotlight, testing::ValuesIn(OnThisRun(kEveryDeskto
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(Spotlight);
 
 // The dimmed screen follows a spotlit lens that moves.
-using SpotlitMove = DesktopScenario;
+using SpotlitMove = SpotlitScenario;
 
 TEST_P(SpotlitMove, TheDimmedScreenFollowsTheLens)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
     gdi::Bitmap before;
-    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    LensSettings spotlit;
-    spotlit.lens.Spotlight = true;
+    ASSERT_NO_FATAL_FAILURE(StartSpotlit(before));
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     for (const gdi::Point on1080p : { gdi::Point { 840, 510 }, { 900, 560 } }) {
         const gdi::Point spot = Scaled(desktop->Output(), on1080p);
@@ -68,17 +76,14 @@ INSTANTIATE_TEST_SUITE_P(On, SpotlitMove,
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpotlitMove);
 
 // The perma window's lens after the release of a spotlit lens dims nothing.
-using SpotlitPermaMode = DesktopScenario;
+using SpotlitPermaMode = SpotlitScenario;
 
 TEST_P(SpotlitPermaMode, LensAfterTheReleaseDimsNothing)
 {
-    ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     gdi::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(StartSpotlit(before));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    LensSettings spotlit;
-    spotlit.lens.Spotlight = true;
     const gdi::Point centre = Scaled(desktop->Output(), { 750, 450 });
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo(centre);

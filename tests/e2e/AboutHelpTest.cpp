@@ -1,8 +1,8 @@
 // The about window and Help as a user meets them on a real desktop.
-#include "LupixTest.h"
 #include "Screen.h"
 #include "TempDir.h"
 #include "Wait.h"
+#include "X11Test.h"
 #include "support/Pictures.h"
 
 #include <fstream>
@@ -13,7 +13,7 @@
 namespace e2e {
 namespace {
 
-using AboutAndHelp = LupixTest;
+using AboutAndHelp = X11Test;
 
 std::size_t CountPixels(const lupix::raster::Bitmap& picture, lupix::raster::ColorRef colour)
 {
@@ -27,7 +27,7 @@ std::size_t CountPixels(const lupix::raster::Bitmap& picture, lupix::raster::Col
 TEST_F(AboutAndHelp, AboutShowsTitleRollsCreditsOnF3AndGoesOnEsc)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::About));
     std::optional<WindowInfo> about;
     ASSERT_TRUE(WaitUntil([&] { return (about = AboutWindow(display)).has_value(); }))
         << "the about window should open; on the screen:\n"
@@ -47,7 +47,7 @@ TEST_F(AboutAndHelp, AboutShowsTitleRollsCreditsOnF3AndGoesOnEsc)
     const lupix::raster::Rect box { about->rectOnRoot.left + 232, about->rectOnRoot.top + 176,
         about->rectOnRoot.left + 425, about->rectOnRoot.top + 296 };
     const lupix::raster::Bitmap warning = CaptureScreen(display, box);
-    input.Keys({ "F3" });
+    input->Keys({ "F3" });
     lupix::raster::Bitmap rolled;
     EXPECT_TRUE(WaitUntil([&] {
         rolled = CaptureScreen(display, box);
@@ -56,7 +56,7 @@ TEST_F(AboutAndHelp, AboutShowsTitleRollsCreditsOnF3AndGoesOnEsc)
     EXPECT_TRUE(WaitUntil([&] { return !testing_support::SamePixels(CaptureScreen(display, box), rolled); }))
         << "the credits should keep rolling";
 
-    input.Keys({ "Escape" });
+    input->Keys({ "Escape" });
     EXPECT_TRUE(WaitUntil([&] { return !AboutWindow(display); })) << "Esc should dismiss the about window";
     EXPECT_TRUE(WaitUntil([&] { return !AboutWindowExists(display); }))
         << "the dismissed window should be released about a second later";
@@ -106,9 +106,9 @@ TEST_F(AboutAndHelp, F1WithoutHelpPageExplainsInAMessageBox)
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, { opener.PathVariable() } }));
     PressF1OnMainWindow();
     EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should appear; on the screen:\n"
-        << DescribeViewableWindows(display);
+                                              << DescribeViewableWindows(display);
     EXPECT_EQ(opener.Log(), "") << "nothing is handed to the desktop without a page";
-    input.Keys({ "Return" });
+    input->Keys({ "Return" });
     EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 }
 

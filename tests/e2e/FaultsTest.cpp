@@ -1,10 +1,10 @@
 // What a long talk can throw at Lupix: its X server going away, the screen changing size, a
 // second Lupix, a help page that cannot be opened, the about window opened again and again, a
 // lens frame that cannot be shown.
-#include "LupixTest.h"
 #include "Screen.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 #include <fstream>
 #include <iostream>
@@ -18,16 +18,16 @@ namespace {
 // A desktop of the test's own, set up like the shared one, for a test that may break it.
 struct OwnDesktop {
     OwnDesktop()
-        : desktop(std::make_unique<XSession>(XSession::Options { Session().Composited() }))
+        : ownDesktop(std::make_unique<XSession>(XSession::Options { Session().Composited() }))
     {
     }
-    std::unique_ptr<XSession> desktop;
+    std::unique_ptr<XSession> ownDesktop;
 };
 
-class ServerGoesAway : public OwnDesktop, public LupixTest {
+class ServerGoesAway : public OwnDesktop, public X11Test {
 protected:
     ServerGoesAway()
-        : LupixTest(*desktop)
+        : X11Test(*ownDesktop)
     {
     }
 };
@@ -39,8 +39,8 @@ TEST_F(ServerGoesAway, LupixEndsWhenItsServerDiesMidDrag)
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
 
-    desktop->KillServer();
-    input.ForgetHeldButtons();
+    ownDesktop->KillServer();
+    input->ForgetHeldButtons();
     const bool ended = WaitUntil([&] { return !lupix->Running(); });
     EXPECT_TRUE(ended) << "Lupix should end once its X server has gone, but it still runs";
     std::cout << "Lupix " << (ended ? lupix->DescribeEnd() : "still runs") << "\n";
@@ -65,7 +65,7 @@ private:
     XSession& session_;
 };
 
-using ScreenResized = LupixTest;
+using ScreenResized = X11Test;
 
 TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
 {
@@ -73,23 +73,24 @@ TEST_F(ScreenResized, NextDragSnapshotsTheNewSizeAndReachesItsEdges)
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 1850, 1030 }));
-    input.Release(1);
+    input->Release(1);
     ASSERT_TRUE(ScreenIsBack(before, "after the drag at the full size"));
 
-    ScreenSizeRestorer restorer(session);
-    ASSERT_TRUE(session.ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n" << session.ServerLog();
+    ScreenSizeRestorer restorer(*session);
+    ASSERT_TRUE(session->ResizeScreen(1600, 900)) << "xrandr should make the screen 1600 x 900\n"
+                                                  << session->ServerLog();
     const lupix::raster::Bitmap smaller = SteadyScreen(display);
     ASSERT_EQ(smaller.Width(), 1600);
     PressOnMainWindow();
     for (const lupix::raster::Point corner : { lupix::raster::Point { 1590, 890 }, lupix::raster::Point { 10, 890 } }) {
-        input.MoveTo(corner);
-        EXPECT_TRUE(LensShown(smaller, {}, corner)) << "at the new edge of a 1600 x 900 screen";
+        input->MoveTo(corner);
+        EXPECT_TRUE(LensShown(smaller, corner)) << "at the new edge of a 1600 x 900 screen";
     }
-    input.Release(1);
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(smaller, "after the drag on the smaller screen"));
 }
 
-class SecondLupix : public LupixTest {
+class SecondLupix : public X11Test {
 protected:
     // The main window of one Lupix process, once it is viewable and painted.
     std::optional<WindowInfo> MainWindowOf(int pid)
@@ -108,7 +109,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(alone));
 
     std::optional<LupixProcess> second;
-    second.emplace(session, LupixOptions {});
+    second.emplace(*session, LupixOptions {});
     std::optional<WindowInfo> secondWindow;
     ASSERT_TRUE(WaitUntil([&] { return (secondWindow = MainWindowOf(second->Pid())).has_value(); }))
         << "the second Lupix should show its main window; it " << (second->Running() ? "runs" : second->DescribeEnd())
@@ -119,7 +120,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
     // The second window opens where the first is and covers it: a drag starts there.
     const lupix::raster::Bitmap both = SteadyScreen(display);
     EXPECT_TRUE(DragDefaultLensTo(both, { 900, 400 })) << "the second Lupix's lens";
-    input.Release(1);
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(both, "after the second Lupix's drag"));
 
     const std::optional<int> status = second->Terminate();
@@ -129,7 +130,7 @@ TEST_F(SecondLupix, BothMagnifyAndTheFirstGoesOnAlone)
     second.reset();
     EXPECT_TRUE(ScreenIsBack(alone, "with the second Lupix gone"));
     EXPECT_TRUE(DragDefaultLensTo(alone, { 1100, 600 })) << "the first Lupix's lens";
-    input.Release(1);
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(alone, "after the first Lupix's drag"));
 }
 
@@ -138,7 +139,7 @@ struct UnopenableHelpPage {
     Installation installation;
 };
 
-class HelpPageCannotBeOpened : public LupixTest, public testing::WithParamInterface<UnopenableHelpPage> { };
+class HelpPageCannotBeOpened : public X11Test, public testing::WithParamInterface<UnopenableHelpPage> { };
 
 TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
 {
@@ -148,13 +149,13 @@ TEST_P(HelpPageCannotBeOpened, F1ExplainsInAMessageBoxAndLupixGoesOn)
     PressF1OnMainWindow();
     EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should appear; on the screen:\n"
                                               << DescribeViewableWindows(display);
-    input.Keys({ "Return" });
+    input->Keys({ "Return" });
     EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
 
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     EXPECT_TRUE(DragDefaultLensTo(before, { 800, 450 })) << "Lupix should go on magnifying";
-    input.Release(1);
+    input->Release(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, HelpPageCannotBeOpened,
@@ -179,7 +180,7 @@ long ResidentKiB(int pid)
     return 0;
 }
 
-using AboutAgainAndAgain = LupixTest;
+using AboutAgainAndAgain = X11Test;
 
 TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
 {
@@ -191,10 +192,10 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
     constexpr int kTimes = 50;
     constexpr int kWarmUp = 5;
     for (int time = 1; time <= kTimes; ++time) {
-        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::About));
         ASSERT_TRUE(WaitUntil([&] { return AboutWindow(display).has_value(); }))
             << "the about window should open, time " << time;
-        input.Keys({ "Escape" });
+        input->Keys({ "Escape" });
         ASSERT_TRUE(WaitUntil([&] { return !AboutWindowExists(display); }))
             << "the about window should be destroyed after closing, time " << time;
         if (time == kWarmUp) {
@@ -212,7 +213,7 @@ TEST_F(AboutAgainAndAgain, FiftyOpeningsLeaveNoWindowOrMemoryBehind)
         << resident << " KiB after " << kTimes;
 }
 
-using FrameFails = LupixTest;
+using FrameFails = X11Test;
 
 // A frame that cannot be shown ends the drag at once: the box says why, the pointer shows, the
 // main window is opaque, the lens is gone, and the next drag works.
@@ -224,18 +225,18 @@ TEST_F(FrameFails, TheDragEndsCleanlyAndSaysWhy)
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     ASSERT_TRUE(DragDefaultLensTo(before, { 600, 400 }));
-    input.MoveTo({ 640, 420 });
+    input->MoveTo({ 640, 420 });
     EXPECT_TRUE(WaitForWindowsTitledLupix(2)) << "a message box titled Lupix should say what failed; on the screen:\n"
                                               << DescribeViewableWindows(display);
     EXPECT_FALSE(PointerHidden()) << "the pointer shows again while the button is still held";
     EXPECT_TRUE(MainWindowOpaque()) << DescribeMainWindowOpacity();
-    input.Release(1);
-    input.Keys({ "Return" });
+    input->Release(1);
+    input->Keys({ "Return" });
     EXPECT_TRUE(WaitForWindowsTitledLupix(1)) << "Return should close the box";
     EXPECT_TRUE(ScreenIsBack(before, "after the failed drag"));
 
     ASSERT_TRUE(DragDefaultLensTo(before, { 700, 500 }));
-    input.Release(1);
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(before, "after the next drag"));
 }
 

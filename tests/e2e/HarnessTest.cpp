@@ -1,7 +1,7 @@
 // The test desktop itself: if these fail, every other failure here means nothing.
-#include "LupixTest.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 #include <X11/Xlib.h>
 #include <vector>

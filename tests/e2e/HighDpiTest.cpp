@@ -1,9 +1,9 @@
 // At 192 dots per inch (and at a Qt scale factor of 1.5) Qt works in units of several screen
 // pixels: the windows and the menu grow with the scale, while the lens and the perma window
 // still use every screen pixel, as lupix-render does.
-#include "LupixTest.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 #include <X11/Xlib.h>
 
@@ -14,24 +14,24 @@ namespace {
 // point puts the lens across the screen's corner.
 const lupix::raster::Point kOddSpots[] = { { 701, 499 }, { 1915, 1075 } };
 
-class HighDpi : public LupixTest {
+class HighDpi : public X11Test {
 protected:
     void SetUp() override
     {
-        LupixTest::SetUp();
-        session.SetResources("Xft.dpi:\t192\n");
+        X11Test::SetUp();
+        session->SetResources("Xft.dpi:\t192\n");
     }
     void TearDown() override
     {
-        LupixTest::TearDown();
-        session.SetResources("");
+        X11Test::TearDown();
+        session->SetResources("");
     }
 
     // The pop-up menu's place, opened with a right click on the main window and closed again.
     lupix::raster::Rect MenuRect()
     {
-        input.MoveTo(DragHandle());
-        input.Click(3);
+        input->MoveTo(DragHandle());
+        input->Click(3);
         std::vector<WindowId> menus;
         EXPECT_TRUE(WaitUntil([&] {
             menus = ViewablePopupMenus(display, lupix->Pid());
@@ -41,7 +41,7 @@ protected:
         if (!menus.empty())
             if (const std::optional<WindowInfo> menu = DescribeWindow(display, menus.front()))
                 place = menu->rectOnRoot;
-        input.Keys({ "Escape" });
+        input->Keys({ "Escape" });
         EXPECT_TRUE(WaitUntil([&] { return ViewablePopupMenus(display, lupix->Pid()).empty(); }))
             << "Escape should close the menu";
         return place;
@@ -52,39 +52,39 @@ protected:
         const std::optional<int> status = lupix->Terminate();
         EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
         lupix.reset();
-        ASSERT_TRUE(WholeScreenShows(display, session.RootPicture(), "the desktop after Lupix ended"));
+        ASSERT_TRUE(WholeScreenShows(session->RootPicture(), "the desktop after Lupix ended"));
     }
 
     // The lens at each odd spot, then PermaMode's window at the last one.
     void ExpectLensAndPermaWindowInScreenPixels()
     {
-        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
         lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         PressOnMainWindow();
         for (const lupix::raster::Point spot : kOddSpots) {
-            input.MoveTo(spot);
-            EXPECT_TRUE(LensShown(before, {}, spot)) << "lens at " << spot.x << "," << spot.y;
+            input->MoveTo(spot);
+            EXPECT_TRUE(LensShown(before, spot)) << "lens at " << spot.x << "," << spot.y;
         }
         const lupix::raster::Point last = kOddSpots[0];
-        input.MoveTo(last);
-        ASSERT_TRUE(LensShown(before, {}, last));
-        input.Release(1);
-        EXPECT_TRUE(ScreenShows(display, ExpectedPermaScreen(before, {}, last),
+        input->MoveTo(last);
+        ASSERT_TRUE(LensShown(before, last));
+        input->Release(1);
+        EXPECT_TRUE(ScreenShows(ExpectedPermaScreen(before, {}, last),
             LensArea(last, LensSizeOf({}), ScreenRect(display)), "the perma window at an odd place"));
-        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
         EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
     }
 };
 
 TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
 {
-    session.SetResources("");
+    session->SetResources("");
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     const lupix::raster::Rect menuAtOne = MenuRect();
     ASSERT_NO_FATAL_FAILURE(StopLupix());
 
-    session.SetResources("Xft.dpi:\t192\n");
+    session->SetResources("Xft.dpi:\t192\n");
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     EXPECT_EQ(mainWindow.rectOnRoot.Width(), 318);
     EXPECT_EQ(mainWindow.rectOnRoot.Height(), 130);
@@ -98,12 +98,12 @@ TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
     EXPECT_NEAR(menuAtTwo.Height(), 2 * menuAtOne.Height(), menuAtOne.Height() / 20)
         << "menu " << menuAtOne.Height() << " high at 96 dpi";
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::About));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::About));
     std::optional<WindowInfo> about;
     ASSERT_TRUE(WaitUntil([&] { return (about = AboutWindow(display)).has_value(); })) << "no about window";
     EXPECT_EQ(about->rectOnRoot.Width(), 868);
     EXPECT_EQ(about->rectOnRoot.Height(), 662);
-    input.Keys({ "Escape" });
+    input->Keys({ "Escape" });
     EXPECT_TRUE(WaitUntil([&] { return !AboutWindow(display); })) << "Escape should close the about window";
 }
 
@@ -115,7 +115,7 @@ TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixel)
 
 TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixelAtAFractionalScale)
 {
-    session.SetResources("");
+    session->SetResources("");
     ASSERT_NO_FATAL_FAILURE(StartLupix({ .environment = { "QT_SCALE_FACTOR=1.5" } }));
     EXPECT_EQ(mainWindow.rectOnRoot.Width(), 239) << "159 units at 1.5 pixels each, rounded";
     ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowInScreenPixels());

@@ -53,11 +53,18 @@ lupix::raster::Bitmap ExpectedPermaScreen(
     return screen;
 }
 
+lupix::raster::Rect LensSquare(lupix::raster::Point centre, int lensSize)
+{
+    const int left = centre.x - lensSize / 2;
+    const int top = centre.y - lensSize / 2;
+    return { left, top, left + lensSize, top + lensSize };
+}
+
 lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lupix::raster::Rect& screen)
 {
-    const int left = centre.x - lensSize / 2 - kMargin;
-    const int top = centre.y - lensSize / 2 - kMargin;
-    return Intersect({ left, top, left + lensSize + 2 * kMargin, top + lensSize + 2 * kMargin }, screen);
+    const lupix::raster::Rect square = LensSquare(centre, lensSize);
+    return Intersect(
+        { square.left - kMargin, square.top - kMargin, square.right + kMargin, square.bottom + kMargin }, screen);
 }
 
 int LensSizeOf(const LensSettings& settings) { return settings.lens.LensSize; }

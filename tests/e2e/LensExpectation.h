@@ -24,6 +24,8 @@ lupix::raster::Bitmap ExpectedPermaScreen(
 // wrong place shows too, cut to the screen.
 lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lupix::raster::Rect& screen);
 
+// The square of `lensSize` around `centre`: where the lens window and the perma window stand.
+lupix::raster::Rect LensSquare(lupix::raster::Point centre, int lensSize);
 // The lens size of the settings.
 int LensSizeOf(const LensSettings& settings);
 

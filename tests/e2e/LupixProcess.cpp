@@ -71,7 +71,7 @@ void HandOver(const TempDir& directory, const Account& account)
         give(entry.path());
 }
 
-ProcessSetup SetupFor(const ClientDesktop& desktop, const LupixOptions& options, const TempDir& directory)
+ProcessSetup SetupFor(const TestDesktop& desktop, const LupixOptions& options, const TempDir& directory)
 {
     ProcessSetup setup;
     setup.account = desktop.ClientAccount();
@@ -96,7 +96,7 @@ std::string BuiltProgramPath(Program program)
     return program == Program::WithFaults ? LUPIX_PROGRAM_WITH_FAULTS : LUPIX_PROGRAM;
 }
 
-LupixProcess::LupixProcess(const ClientDesktop& desktop, const LupixOptions& options)
+LupixProcess::LupixProcess(const TestDesktop& desktop, const LupixOptions& options)
     : directory_("lupix-e2e-run")
     , process_(SetupFor(desktop, options, directory_))
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "ClientDesktop.h"
 #include "TempDir.h"
+#include "TestDesktop.h"
 
 #include <optional>
 #include <string>
@@ -42,7 +42,7 @@ struct LupixOptions {
 class LupixProcess {
 public:
     // Throws std::runtime_error when the program is missing or cannot start.
-    LupixProcess(const ClientDesktop& desktop, const LupixOptions& options);
+    LupixProcess(const TestDesktop& desktop, const LupixOptions& options);
 
     int Pid() const { return process_.Pid(); }
     bool Running() { return process_.Running(); }

@@ -62,7 +62,7 @@ void PopupMenus::WaitForMenus(int pid, std::size_t count)
                          << describe_();
 }
 
-void PopupMenus::Choose(int pid, const lupix::raster::Rect& client, MenuItem item, std::optional<int> subItem)
+void PopupMenus::Choose(int pid, const lupix::raster::Rect& client, PopupMenuItem item, std::optional<int> subItem)
 {
     const int across = (opened_++ % 2 == 0) ? 35 : 60; // per cent of the width
     rightClick_({ client.left + static_cast<int>(client.Width() * across / 100),

@@ -12,7 +12,7 @@
 namespace e2e {
 
 // The pop-up menu's items as the arrow keys reach them (separators are skipped).
-enum class MenuItem {
+enum class PopupMenuItem {
     Zoomfactor,
     Smooth,
     ChangeSize,
@@ -36,6 +36,9 @@ enum class ColorsItem { InvertColors, Grayscale };
 enum class FlipRotateItem { Horizontally, Vertically, RotateClockwise, RotateCounterclockwise, DontRotate };
 // Zoomfactor's items: 0.25, 0.5, 1, 1.5, 2, 3, 4, 8, 16, 32, 64.
 inline constexpr int kZoomItemOfFour = 6;
+
+// The title of the window that keeps the last lens on the screen in PermaMode.
+inline constexpr const char* kPermaWindowName = "Lupix PermaMode";
 
 // Waits until the program maps its main window (a managed window named "Lupix") on the
 // display; nothing when it does not, or ends first.
@@ -62,7 +65,8 @@ public:
     // Return. Use with ASSERT_NO_FATAL_FAILURE. Successive menus open from two places in
     // turn: two right clicks at one place within the double-click time are a double click,
     // which opens no menu.
-    void Choose(int pid, const lupix::raster::Rect& client, MenuItem item, std::optional<int> subItem = std::nullopt);
+    void Choose(
+        int pid, const lupix::raster::Rect& client, PopupMenuItem item, std::optional<int> subItem = std::nullopt);
 
 private:
     void WaitForMenus(int pid, std::size_t count);

@@ -1,11 +1,11 @@
-#include "LupixTest.h"
+#include "X11Test.h"
 
 #include <algorithm>
 
 namespace e2e {
 namespace {
 
-using MainWindow = LupixTest;
+using MainWindow = X11Test;
 
 TEST_F(MainWindow, OpensWhereDesignedWithItsSizeAndStaysOnTop)
 {

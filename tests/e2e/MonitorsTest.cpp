@@ -1,8 +1,8 @@
 // Several monitors on one X screen: the lens follows the pointer onto any of them and across
 // the seam, and the perma window appears on whichever the lens was.
-#include "LupixTest.h"
 #include "Screen.h"
 #include "ScreenCompare.h"
+#include "X11Test.h"
 
 #include <cstring>
 #include <memory>
@@ -22,27 +22,27 @@ const XSession::Monitor kRight { "RIGHT", { 1920, 0, 3200, 1024 } };
 // A desktop of the test's own, as the shared one but with room for two monitors.
 struct TwoMonitorDesktop {
     TwoMonitorDesktop()
-        : desktop(std::make_unique<XSession>(XSession::Options { Session().Composited(), 3200, 1080 }))
+        : ownDesktop(std::make_unique<XSession>(XSession::Options { Session().Composited(), 3200, 1080 }))
     {
     }
-    std::unique_ptr<XSession> desktop;
+    std::unique_ptr<XSession> ownDesktop;
 };
 
-class TwoMonitors : public TwoMonitorDesktop, public LupixTest {
+class TwoMonitors : public TwoMonitorDesktop, public X11Test {
 protected:
     TwoMonitors()
-        : LupixTest(*desktop)
+        : X11Test(*ownDesktop)
     {
     }
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, kRight }));
-        LupixTest::SetUp();
+        X11Test::SetUp();
     }
     void SetMonitors(const std::vector<XSession::Monitor>& layout)
     {
         monitors = layout;
-        ASSERT_TRUE(desktop->SetMonitors(layout)) << "xrandr should list the monitors\n" << desktop->ServerLog();
+        ASSERT_TRUE(ownDesktop->SetMonitors(layout)) << "xrandr should list the monitors\n" << ownDesktop->ServerLog();
     }
 
     std::vector<XSession::Monitor> monitors;
@@ -72,7 +72,7 @@ protected:
             const lupix::raster::Rect part = lupix::raster::Intersect(lens, monitor.rect);
             if (part.IsEmpty())
                 continue;
-            testing::AssertionResult shown = ScreenShows(display, expected, part,
+            testing::AssertionResult shown = ScreenShows(expected, part,
                 "the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ") on " + monitor.name);
             if (!shown)
                 return shown;
@@ -83,7 +83,7 @@ protected:
     testing::AssertionResult DragLensTo(const lupix::raster::Bitmap& before, lupix::raster::Point centre)
     {
         PressOnMainWindow();
-        input.MoveTo(centre);
+        input->MoveTo(centre);
         return LensShownOnEachMonitor(before, centre);
     }
 };
@@ -101,7 +101,7 @@ TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
     for (const lupix::raster::Point centre : centres) {
         SCOPED_TRACE(testing::Message() << "lens at " << centre.x << "," << centre.y);
         EXPECT_TRUE(DragLensTo(before, centre));
-        input.Release(1);
+        input->Release(1);
         ASSERT_TRUE(ScreenIsBack(before, "after the release"));
     }
 }
@@ -109,15 +109,15 @@ TEST_F(TwoMonitors, LensOnTheSecondMonitorAcrossTheSeamAndNextToTheGap)
 TEST_F(TwoMonitors, PermaModeOnTheSecondMonitor)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     const lupix::raster::Bitmap before = SteadyScreen(display);
     const lupix::raster::Point centre { 2600, 700 };
     ASSERT_TRUE(DragLensTo(before, centre));
-    input.Release(1);
+    input->Release(1);
     const lupix::raster::Bitmap expected = ExpectedPermaScreen(AsSnapshot(before), {}, centre);
-    EXPECT_TRUE(ScreenShows(display, expected, LensArea(centre, LensSizeOf({}), ScreenRect(display)),
+    EXPECT_TRUE(ScreenShows(expected, LensArea(centre, LensSizeOf({}), ScreenRect(display)),
         "the perma window over the last lens on the second monitor"));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
 }
 
@@ -129,13 +129,13 @@ TEST_F(TwoMonitors, ALayoutChangedBetweenTwoDragsCountsFromTheNextPress)
     const lupix::raster::Bitmap before = SteadyScreen(display);
     const lupix::raster::Point corner { 3150, 60 };
     EXPECT_TRUE(DragLensTo(before, corner));
-    input.Release(1);
+    input->Release(1);
     ASSERT_TRUE(ScreenIsBack(before, "after the first drag"));
 
     ASSERT_NO_FATAL_FAILURE(SetMonitors({ kLeft, { "RIGHT", { 1920, 56, 3200, 1080 } } }));
     const lupix::raster::Bitmap moved = SteadyScreen(display);
     EXPECT_TRUE(DragLensTo(moved, corner)) << "the strip above the moved monitor reads black";
-    input.Release(1);
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(moved, "after the second drag"));
 }
 

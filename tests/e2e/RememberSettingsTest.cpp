@@ -2,10 +2,10 @@
 // a settings file with wrong values gives the defaults for those and says so; unmarked, the
 // file goes and the next start is a first start again. Each test has a configuration
 // directory of its own, kept from one start to the next.
-#include "LupixTest.h"
 #include "Screen.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 #include <filesystem>
 #include <fstream>
@@ -26,7 +26,7 @@ std::string FileText(const std::string& path)
     return text.str();
 }
 
-class RememberSettings : public LupixTest {
+class RememberSettings : public X11Test {
 protected:
     RememberSettings()
         : config_("lupix-e2e-config")
@@ -61,12 +61,12 @@ protected:
     {
         const lupix::raster::Point grip { (mainWindow.rectOnRoot.left + mainWindow.rectOnRoot.right) / 2,
             (mainFrame.top + mainWindow.rectOnRoot.top) / 2 };
-        input.PressAt(grip, 1);
+        input->PressAt(grip, 1);
         std::vector<lupix::raster::Point> path;
         for (int step = 1; step <= 10; ++step)
             path.push_back({ grip.x + by.x * step / 10, grip.y + by.y * step / 10 });
-        input.MoveThrough(path);
-        input.Release(1);
+        input->MoveThrough(path);
+        input->Release(1);
     }
 
     bool SettingsFileHolds(const std::string& line) const
@@ -87,23 +87,22 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     ASSERT_EQ(FramePlace(), kDesignPlace);
     // Options chosen before the item is marked are remembered with it; until then, nothing is
     // written.
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Grid));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Grid));
     ASSERT_NO_FATAL_FAILURE(ChooseShape(ShapeItem::Circle));
     EXPECT_TRUE(fs::is_empty(config_.Path())) << "Lupix wrote settings before Remember Settings was marked";
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::RememberSettings));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::RememberSettings));
     ASSERT_TRUE(WaitUntil([&] { return fs::exists(settingsPath); }))
         << "marking Remember Settings should write " << settingsPath;
     EXPECT_TRUE(SettingsFileHolds("Shape=circle")) << FileText(settingsPath);
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Zoomfactor, kZoomItemOfFour));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::ChangeSize));
-    ASSERT_TRUE(WaitUntil([&] {
-        return Compare(IdleScreen(), CaptureScreen(display, mainFrame), mainFrame).count > 0;
-    })) << "\"Change Size\" should show the size field on the main window";
-    input.Keys({ "ctrl+a" });
-    input.Type("150");
-    input.Keys({ "Return" });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Zoomfactor, kZoomItemOfFour));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::ChangeSize));
+    ASSERT_TRUE(WaitUntil([&] { return Compare(idle, CaptureScreen(display, mainFrame), mainFrame).count > 0; }))
+        << "\"Change Size\" should show the size field on the main window";
+    input->Keys({ "ctrl+a" });
+    input->Type("150");
+    input->Keys({ "Return" });
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Size=150"); })) << FileText(settingsPath);
 
     lupix::raster::Point moved = kDesignPlace;
@@ -139,10 +138,10 @@ TEST_F(RememberSettings, OptionsAndPlaceComeBackUntilUnmarked)
     ASSERT_NO_FATAL_FAILURE(DragExpecting(remembered, { 900, 600 }));
 
     // The item came back marked: choosing it now takes the mark off and the file away.
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::RememberSettings));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::RememberSettings));
     EXPECT_TRUE(WaitUntil([&] { return !fs::exists(settingsPath); }))
         << "unmarking Remember Settings should remove " << settingsPath;
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Smooth));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Smooth));
     ASSERT_NO_FATAL_FAILURE(Restart());
     EXPECT_FALSE(fs::exists(settingsPath)) << "nothing is written once unmarked";
     EXPECT_EQ(FramePlace(), kDesignPlace);
@@ -175,23 +174,23 @@ TEST_F(RememberSettings, WrongValuesGiveTheirDefaultsAndOneLine)
 TEST_F(RememberSettings, TheShortcutChosenComesBack)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::RememberSettings));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::RememberSettings));
     auto dialogShown
         = [&] { return !ViewableWindowsNamed(display, "Lupix Shortcut", OverrideRedirect::Exclude).empty(); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Shortcut));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Shortcut));
     ASSERT_TRUE(WaitUntil(dialogShown)) << "the shortcut dialog should open";
-    input.Keys({ "ctrl+alt+y" });
-    input.Keys({ "Return" });
+    input->Keys({ "ctrl+alt+y" });
+    input->Keys({ "Return" });
     ASSERT_TRUE(WaitUntil([&] { return !dialogShown(); })) << "OK should close the dialog";
     EXPECT_TRUE(WaitUntil([&] { return SettingsFileHolds("Shortcut=Ctrl+Alt+Y"); })) << FileText(settingsPath);
 
     ASSERT_NO_FATAL_FAILURE(Restart());
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
-    input.MoveTo({ 1200, 300 });
-    input.Keys({ "ctrl+alt+y" });
-    EXPECT_TRUE(LensShown(before, {}, { 1200, 300 })) << "the remembered shortcut should show the lens";
-    input.Keys({ "Escape" });
+    input->MoveTo({ 1200, 300 });
+    input->Keys({ "ctrl+alt+y" });
+    EXPECT_TRUE(LensShown(before, { 1200, 300 })) << "the remembered shortcut should show the lens";
+    input->Keys({ "Escape" });
     EXPECT_TRUE(ScreenIsBack(before, "after Esc"));
 }
 

@@ -1,8 +1,8 @@
 // The size field (menu "Change Size") and the three preset labels set the lens size.
-#include "LupixTest.h"
 #include "Screen.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 namespace e2e {
 namespace {
@@ -13,7 +13,7 @@ constexpr lupix::raster::Point kPresetLabels[] = { { 123, 22 }, { 131, 22 }, { 1
 
 bool Reddish(lupix::raster::ColorRef c) { return c.red >= 180 && c.green <= 80 && c.blue <= 80; }
 
-class SizeField : public LupixTest {
+class SizeField : public X11Test {
 protected:
     lupix::raster::Rect FieldOnScreen() const
     {
@@ -24,10 +24,9 @@ protected:
     // Opens the field through the menu and waits until the main window shows it.
     void OpenField()
     {
-        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::ChangeSize));
-        ASSERT_TRUE(WaitUntil([&] {
-            return Compare(IdleScreen(), CaptureScreen(display, mainFrame), mainFrame).count > 0;
-        })) << "\"Change Size\" should show the size field on the main window";
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::ChangeSize));
+        ASSERT_TRUE(WaitUntil([&] { return Compare(idle, CaptureScreen(display, mainFrame), mainFrame).count > 0; }))
+            << "\"Change Size\" should show the size field on the main window";
     }
     bool FieldHasRedText()
     {
@@ -45,14 +44,14 @@ protected:
     {
         const lupix::raster::Bitmap screen = CaptureWholeScreen(display);
         const lupix::raster::Rect lensArea = LensArea(to.value_or(at), 200, ScreenRect(display));
-        input.PressAt(at, 1);
+        input->PressAt(at, 1);
         if (to)
-            input.MoveTo(*to);
+            input->MoveTo(*to);
         EXPECT_TRUE(ScreenKeepsShowing(display, screen, lensArea, std::chrono::milliseconds(1000), why));
         EXPECT_FALSE(PointerHidden()) << why;
         EXPECT_TRUE(MainWindowOpaque()) << why << ": " << DescribeMainWindowOpacity();
         EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix lens").empty()) << why;
-        input.Release(1);
+        input->Release(1);
     }
 };
 
@@ -60,9 +59,9 @@ TEST_F(SizeField, TypedSizeGivesThatLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(OpenField());
-    input.Keys({ "ctrl+a" });
-    input.Type("350");
-    input.Keys({ "Return" });
+    input->Keys({ "ctrl+a" });
+    input->Type("350");
+    input->Keys({ "Return" });
     // Return closes the field: the main window looks as at start again.
     LensSettings settings;
     settings.lens.LensSize = 350;
@@ -74,10 +73,10 @@ TEST_F(SizeField, LettersTurnTheTextRedAndStopDragsUntilANumberIsTyped)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_FALSE(FieldHasRedText()) << "the main window shows red where the size field goes before it opens";
     ASSERT_NO_FATAL_FAILURE(OpenField());
-    input.Keys({ "ctrl+a" });
-    input.Type("abc");
+    input->Keys({ "ctrl+a" });
+    input->Type("abc");
     EXPECT_TRUE(WaitUntil([&] { return FieldHasRedText(); })) << "letters in the size field should show in red";
-    input.Keys({ "Return" });
+    input->Keys({ "Return" });
     EXPECT_TRUE(StaysTrueFor(std::chrono::milliseconds(500), [&] { return FieldHasRedText(); }))
         << "Return should not close the field while its text is no size";
 
@@ -86,10 +85,10 @@ TEST_F(SizeField, LettersTurnTheTextRedAndStopDragsUntilANumberIsTyped)
         "field holds letters");
 
     // The field still has the keyboard: a number makes it work again.
-    input.Keys({ "ctrl+a" });
-    input.Type("250");
+    input->Keys({ "ctrl+a" });
+    input->Type("250");
     EXPECT_TRUE(WaitUntil([&] { return !FieldHasRedText(); })) << "a number in the size field should not be red";
-    input.Keys({ "Return" });
+    input->Keys({ "Return" });
     LensSettings settings;
     settings.lens.LensSize = 250;
     ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, { 800, 550 }));
@@ -110,10 +109,10 @@ TEST_P(PresetLabel, SetsItsLensAndStartsNoDrag)
     const Preset& preset = GetParam();
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     // Options a preset puts back to the start values.
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Smooth));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Frame));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Zoomfactor, kZoomItemOfFour));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Smooth));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Frame));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Zoomfactor, kZoomItemOfFour));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Colors, static_cast<int>(ColorsItem::InvertColors)));
     ASSERT_NO_FATAL_FAILURE(ChooseShape(preset.shape == ShapeItem::Diamond ? ShapeItem::Square : ShapeItem::Diamond));
 
     lupix::raster::Bitmap idle;

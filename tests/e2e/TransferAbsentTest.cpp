@@ -1,9 +1,9 @@
 // Without the parallelogram transfer (no graphics module beside the program, or one without
 // the entry point) Lupix cannot turn the lens, and PermaMode keeps the lens on the screen by
 // repainting it instead of showing a perma window.
-#include "LupixTest.h"
 #include "ScreenCompare.h"
 #include "Wait.h"
+#include "X11Test.h"
 
 namespace e2e {
 namespace {
@@ -22,12 +22,12 @@ std::string InstallationName(const testing::TestParamInfo<Installation>& info)
     }
 }
 
-class TransferAbsent : public LupixTest, public testing::WithParamInterface<Installation> { };
+class TransferAbsent : public X11Test, public testing::WithParamInterface<Installation> { };
 
 TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam(), {} }));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
@@ -35,34 +35,34 @@ TEST_P(TransferAbsent, PermaModeKeepsRepaintingTheLensUntilSwitchedOff)
     const lupix::raster::Point centre { 700, 500 };
 
     PressOnMainWindow();
-    input.MoveTo(centre);
-    EXPECT_TRUE(LensShown(before, settings, centre));
-    input.Release(1);
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, settings));
+    input->Release(1);
 
     // The lens is repainted every 200 ms: it must still be there after several repaints.
     const lupix::raster::Bitmap lens = ExpectedLensScreen(before, settings, centre);
     const lupix::raster::Rect area = LensArea(centre, 200, ScreenRect(display));
     EXPECT_TRUE(ScreenKeepsShowing(display, lens, area, std::chrono::milliseconds(1000), "the lens after the release"));
-    EXPECT_TRUE(ViewableWindowsNamed(display, "Lupix PermaMode").empty())
+    EXPECT_TRUE(ViewableWindowsNamed(display, kPermaWindowName).empty())
         << "without the transfer there should be no perma window";
     EXPECT_FALSE(PointerHidden()) << "the pointer should show after the release";
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Installations, TransferAbsent,
     testing::Values(Installation::Alone, Installation::ModuleWithoutEntryPoint), InstallationName);
 
-using TimerHold = LupixTest;
+using TimerHold = X11Test;
 
 // The lens the timer keeps is a lens after the release: the spotlight that dimmed the screen
 // during the drag goes with the release, and the repaints bring it back nowhere.
 TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::Spotlight));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     LensSettings settings;
@@ -71,30 +71,30 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
     const lupix::raster::Point centre { 700, 500 };
 
     PressOnMainWindow();
-    input.MoveTo(centre);
-    EXPECT_TRUE(WholeScreenShows(display, ExpectedLensScreen(before, settings, centre), "the spotlit lens",
-        RenderRecipe(before, settings, centre)));
-    input.Release(1);
+    input->MoveTo(centre);
+    EXPECT_TRUE(WholeScreenShows(
+        ExpectedLensScreen(before, settings, centre), "the spotlit lens", RenderRecipe(before, settings, centre)));
+    input->Release(1);
 
     settings.lens.Spotlight = false;
     const lupix::raster::Rect screen = ScreenRect(display);
     EXPECT_TRUE(ScreenKeepsShowing(display, ExpectedLensScreen(before, settings, centre), LensArea(centre, 200, screen),
         std::chrono::milliseconds(600), "the kept lens after the release"));
     const lupix::raster::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
-    EXPECT_TRUE(ScreenShows(display, before, corner, "the screen far from the kept lens"));
+    EXPECT_TRUE(ScreenShows(before, corner, "the screen far from the kept lens"));
 
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::PermaMode));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
 }
 
-class FlipRotateMenu : public LupixTest, public testing::WithParamInterface<Installation> { };
+class FlipRotateMenu : public X11Test, public testing::WithParamInterface<Installation> { };
 
 // The third item of Flip/Rotate is "Rotate Clockwise" with the transfer and "Don't Rotate"
 // without it, where the two rotations are missing.
 TEST_P(FlipRotateMenu, ThirdItemTurnsTheLensOnlyWithTheTransfer)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix({ GetParam(), {} }));
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(MenuItem::FlipRotate, 2));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::FlipRotate, 2));
     LensSettings settings;
     if (GetParam() == Installation::Built)
         settings.lens.Turn = lupix::lens::QuarterTurn::Clockwise;
@@ -103,9 +103,9 @@ TEST_P(FlipRotateMenu, ThirdItemTurnsTheLensOnlyWithTheTransfer)
     lupix::raster::Bitmap before;
     ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
     PressOnMainWindow();
-    input.MoveTo({ 900, 600 });
-    EXPECT_TRUE(LensShown(before, settings, { 900, 600 }));
-    input.Release(1);
+    input->MoveTo({ 900, 600 });
+    EXPECT_TRUE(LensShown(before, { 900, 600 }, settings));
+    input->Release(1);
     EXPECT_TRUE(ScreenIsBack(before, "after the release"));
 }
 

@@ -125,6 +125,25 @@ void XSession::StartCompositor()
         throw std::runtime_error("xcompmgr did not take the compositing selection\n" + ServerLog());
 }
 
+lupix::raster::Rect XSession::Output() const { return ScreenRect(Connection()); }
+
+lupix::raster::Bitmap XSession::Capture(const lupix::raster::Rect& area) const
+{
+    return CaptureScreen(Connection(), area);
+}
+
+lupix::raster::Point XSession::RestingPointer() const
+{
+    const lupix::raster::Rect screen = Output();
+    return { screen.right - 220, screen.bottom - 130 };
+}
+
+lupix::raster::Rect XSession::FrameOf(const WindowInfo& window) const
+{
+    const std::optional<WindowInfo> frame = DescribeWindow(Connection(), window.topLevel);
+    return Intersect(frame ? frame->rectOnRoot : window.rectOnRoot, Output());
+}
+
 std::vector<std::string> XSession::ClientEnvironment(const std::vector<std::string>& changes) const
 {
     std::vector<std::string> settings = { "DISPLAY=" + displayName_, "XDG_RUNTIME_DIR=" + directory_.File("runtime"),

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "ClientDesktop.h"
 #include "TempDir.h"
+#include "TestDesktop.h"
 #include "XDisplay.h"
 #include "raster/Bitmap.h"
 
@@ -16,7 +16,7 @@ namespace e2e {
 // number nobody else uses, openbox as its window manager, optionally xcompmgr as its
 // compositor, and a known picture on the root window. Everything it starts it stops again
 // by process id.
-class XSession : public ClientDesktop {
+class XSession : public TestDesktop {
 public:
     struct Options {
         bool compositor = false;
@@ -30,7 +30,7 @@ public:
     XSession& operator=(const XSession&) = delete;
     ~XSession() override;
 
-    Display* Connection() const { return display_.get(); }
+    Display* Connection() const override { return display_.get(); }
     const std::string& DisplayName() const { return displayName_; }
     bool Composited() const { return compositor_.has_value(); }
     // The picture the root window shows: the whole screen when no window is on it.
@@ -39,6 +39,22 @@ public:
     // An environment for a client of this desktop: DISPLAY, a private XDG_RUNTIME_DIR, no
     // session bus, no Wayland, and Qt on xcb without scaling overrides, plus `changes`.
     std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const override;
+    // xdotool reaches the server as any client does.
+    std::vector<std::string> InputEnvironment() const override { return ClientEnvironment(); }
+
+    // The root window's area, as large as the screen is now.
+    lupix::raster::Rect Output() const override;
+    const lupix::raster::Bitmap& Background() const override { return rootPicture_; }
+    // The root window's pixels, with every window and the compositor's output in them, but
+    // never the pointer.
+    lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
+    // The screen's bottom-right part, away from where openbox places the main window.
+    lupix::raster::Point RestingPointer() const override;
+    bool ShowsPointerHiding() const override { return true; }
+    bool LensCoversScreen() const override { return false; }
+    // The window manager's frame.
+    lupix::raster::Rect FrameOf(const WindowInfo& window) const override;
+    std::string Log() const override { return ServerLog(); }
 
     // Replaces the server's X resources (the root's RESOURCE_MANAGER property), which Qt reads
     // for the screen's dots per inch; empty text removes them.

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <poll.h>
 #include <stdexcept>
@@ -14,8 +15,14 @@ namespace e2e {
 
 namespace {
 
+bool DisplayNumberLooksFree(int number)
+{
+    const std::string n = std::to_string(number);
+    return !std::filesystem::exists("/tmp/.X11-unix/X" + n) && !std::filesystem::exists("/tmp/.X" + n + "-lock");
+}
+
 // Reads the display number the server writes once it accepts connections; nothing when it
-// closes the pipe first, as a server does that cannot start.
+// closes the pipe first, as a server does that finds the number taken after all.
 std::optional<std::string> ReadReadyLine(int fd, std::chrono::milliseconds timeout)
 {
     std::string line;
@@ -44,25 +51,35 @@ std::optional<std::string> ReadReadyLine(int fd, std::chrono::milliseconds timeo
 
 XvfbServer StartXvfb(int width, int height, const std::string& logPath)
 {
-    // The server takes the first display number it can hold itself and names it once it accepts
-    // connections: nothing is probed here, so runs side by side can never pick the same number,
-    // nor one that a server of another mount namespace holds through its abstract socket.
-    int ready[2];
-    if (pipe2(ready, O_CLOEXEC) != 0)
-        throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
-    ProcessSetup setup;
-    setup.arguments = { "Xvfb", "-screen", "0", std::to_string(width) + "x" + std::to_string(height) + "x24",
-        "-nolisten", "tcp", "-noreset", "-displayfd", std::to_string(ready[1]) };
-    setup.environment = EnvironmentWith({});
-    setup.outputPath = logPath;
-    setup.inheritedFd = ready[1];
-    ChildProcess server(setup);
-    close(ready[1]);
-    const std::optional<std::string> line = ReadReadyLine(ready[0], kPatience);
-    close(ready[0]);
-    if (!line || line->empty() || line->find_first_not_of("0123456789") != std::string::npos)
-        throw std::runtime_error("Xvfb named no display it serves (its output: " + logPath + ")");
-    return { std::move(server), ":" + *line };
+    // Each run starts its search elsewhere, so that runs side by side rarely meet; when they
+    // do, the server that loses the race for the lock closes the pipe and the next number is
+    // tried. The search stays above 100, away from the low numbers that the nested sessions'
+    // Xwayland servers take: left to pick its own number, an Xvfb starts from 0 and may meet an
+    // Xwayland on one (each makes its socket and its lock in the other order).
+    const int first = 100 + static_cast<int>(getpid() % 800);
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        const int number = first + attempt;
+        if (!DisplayNumberLooksFree(number))
+            continue;
+        int ready[2];
+        if (pipe2(ready, O_CLOEXEC) != 0)
+            throw std::runtime_error(std::string("pipe2: ") + std::strerror(errno));
+        ProcessSetup setup;
+        setup.arguments = { "Xvfb", ":" + std::to_string(number), "-screen", "0",
+            std::to_string(width) + "x" + std::to_string(height) + "x24", "-nolisten", "tcp", "-noreset",
+            "-displayfd", std::to_string(ready[1]) };
+        setup.environment = EnvironmentWith({});
+        setup.outputPath = logPath;
+        setup.inheritedFd = ready[1];
+        ChildProcess server(setup);
+        close(ready[1]);
+        const std::optional<std::string> line = ReadReadyLine(ready[0], kPatience);
+        close(ready[0]);
+        if (!line || *line != std::to_string(number))
+            continue; // `server` is killed and reaped here
+        return { std::move(server), ":" + std::to_string(number) };
+    }
+    throw std::runtime_error("no Xvfb server came up on a free display number");
 }
 
 } // namespace e2e

@@ -38,7 +38,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
         // The hand leaves the button to answer the dialog.
         input->Release(1);
-        ASSERT_TRUE(ScreenShareDialogShown());
+        ASSERT_TRUE(shareDialog->Shown(mainWindow.rectOnRoot)) << "\n" << DescribeLupix();
         std::this_thread::sleep_for(4s);
         EXPECT_FALSE(MessageBox().has_value()) << "Lupix should wait for the desktop's answer; " << DescribeLupix();
     }
@@ -47,23 +47,23 @@ protected:
 TEST_F(GnomeFirstUse, ShareIsTheOnlyAnswerAndTheNextPressShowsTheLens)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const lupix::raster::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleBeforePress();
     ASSERT_NO_FATAL_FAILURE(PressAndLeaveTheDialogUp());
 
-    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
+    ASSERT_TRUE(shareDialog->Give(ScreenShareDialog::Answer::Share));
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); }))
         << "Share in the dialog gave Lupix no restore token; the screen: "
         << SavePicture(session->CaptureWhole(), "gnome-first-use") << "\n"
         << DescribeLupix();
     // The button went up before the answer: the press ends with nothing on the screen.
-    EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after Share"));
+    EXPECT_TRUE(WholeScreenShows(idle, "the screen after Share"));
     EXPECT_FALSE(MessageBox().has_value()) << DescribeLupix();
 
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 640, 420 });
     EXPECT_TRUE(LensShown(before, { 640, 420 })) << "in the drag after Share";
     input->Release(1);
-    EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the release"));
+    EXPECT_TRUE(WholeScreenShows(idle, "the screen after the release"));
     // The screen share alone took the pictures: the screenshot permission was never asked for.
     EXPECT_FALSE(session->ScreenshotsAllowed());
 }
@@ -73,7 +73,7 @@ TEST_F(GnomeFirstUse, CancelGivesTheOneLineMessage)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(PressAndLeaveTheDialogUp());
 
-    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Cancel));
+    ASSERT_TRUE(shareDialog->Give(ScreenShareDialog::Answer::Cancel));
     ASSERT_TRUE(WaitUntil([&] { return MessageBox().has_value(); }, 10s))
         << "Lupix should say that the screen could not be captured; " << DescribeLupix();
     EXPECT_FALSE(session->ScreenCastAllowed());
@@ -87,7 +87,7 @@ TEST_F(GnomeFirstUse, CancelGivesTheOneLineMessage)
     input->Keys({ "Return" });
     ASSERT_TRUE(WaitUntil([&] { return !MessageBox().has_value(); }))
         << "Return should close the box; " << DescribeLupix();
-    EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the box closed"));
+    EXPECT_TRUE(WholeScreenShows(idle, "the screen after the box closed"));
 }
 
 // Lupix leaves the session to the portal when it ends under the dialog: the portal ends it, and
@@ -97,20 +97,20 @@ TEST_F(GnomeFirstUse, EndingUnderTheDialogLeavesTheNextShareWorking)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
-    ASSERT_TRUE(ScreenShareDialogShown());
+    ASSERT_TRUE(shareDialog->Shown(mainWindow.rectOnRoot)) << "\n" << DescribeLupix();
     const std::string ended = lupix->TerminateAsExpected();
     EXPECT_TRUE(ended.empty()) << ended;
     lupix.reset();
     // The dialog goes with the program that asked.
-    EXPECT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the screen after Lupix ended under the dialog"));
+    EXPECT_TRUE(WholeScreenShows(session->Background(), "the screen after Lupix ended under the dialog"));
     EXPECT_FALSE(session->ScreenCastAllowed());
 
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    const lupix::raster::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleBeforePress();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->Release(1);
-    ASSERT_TRUE(ScreenShareDialogShown());
-    ASSERT_TRUE(AnswerScreenShare(ShareAnswer::Share));
+    ASSERT_TRUE(shareDialog->Shown(mainWindow.rectOnRoot)) << "\n" << DescribeLupix();
+    ASSERT_TRUE(shareDialog->Give(ScreenShareDialog::Answer::Share));
     ASSERT_TRUE(WaitUntil([&] { return session->ScreenCastAllowed(); })) << DescribeLupix();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     input->MoveTo({ 640, 420 });

@@ -23,7 +23,7 @@ TEST_F(GnomeMonitors, LensOnTheSecondMonitorIsTheRenderingOfTheWholeScreen)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     // The shell puts the main window on the monitor the pointer rests on, the first.
     ASSERT_TRUE(Intersect(mainWindow.rectOnRoot, session->Monitor(1)).IsEmpty()) << DescribeLupix();
-    const lupix::raster::Bitmap before = IdleWithoutPointer();
+    const lupix::raster::Bitmap before = IdleBeforePress();
 
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
     // The second monitor's middle, then its left edge (half the lens on the first), then its
@@ -36,8 +36,7 @@ TEST_F(GnomeMonitors, LensOnTheSecondMonitorIsTheRenderingOfTheWholeScreen)
         EXPECT_TRUE(LensShown(before, spot)) << "at (" << spot.x << ", " << spot.y << ")";
     }
     input->Release(1);
-    EXPECT_TRUE(
-        ScreenShowsWithPointerResting(idle, "the screen after the release, which should be as before the press"));
+    EXPECT_TRUE(ScreenIsBack(idle, "after the release"));
 }
 
 } // namespace

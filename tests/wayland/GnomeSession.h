@@ -47,12 +47,14 @@ public:
     const Options& Kind() const { return options_; }
     // Where the monitor `index` (counted from 0, from the left) lies on the output.
     lupix::raster::Rect Monitor(std::size_t index) const;
+    std::size_t MonitorCount() const override { return options_.scales.size(); }
 
     // Where the pointer rests when it waits: the primary monitor's bottom-right pixel, where the
     // least of the pointer shows (and where the shell puts new windows, on the pointer's
     // monitor, beside its dialogs). `PointerCorner` holds what shows of it there.
-    lupix::raster::Point RestingPointer() const { return { Monitor(0).right - 1, Monitor(0).bottom - 1 }; }
+    lupix::raster::Point RestingPointer() const override { return { Monitor(0).right - 1, Monitor(0).bottom - 1 }; }
     lupix::raster::Rect PointerCorner() const;
+    lupix::raster::Rect PointerMark() const override { return PointerCorner(); }
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
     // shell draws one. Throws std::runtime_error when the Xvfb refuses.
@@ -61,6 +63,7 @@ public:
     // The files that the portal's screenshots leave in the session user's home or its Pictures
     // folder, by name (relative to the home).
     std::vector<std::string> ScreenshotFilesInHome() const;
+    std::vector<std::string> CaptureFilesLeft() const override { return ScreenshotFilesInHome(); }
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),
@@ -76,6 +79,7 @@ public:
     // Forgotten, the next share shows the dialog.
     void ForgetScreenCastPermission();
     bool ScreenCastAllowed() const;
+    bool ScreenShareAllowed() const override { return ScreenCastAllowed(); }
 
     // Lupix's desktop entry, where the package installs it for the session's programs (the
     // session's data folder stands first in their XDG_DATA_DIRS): with it, portal 1.19 and later

@@ -70,7 +70,7 @@ protected:
     {
         input->MoveTo(session->RestingPointer());
         idle = session->CaptureWhole();
-        const lupix::raster::Bitmap before = IdleWithoutPointer();
+        const lupix::raster::Bitmap before = IdleBeforePress();
         input->MoveTo({ 640, 420 });
         const auto pressed = std::chrono::steady_clock::now();
         input->Keys(kShortcutKeys);
@@ -82,7 +82,7 @@ protected:
             << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - pressed).count()
             << " ms of the keys\n";
         input->Keys(kShortcutKeys);
-        EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the keys again"));
+        EXPECT_TRUE(WholeScreenShows(idle, "the screen after the keys again"));
     }
 
     // The main window with its frame and shadow, which the dialog may stand beside.
@@ -98,7 +98,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
         input->MoveTo({ 640, 420 });
         input->Keys(kShortcutKeys);
         std::this_thread::sleep_for(1s);
-        EXPECT_TRUE(ScreenShowsWithPointerResting(idle, "the screen after the shortcut's keys, with nothing bound"));
+        EXPECT_TRUE(WholeScreenShows(idle, "the screen after the shortcut's keys, with nothing bound"));
         EXPECT_FALSE(MessageBox().has_value()) << "nothing should be said; " << DescribeLupix();
         return;
     }
@@ -131,7 +131,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     // is then.
     EXPECT_TRUE(WaitUntil([&] { return !SuggestedButton(session->CaptureWhole()).has_value(); }, 10s, 100ms))
         << "GNOME's dialog did not go after Add";
-    EXPECT_TRUE(ScreenShowsWithPointerResting(
+    EXPECT_TRUE(WholeScreenShows(
         WithAreasFrom(session->Background(), session->CaptureWhole(), { MainWindowArea() }), "the screen after Add"))
         << DescribeLupix();
     EXPECT_FALSE(MessageBox().has_value()) << "nothing of Lupix's should ask or say anything; " << DescribeLupix();
@@ -144,7 +144,7 @@ TEST_F(GnomeShortcut, TheDesktopAsksOnceThenTheKeysShowTheLens)
     const std::string ended = lupix->TerminateAsExpected();
     ASSERT_TRUE(ended.empty()) << ended;
     lupix.reset();
-    ASSERT_TRUE(ScreenShowsWithPointerResting(session->Background(), "the bare background after the share"));
+    ASSERT_TRUE(WholeScreenShows(session->Background(), "the bare background after the share"));
 
     // The next run binds the keys that GNOME stored without asking again, and they show the lens.
     ASSERT_NO_FATAL_FAILURE(StartLupix(options));

@@ -1,6 +1,7 @@
 #include "NestedSession.h"
 
 #include "Ppm.h"
+#include "ScreenChecks.h"
 #include "SessionSupport.h"
 #include "Wait.h"
 #include "Xvfb.h"
@@ -132,6 +133,12 @@ bool NestedSession::RunInSession(const std::vector<std::string>& arguments, cons
     fs::remove(directory_.File(log), ignored);
     const std::optional<int> status = RunToEnd(SessionProcess(arguments, SessionEnvironment(), log), kStartPatience);
     return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
+}
+
+lupix::raster::Rect NestedSession::FrameOf(const WindowInfo& window) const
+{
+    // sway's title bar takes 40 pixels at most; GNOME 48's shadow reaches a little beyond 64.
+    return Grown(window.rectOnRoot, 100, Output());
 }
 
 std::string NestedSession::Log() const

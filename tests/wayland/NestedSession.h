@@ -1,9 +1,9 @@
 #pragma once
 
 #include "ChildProcess.h"
-#include "ClientDesktop.h"
 #include "ScreenCompare.h"
 #include "TempDir.h"
+#include "TestDesktop.h"
 #include "XDisplay.h"
 #include "raster/Bitmap.h"
 
@@ -21,7 +21,7 @@ namespace e2e {
 // in it; the session's user; and the tests' own connection to its Xwayland, where the program's
 // windows are. When the tests run as root the session and its clients run as the system user
 // `lupix-wayland`, otherwise as the tests' own user.
-class NestedSession : public ClientDesktop {
+class NestedSession : public TestDesktop {
 public:
     NestedSession(const NestedSession&) = delete;
     NestedSession& operator=(const NestedSession&) = delete;
@@ -29,27 +29,26 @@ public:
     std::vector<std::string> ClientEnvironment(const std::vector<std::string>& changes = {}) const override;
     std::optional<Account> ClientAccount() const override { return account_; }
 
-    lupix::raster::Rect Output() const { return { 0, 0, width_, height_ }; }
+    lupix::raster::Rect Output() const override { return { 0, 0, width_, height_ }; }
     // What the output shows when no window is on it.
-    const lupix::raster::Bitmap& Background() const { return background_; }
+    const lupix::raster::Bitmap& Background() const override { return background_; }
 
     // The tests' own connection to the session's Xwayland.
-    Display* Connection() const { return xwayland_.get(); }
+    Display* Connection() const override { return xwayland_.get(); }
     const std::string& XwaylandDisplayName() const { return xwaylandName_; }
     // The Xvfb that the compositor runs in, and the environment of xdotool on it.
     const std::string& XvfbName() const { return xvfbName_; }
-    std::vector<std::string> InputEnvironment() const;
+    std::vector<std::string> InputEnvironment() const override;
 
-    // A picture of an area of the output. Throws std::runtime_error when none can be taken.
-    virtual lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const = 0;
-    lupix::raster::Bitmap CaptureWhole() const { return Capture(Output()); }
-    ScreenCapture Capturer() const
-    {
-        return [this](const lupix::raster::Rect& area) { return Capture(area); };
-    }
+    // Xwayland knows nothing of the pointer that the compositor draws, and the compositor
+    // shows no program the screen live: the lens window holds the whole output.
+    bool ShowsPointerHiding() const override { return false; }
+    bool LensCoversScreen() const override { return true; }
+    // The window with its title bar, border or shadow, whichever the compositor draws.
+    lupix::raster::Rect FrameOf(const WindowInfo& window) const override;
 
     // What the session's processes have printed so far, for failure messages.
-    std::string Log() const;
+    std::string Log() const override;
     // The tests' connection to Xwayland broke, and the process is about to end: prints the
     // log, stops the session and removes its files.
     void ConnectionLost();

@@ -43,16 +43,6 @@ testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const 
                what + " (outside the areas that may change)", wanted, shot, output, difference);
 }
 
-testing::AssertionResult LensShown(const ScreenCapture& capture, const lupix::raster::Bitmap& before,
-    lupix::raster::Point centre, const LensSettings& settings, const std::function<std::string()>& describe)
-{
-    testing::AssertionResult shown = ScreenShows(capture, ExpectedLensScreen(before, settings, centre), before.Bounds(),
-        "the whole screen with the lens at (" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")");
-    if (!shown)
-        shown << RenderRecipe(before, settings, centre) << "\n" << describe();
-    return shown;
-}
-
 SettledScreen WaitForPaintedMainWindow(Display* display, WindowId window, const ScreenCapture& capture,
     const lupix::raster::Rect& output, WindowInfo& placed)
 {

@@ -25,15 +25,6 @@ lupix::raster::Rect Grown(const lupix::raster::Rect& r, int by, const lupix::ras
 testing::AssertionResult ScreenShowsOutside(const ScreenCapture& capture, const lupix::raster::Rect& output,
     const lupix::raster::Bitmap& expected, const std::vector<lupix::raster::Rect>& excluded, const std::string& what);
 
-// The rectangle `r` grown by `by` pixels on every side, cut to `bounds`.
-lupix::raster::Rect Grown(const lupix::raster::Rect& r, int by, const lupix::raster::Rect& bounds);
-
-// Waits until the whole output is the lens of `settings` at `centre`, drawn by
-// lupix-render from `before`, and nothing else. A failure gives the command line that draws
-// the expected screen again, and what `describe` says.
-testing::AssertionResult LensShown(const ScreenCapture& capture, const lupix::raster::Bitmap& before,
-    lupix::raster::Point centre, const LensSettings& settings, const std::function<std::string()>& describe);
-
 // Waits until the program's main window `window` shows painted (its cream background shows)
 // and the whole output no longer changes; `placed` follows where the window stands. Gives the
 // last picture, and whether the screen settled so.

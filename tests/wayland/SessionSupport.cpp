@@ -22,6 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kUserName = "lupix-wayland";
+// Where the programs that may make that user wait for each other: a fixed path, the same for
+// every test program whatever its own TMPDIR.
+constexpr const char* kUserLock = "/tmp/lupix-wayland-user.lock";
 
 // The session whose Xwayland connection the tests use, and how to stop it.
 const void* connectionOwner = nullptr;
@@ -49,15 +52,16 @@ std::optional<Account> SessionAccount(const TempDir& directory)
 {
     if (geteuid() != 0)
         return std::nullopt;
-    // Runs of these tests side by side make the user one at a time, and none goes on while
-    // another's useradd is still writing the user's files: they lock this program's file.
-    const int self = open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-    if (self < 0 || flock(self, LOCK_EX) != 0)
-        throw std::runtime_error(std::string("cannot lock the test program's file: ") + std::strerror(errno));
+    // Test programs side by side (the sway, GNOME and end-to-end ones alike) make the user one
+    // at a time, and none goes on while another's useradd is still writing the user's files:
+    // they all lock one file, whichever program they are.
+    const int lock = open(kUserLock, O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (lock < 0 || flock(lock, LOCK_EX) != 0)
+        throw std::runtime_error(std::string("cannot lock ") + kUserLock + ": " + std::strerror(errno));
     struct Unlock {
         int fd;
         ~Unlock() { close(fd); }
-    } unlock { self };
+    } unlock { lock };
     if (std::optional<Account> account = AccountNamed(kUserName))
         return account;
     ProcessSetup setup;

@@ -261,6 +261,32 @@ lupix::raster::Bitmap WaylandSession::Capture(const lupix::raster::Rect& area) c
     return image;
 }
 
+testing::AssertionResult WaylandSession::PlaceMainWindow(const WindowInfo& window)
+{
+    if (!WaitUntil([&] { return MainWindowFloats(); }))
+        return testing::AssertionFailure() << "sway should float the main window";
+    Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
+        + std::to_string(kMainWindowPlace.y) });
+    if (!WaitUntil([&] {
+            const std::optional<WindowInfo> moved = DescribeWindow(Connection(), window.window);
+            return moved
+                && (moved->rectOnRoot.left != window.rectOnRoot.left || moved->rectOnRoot.top != window.rectOnRoot.top);
+        }))
+        return testing::AssertionFailure() << "the main window did not move to the place asked for";
+    return testing::AssertionSuccess();
+}
+
+bool WaylandSession::MainWindowFloats() const
+{
+    try {
+        // A command with criteria that match no window fails.
+        Swaymsg({ "[title=\"^Lupix$\" floating] nop" });
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
 std::string WaylandSession::Swaymsg(const std::vector<std::string>& arguments) const
 {
     std::vector<std::string> command = { "swaymsg" };

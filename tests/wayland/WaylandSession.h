@@ -21,6 +21,12 @@ enum class Portal {
 };
 const char* PortalName(Portal portal);
 
+// Where the main window's frame is moved once sway has floated it: at whole pixels (sway
+// centres a floating window at half pixels, and the pointer's position in Xwayland is then
+// cut to the pixel to its left and above), and in the output's bottom-left corner, away from
+// the lenses the tests show.
+inline constexpr lupix::raster::Point kMainWindowPlace { 20, 600 };
+
 // A real Wayland session for the tests: sway nested in a private Xvfb (wlroots' X11 backend,
 // pixman renderer), one output the size of the Xvfb screen showing a known background picture
 // through swaybg, Xwayland always running, a private session bus from dbus-run-session and,
@@ -53,6 +59,13 @@ public:
     // A picture of an area of the output as grim takes it (the pointer is never in it).
     // Throws std::runtime_error when grim fails.
     lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
+    // Off the main window and the lenses the tests show.
+    lupix::raster::Point RestingPointer() const override { return { 1100, 150 }; }
+    // Waits until sway floats the main window (the rig's configuration has no rule for Lupix:
+    // the program's own hints float it), and moves it to kMainWindowPlace.
+    testing::AssertionResult PlaceMainWindow(const WindowInfo& window) override;
+    // Whether sway floats the main window.
+    bool MainWindowFloats() const;
 
     // swaymsg with these arguments; its output. Throws std::runtime_error when it fails.
     std::string Swaymsg(const std::vector<std::string>& arguments) const;

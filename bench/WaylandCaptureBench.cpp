@@ -125,7 +125,7 @@ void ReadScreenCastFrame(benchmark::State& state)
         buffer[i] = std::uint8_t(i * 7);
     for (auto _ : state) {
         auto frame = lupix::wayland::ReadVideoFrame(
-            lupix::wayland::PixelLayout::BGRx, width, height, stride, buffer.data(), buffer.size());
+            lupix::wayland::kBGRx, width, height, stride, buffer.data(), buffer.size());
         benchmark::DoNotOptimize(frame);
     }
 }

@@ -129,6 +129,11 @@ void DesktopTest::AllowScreenShare()
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     ASSERT_NO_FATAL_FAILURE(ShareTheScreenOnce());
+    // The share's press was released before the desktop answered, and its capture may still
+    // be reading the streams' first frames when the token is kept. A drag now waits for that
+    // capture to end (one at a time), so that the program is not stopped with streams open.
+    const lupix::raster::Rect screen = desktop->Output();
+    ASSERT_NO_FATAL_FAILURE(DragExpecting({}, { (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2 }));
     const std::string ended = lupix->TerminateAsExpected();
     ASSERT_TRUE(ended.empty()) << ended;
     lupix.reset();

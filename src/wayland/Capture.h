@@ -5,6 +5,7 @@
 #include <QImage>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace lupix::wayland {
@@ -24,8 +25,20 @@ struct CaptureResult {
 
 using CaptureDone = std::function<void(CaptureResult)>;
 
-// The composed screen as the answer's picture, which takes the pixels over: no copy on the way
-// to the lens.
+// A picture over 32-bit pixels that `owner` holds, which it takes over and frees with its last
+// copy: no copy of the screen on the way to the lens.
+template <typename Owner>
+QImage PictureTakingOver(std::unique_ptr<Owner> owner, uchar* pixels, int width, int height, qsizetype rowBytes)
+{
+    QImage picture(
+        pixels, width, height, rowBytes, QImage::Format_RGB32, [](void* owned) { delete static_cast<Owner*>(owned); },
+        owner.get());
+    if (!picture.isNull())
+        owner.release();
+    return picture;
+}
+
+// The composed screen as the answer's picture, its pixels taken over.
 QImage ScreenPicture(raster::Bitmap screen);
 
 // A way of asking the compositor for a picture of the whole screen. The answer comes later,

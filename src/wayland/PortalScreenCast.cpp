@@ -79,14 +79,8 @@ QString PathText(const QVariant& value)
 QImage PictureOf(VideoFrame frame)
 {
     auto pixels = std::make_unique<std::vector<std::uint32_t>>(std::move(frame.pixels));
-    QImage picture(
-        reinterpret_cast<uchar*>(pixels->data()), frame.width, frame.height, qsizetype(frame.width) * 4,
-        QImage::Format_RGB32, [](void* owned) { delete static_cast<std::vector<std::uint32_t>*>(owned); },
-        pixels.get());
-    // Made, the picture owns the pixels and frees them with its last copy.
-    if (!picture.isNull())
-        pixels.release();
-    return picture;
+    uchar* first = reinterpret_cast<uchar*>(pixels->data());
+    return PictureTakingOver(std::move(pixels), first, frame.width, frame.height, qsizetype(frame.width) * 4);
 }
 
 } // namespace

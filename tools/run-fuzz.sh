@@ -46,6 +46,12 @@ mkdir -p "$findings" "$logs"
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/lupix-fuzz-run-XXXXXX")
 trap 'rm -rf "$scratch"' EXIT
 
+# The quick pass's processes at the same addresses every time, where the kernel allows it.
+fixed_addresses=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then
+    fixed_addresses=(setarch "$(uname -m)" -R)
+fi
+
 passed=0
 failed=0
 for entry in "${targets[@]}"; do
@@ -74,15 +80,21 @@ for entry in "${targets[@]}"; do
     fi
 
     if [[ $status -eq 0 ]]; then
+        launcher=()
         if [[ -z "$seconds" ]]; then
             # A fresh copy, since libFuzzer adds what it finds to the first corpus directory.
             corpus="$scratch/$name"
             mkdir -p "$corpus"
-            # The same pass every time, so that what one pass finds the next one finds again:
-            # with a fixed seed and runs, only the table of values the code compared (-use_cmp)
-            # still differed from process to process (not through ASLR, the directories' names,
-            # -reload, the RSS thread or uninitialised stack), and it steers the mutations.
-            options+=(-runs="$runs" -seed=1 -use_cmp=0)
+            # The same pass every time, so that what one pass finds the next one finds again.
+            # With a fixed seed and runs three things still differed from process to process,
+            # and each steers the mutations: the table of values the code compared (-use_cmp);
+            # the rereading of the corpus directory once a second (-reload), which lands on
+            # another run each time; and the addresses the program is loaded at, which took
+            # the drawing targets down other paths in about one pass in three (a quick pass of
+            # DrawLensFuzzer that found a real fault once in twenty passes). So the quick pass
+            # runs without address randomisation where setarch can turn it off.
+            options+=(-runs="$runs" -seed=1 -use_cmp=0 -reload=0)
+            launcher=("${fixed_addresses[@]}")
         else
             corpus="$build/fuzz-corpus/$name"
             mkdir -p "$corpus"
@@ -90,7 +102,7 @@ for entry in "${targets[@]}"; do
         fi
         cp -f "$seeds"/* "$corpus"/ 2>/dev/null
         [[ -d "$regressions" ]] && cp -f "$regressions"/* "$corpus"/ 2>/dev/null
-        "$fuzzer" "${options[@]}" "$corpus" >>"$log" 2>&1 || status=$?
+        "${launcher[@]}" "$fuzzer" "${options[@]}" "$corpus" >>"$log" 2>&1 || status=$?
     fi
 
     elapsed=$((SECONDS - start))

@@ -38,10 +38,17 @@ void ZeroArea(raster::Bitmap& bitmap, const raster::Rect& area)
 
 void Blacken(raster::Bitmap& bitmap) { ZeroArea(bitmap, bitmap.Bounds()); }
 
+// Copies the snapshot's pixels under `square` to the same place on the target. Only the part
+// on the snapshot has pixels to copy; taking that part first also keeps the extents in range,
+// as a square pinned far off the screen and united with the whole screen (a spotlit frame's
+// area) can be wider than an int.
 void PutBackSquare(raster::Surface& target, const raster::Bitmap& FrozenScreen, const raster::Rect& square)
 {
-    raster::BitBlt(target, square.left, square.top, static_cast<int>(square.Width()), static_cast<int>(square.Height()),
-        FrozenScreen, square.left, square.top, raster::SRCCOPY);
+    const raster::Rect copied = raster::Intersect(square, FrozenScreen.Bounds());
+    if (copied.IsEmpty())
+        return;
+    raster::BitBlt(target, copied.left, copied.top, static_cast<int>(copied.Width()), static_cast<int>(copied.Height()),
+        FrozenScreen, copied.left, copied.top, raster::SRCCOPY);
 }
 
 // The rows of a smooth lens's source square, made when the resampler asks for them: the

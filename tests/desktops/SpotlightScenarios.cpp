@@ -1,6 +1,7 @@
 // Spotlight on every desktop that can show it: the whole screen around the lens is dimmed from
 // the press on, D takes the dimming away and brings it back at once, and neither the release
-// nor PermaMode's lens after it leaves anything dimmed.
+// nor PermaMode's lens after it leaves anything dimmed, also where the lens hangs over the
+// screen's edge.
 #include "DesktopTest.h"
 #include "Scaled.h"
 
@@ -47,6 +48,26 @@ TEST_P(Spotlight, DimsTheScreenUntilTheRelease)
     EXPECT_TRUE(LensShown(before, moved, spotlit)) << "after a move and D again";
     input->Release(1);
     EXPECT_TRUE(ScreenIsBack(before, "after the release of a spotlit lens"));
+}
+
+// D during a drag whose lens hangs over the screen's corner: the dimmed screen comes and goes
+// with the lens partly off the screen, and the release leaves every pixel as it was.
+TEST_P(Spotlight, SwitchedOnOverTheCornerLeavesNothingAfterTheRelease)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
+    lupix::raster::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    const lupix::raster::Rect output = desktop->Output();
+    ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
+    const lupix::raster::Point corner { output.right - 30, output.bottom - 20 };
+    input->MoveTo(corner);
+    EXPECT_TRUE(LensShown(before, corner)) << "over the corner";
+    input->Keys({ "d" });
+    LensSettings spotlit;
+    spotlit.lens.Spotlight = true;
+    EXPECT_TRUE(LensShown(before, corner, spotlit)) << "over the corner after D";
+    input->Release(1);
+    EXPECT_TRUE(ScreenIsBack(before, "after the release of a lens spotlit over the corner"));
 }
 
 INSTANTIATE_TEST_SUITE_P(On, Spotlight, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);

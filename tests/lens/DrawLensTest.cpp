@@ -355,22 +355,31 @@ TEST_F(DrawLensTest, TinyLensesAndFarCentresDrawSafely)
     for (TMenuItem* zoom : zooms)
         for (int size = 1; size <= 3; ++size)
             for (bool smooth : { false, true })
-                for (const lupix::raster::Point& p : centres) {
-                    zoom->Click();
-                    form->Edit1.SetText(std::to_string(size));
-                    if (form->Smooth1->Checked() != smooth)
-                        form->Smooth1->Click();
-                    form->Circle1->Click();
-                    SetMark(*form->Grid1, true);
-                    SetMark(*form->FlipHorizontally1, true);
-                    StartDrag(p);
-                    Frame(p);
-                    Frame({ p.x / 2, p.y / 2 });
-                    Restore();
-                    ASSERT_TRUE(SamePixels(screen, snapshot));
-                    const lupix::raster::Bitmap perma = renderer.PaintPermaSurface(Settings(), snapshot);
-                    ASSERT_EQ(perma.Width(), size);
-                }
+                for (bool spotlit : { false, true })
+                    for (const lupix::raster::Point& p : centres) {
+                        SCOPED_TRACE(::testing::Message()
+                            << "zoom " << zoom->Caption << ", size " << size << ", smooth " << smooth << ", spotlit "
+                            << spotlit << ", centre " << p.x << "," << p.y);
+                        zoom->Click();
+                        form->Edit1.SetText(std::to_string(size));
+                        if (form->Smooth1->Checked() != smooth)
+                            form->Smooth1->Click();
+                        // A spotlit frame's area is the whole screen and the lens square together,
+                        // far wider than an int for a lens pinned at the end of the range.
+                        if (form->Spotlight1->Checked() != spotlit)
+                            form->Spotlight1->Click();
+                        form->Circle1->Click();
+                        SetMark(*form->Grid1, true);
+                        SetMark(*form->FlipHorizontally1, true);
+                        StartDrag(p);
+                        Frame(p);
+                        Frame({ p.x / 2, p.y / 2 });
+                        Frame(p);
+                        Restore();
+                        ASSERT_TRUE(SamePixels(screen, snapshot));
+                        const lupix::raster::Bitmap perma = renderer.PaintPermaSurface(Settings(), snapshot);
+                        ASSERT_EQ(perma.Width(), size);
+                    }
 }
 
 TEST_F(DrawLensTest, PermaSurfaceIsKeyColourOutsideTheShape)

@@ -1,4 +1,4 @@
-#include "wayland/OutputComposition.h"
+#include "capture/PictureComposition.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,12 +1,8 @@
 #include "X11Desktop.h"
 
-#include "desktop/QtBitmap.h"
 #include "lens/KORAzoomform.h"
 #include "x11/Monitors.h"
 #include "x11/Pointer.h"
-
-#include <QThread>
-#include <QTimer>
 
 #include <stdexcept>
 
@@ -38,19 +34,30 @@ raster::Bitmap WithSnapshotForKey(
     return filled;
 }
 
-// A compositor takes a frame or two to take the perma window off the screen; a picture that
-// still shows it is asked for again, a few times.
-constexpr int kCompositorAttempts = 4;
+// An X compositor paints the screen again some time after a window goes: until it has, the
+// root still holds the perma window. Asked again every 10 ms, for half a second at most.
+constexpr int kRootAttempts = 50;
+constexpr std::chrono::milliseconds kRootRetryDelay { 10 };
+
+std::vector<capture::SnapshotPolicy::Way> WaysOf(
+    std::vector<capture::SnapshotPolicy::Way> compositorWays, x11::RootCapture& root)
+{
+    if (!compositorWays.empty())
+        return compositorWays;
+    return { { &root, "the X server", std::nullopt, kRootAttempts, kRootRetryDelay } };
+}
 
 } // namespace
 
-X11Desktop::X11Desktop(
-    x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma, wayland::ScreenCapture* compositor)
+X11Desktop::X11Desktop(x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma,
+    std::vector<capture::SnapshotPolicy::Way> compositorWays)
     : display_(display)
     , main_(main)
     , perma_(perma)
-    , screen_(display, compositor != nullptr ? x11::LensWindow::Look::Whole : x11::LensWindow::Look::Shaped)
-    , compositor_(compositor)
+    , fromCompositor_(!compositorWays.empty())
+    , screen_(display, fromCompositor_ ? x11::LensWindow::Look::Whole : x11::LensWindow::Look::Shaped)
+    , snapshots_(
+          WaysOf(std::move(compositorWays), rootCapture_), scheduler_, [display] { return x11::Monitors(display); })
 {
 }
 
@@ -80,127 +87,33 @@ void X11Desktop::Present(const raster::Region& shape)
 
 void X11Desktop::RequestSnapshot(lens::SnapshotDone done)
 {
-    if (compositor_ == nullptr) {
-        done(lens::SnapshotAnswer { CaptureXScreen(), {} });
-        return;
-    }
-    snapshotDone_ = std::move(done);
-    attempts_ = 0;
-    // Nothing of Lupix's belongs in the compositor's picture.
+    // Nothing of Lupix's belongs in the picture.
     perma_.Hide();
-    screen_.HideWindow();
-    if (asking_)
-        askAgain_ = true;
-    else
-        AskCompositor();
+    if (fromCompositor_)
+        screen_.HideWindow();
+    else if (!screen_.Held())
+        GetScreenDC();
+    requesting_ = true;
+    snapshots_.Request([this, done = std::move(done)](
+                           capture::SnapshotPolicy::Result result) { SnapshotTaken(std::move(result), done); });
+    requesting_ = false;
 }
 
-void X11Desktop::AskCompositor()
+void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const lens::SnapshotDone& done)
 {
-    asking_ = true;
-    ++attempts_;
-    compositor_->Request([this](wayland::CaptureResult result) {
-        // The answer may come from inside the request; the rest waits for the event loop.
-        QTimer::singleShot(
-            0, &main_, [this, result = std::move(result)]() mutable { CompositorAnswered(std::move(result)); });
-    });
-}
-
-void X11Desktop::CompositorAnswered(wayland::CaptureResult result)
-{
-    asking_ = false;
-    if (askAgain_) {
-        // The picture was asked for before the latest request, and may be older than its press.
-        askAgain_ = false;
-        AskCompositor();
-        return;
-    }
     lens::SnapshotAnswer answer;
     if (result.Succeeded()) {
-        const raster::Rect heldArea = area_;
-        ReadLayout();
-        raster::Bitmap snapshot = FromCompositorPicture(result.picture);
-        if (ShowsPermaPicture(snapshot) && attempts_ < kCompositorAttempts) {
-            AskCompositor();
-            return;
-        }
-        if (area_ != heldArea) {
-            answer.failure = "the monitors changed while it was being captured; press again";
-        } else {
-            screen_.Load(snapshot);
-            permaPicture_ = raster::Bitmap {};
-            lastSnapshot_ = snapshot.Clone();
-            answer.snapshot = std::move(snapshot);
-        }
+        // The X server's picture was read into the screen surface; a compositor's is put there.
+        if (fromCompositor_)
+            screen_.Load(result.screen);
+        answer.snapshot = std::move(result.screen);
     } else {
-        answer.failure = result.failure;
+        answer.failure = std::move(result.failure);
     }
-    const lens::SnapshotDone done = std::move(snapshotDone_);
-    snapshotDone_ = nullptr;
-    if (done)
+    if (requesting_)
+        done(std::move(answer));
+    else
         main_.Run([&done, &answer] { done(std::move(answer)); });
-}
-
-raster::Bitmap X11Desktop::FromCompositorPicture(const QImage& picture) const
-{
-    const QSize size(area_.Width(), area_.Height());
-    // At a scale other than 1 the compositor's picture has more pixels than Xwayland's screen;
-    // brought to the screen's size, everything stays in its place.
-    raster::Bitmap snapshot = desktop::FromQImage(
-        picture.size() == size ? picture : picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    BlackenOutsideMonitors(snapshot);
-    return snapshot;
-}
-
-raster::Bitmap X11Desktop::CaptureXScreen()
-{
-    if (!screen_.Held())
-        GetScreenDC();
-    if (perma_.Visible())
-        perma_.Hide();
-    raster::Bitmap snapshot = screen_.Capture();
-    // A compositor paints the screen again some time after a window goes: until it has, the
-    // picture still holds the perma window.
-    for (int attempt = 0; attempt < 50 && ShowsPermaPicture(snapshot); ++attempt) {
-        QThread::msleep(10);
-        snapshot = screen_.Capture();
-    }
-    permaPicture_ = raster::Bitmap {};
-    BlackenOutsideMonitors(snapshot);
-    return snapshot;
-}
-
-void X11Desktop::BlackenOutsideMonitors(raster::Bitmap& snapshot) const
-{
-    raster::Region shown;
-    for (const raster::Rect& monitor : monitors_)
-        shown = raster::Combine(shown,
-            raster::Region({ monitor.left - area_.left, monitor.top - area_.top, monitor.right - area_.left,
-                monitor.bottom - area_.top }),
-            raster::RGN_OR);
-    const raster::Region unseen = raster::Combine(raster::Region(snapshot.Bounds()), shown, raster::RGN_DIFF);
-    raster::Surface surface(snapshot);
-    raster::SelectClipRgn(surface, &unseen);
-    raster::FillRect(surface, snapshot.Bounds(), raster::Brush { raster::Brush::Style::Solid, { 0, 0, 0 } });
-}
-
-bool X11Desktop::ShowsPermaPicture(const raster::Bitmap& snapshot) const
-{
-    if (permaPicture_.Width() == 0)
-        return false;
-    int visible = 0;
-    int same = 0;
-    for (int y = 0; y < permaPicture_.Height(); y += 3) {
-        for (int x = 0; x < permaPicture_.Width(); x += 3) {
-            const raster::ColorRef colour = permaPicture_.PixelColor(x, y);
-            const raster::Point onScreen { permaPlace_.left + x, permaPlace_.top + y };
-            if (colour == lens::kPermaKeyColor || !snapshot.Bounds().Contains(onScreen))
-                continue;
-            ++visible;
-            same += snapshot.PixelColor(onScreen.x, onScreen.y) == colour ? 1 : 0;
-        }
-    }
-    return visible > 0 && same * 10 > visible * 9;
 }
 
 raster::Point X11Desktop::GetCursorPos()
@@ -238,17 +151,17 @@ void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpaci
 
 void X11Desktop::SetCursorHidden(bool hidden) { main_.SetCursorHidden(hidden); }
 
-void X11Desktop::ShowPermaWindow(const raster::Rect& place, const raster::Bitmap& picture)
+void X11Desktop::ShowPermaWindow(
+    const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen)
 {
     const raster::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
         place.bottom + area_.top };
-    if (compositor_ != nullptr) {
-        perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, lastSnapshot_));
+    if (fromCompositor_) {
+        perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, FrozenScreen));
     } else {
         perma_.ShowPicture(onRoot, picture);
     }
-    permaPlace_ = place;
-    permaPicture_ = picture.Clone();
+    snapshots_.PermaPictureShown({ place, picture.Clone(), lens::kPermaKeyColor });
 }
 
 void X11Desktop::HidePermaWindow() { perma_.Hide(); }

@@ -15,7 +15,6 @@
 #include "modules/ExeDir.h"
 #include "modules/GradientFillLoader.h"
 #include "version/VersionDigits.h"
-#include "wayland/CaptureChain.h"
 #include "wayland/KWinScreenshot.h"
 #include "wayland/OutputCapture.h"
 #include "wayland/PortalGlobalShortcut.h"
@@ -43,6 +42,12 @@ namespace {
 constexpr std::chrono::seconds kCompositorPatience { 3 };
 constexpr std::chrono::seconds kOutputCopyPatience { 1 };
 constexpr std::chrono::seconds kKWinPatience { 1 };
+// Beyond its own patience a way gets this much more before the press gives up on it: each way
+// says first, and better, what kept it.
+constexpr std::chrono::seconds kPressMargin { 2 };
+// A compositor takes a frame or two to take the perma window off its picture: a picture that
+// still shows it is asked for again, a few times.
+constexpr int kCompositorAttempts = 4;
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
 
@@ -118,14 +123,21 @@ int main(int argc, char** argv)
     lupix::wayland::PortalScreenCast screenCast(
         lupix::wayland::RestoreToken(lupix::wayland::RestoreToken::DefaultPath()), kCompositorPatience);
     lupix::wayland::PortalScreenshot portal(kCompositorPatience);
-    std::vector<lupix::wayland::ScreenCapture*> ways { &outputCopy };
-    if (inWayland && lupix::wayland::KWinScreenshot::Available())
-        ways.push_back(&kwin);
-    if (inWayland && lupix::wayland::IsGnomeSession())
-        ways.push_back(&screenCast);
-    ways.push_back(&portal);
-    lupix::wayland::CaptureChain capture(ways);
-    lupix::app::X11Desktop screen(display, mainWindow, permaWindow, inWayland ? &capture : nullptr);
+    using Way = lupix::capture::SnapshotPolicy::Way;
+    const auto patient
+        = [](std::chrono::seconds patience) { return std::chrono::milliseconds(patience + kPressMargin); };
+    std::vector<Way> ways;
+    if (inWayland) {
+        ways.push_back(
+            { &outputCopy, "the compositor's copy of the screen", patient(kOutputCopyPatience), kCompositorAttempts });
+        if (lupix::wayland::KWinScreenshot::Available())
+            ways.push_back({ &kwin, "KWin's screenshot", patient(kKWinPatience), kCompositorAttempts });
+        // The desktop's dialog may be up for as long as the user takes.
+        if (lupix::wayland::IsGnomeSession())
+            ways.push_back({ &screenCast, "the screen cast", std::nullopt, kCompositorAttempts });
+        ways.push_back({ &portal, "the screenshot service", patient(kCompositorPatience), kCompositorAttempts });
+    }
+    lupix::app::X11Desktop screen(display, mainWindow, permaWindow, std::move(ways));
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](TMenuItem&) { lupix::app::Button1Click(form); };

@@ -51,8 +51,11 @@ public:
     virtual void SetCursorHidden(bool hidden) = 0;
 
     // The perma window: a frameless, stay-on-top window at `place` showing `picture` 1:1,
-    // whose key-colour pixels are invisible and let the mouse through.
-    virtual void ShowPermaWindow(const raster::Rect& place, const raster::Bitmap& picture) = 0;
+    // whose key-colour pixels are invisible and let the mouse through; `FrozenScreen` is the
+    // snapshot the lens was drawn from, for desktops where the window cannot be see-through.
+    virtual void ShowPermaWindow(
+        const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen)
+        = 0;
     virtual void HidePermaWindow() = 0;
     virtual bool PermaWindowVisible() const = 0;
 };

@@ -149,7 +149,7 @@ void LensStateMachine::GiveBackScreenSurface()
 void LensStateMachine::ShowPermaLens()
 {
     const raster::Rect place = LensSquare(renderer_.LastPoint(), settings_.LensSize);
-    desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(settings_, FrozenScreen_));
+    desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(settings_, FrozenScreen_), FrozenScreen_);
 }
 
 void LensStateMachine::PermaModeChanged()

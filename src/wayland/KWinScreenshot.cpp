@@ -1,12 +1,14 @@
 #include "KWinScreenshot.h"
 
+#include "desktop/QtBitmap.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <QPainter>
+#include <QImage>
 #include <QSocketNotifier>
 
 #include <algorithm>
@@ -22,11 +24,11 @@ const QString kService = QStringLiteral("org.kde.KWin.ScreenShot2");
 
 } // namespace
 
-QImage RawPicture(const QVariantMap& results, const QByteArray& pixels, std::string& failure)
+std::optional<raster::Bitmap> RawPicture(const QVariantMap& results, const QByteArray& pixels, std::string& failure)
 {
     if (results.value(QStringLiteral("type")).toString() != QStringLiteral("raw")) {
         failure = "KWin's picture is not of raw pixels";
-        return {};
+        return std::nullopt;
     }
     const qlonglong width = results.value(QStringLiteral("width")).toLongLong();
     const qlonglong height = results.value(QStringLiteral("height")).toLongLong();
@@ -35,18 +37,17 @@ QImage RawPicture(const QVariantMap& results, const QByteArray& pixels, std::str
     const bool knownFormat = format > QImage::Format_Invalid && format < QImage::NImageFormats;
     if (width <= 0 || height <= 0 || width > 65536 || height > 65536 || !knownFormat) {
         failure = "KWin described a picture Lupix cannot read";
-        return {};
+        return std::nullopt;
     }
     const auto qtFormat = static_cast<QImage::Format>(format);
     const qlonglong rowBytes = (width * QImage::toPixelFormat(qtFormat).bitsPerPixel() + 7) / 8;
     if (stride < rowBytes || stride * height > pixels.size()) {
         failure = "KWin's picture is shorter than it says";
-        return {};
+        return std::nullopt;
     }
-    // A copy: the image must not keep pointing into `pixels`.
-    return QImage(reinterpret_cast<const uchar*>(pixels.constData()), static_cast<int>(width), static_cast<int>(height),
-        static_cast<qsizetype>(stride), qtFormat)
-        .copy();
+    // Read where KWin's pixels lie, into the one copy that the screen keeps.
+    return desktop::FromQImage(QImage(reinterpret_cast<const uchar*>(pixels.constData()), static_cast<int>(width),
+        static_cast<int>(height), static_cast<qsizetype>(stride), qtFormat));
 }
 
 // One screen's share of a request: its pipe, the pixels read from it so far and KWin's answer.
@@ -84,7 +85,7 @@ bool KWinScreenshot::Available()
     return bus != nullptr && bus->isServiceRegistered(kService).value();
 }
 
-void KWinScreenshot::Request(CaptureDone done)
+void KWinScreenshot::Begin(capture::CaptureDone done)
 {
     const int request = answer_.Start(std::move(done), patience_, { {}, "KWin did not answer in time" });
     pieces_.clear();
@@ -165,34 +166,21 @@ void KWinScreenshot::FinishIfComplete()
 {
     if (!std::all_of(pieces_.begin(), pieces_.end(), [](const auto& piece) { return piece->Complete(); }))
         return;
-    QRect whole;
-    for (const auto& piece : pieces_)
-        whole |= piece->output.area;
-    CaptureResult result;
-    result.picture = QImage(whole.size(), QImage::Format_RGB32);
-    // What no screen covers stays black, as it is on the X screen.
-    result.picture.fill(Qt::black);
-    QPainter painter(&result.picture);
-    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // Each screen at its own pixels, on its rectangle: a screen at a scale above 1 has more
+    // pixels than its rectangle, which the composition of the frozen screen averages.
+    capture::CaptureAnswer answer;
     for (const auto& piece : pieces_) {
         std::string failure;
-        QImage picture = RawPicture(*piece->results, piece->pixels, failure);
-        if (picture.isNull()) {
-            painter.end();
+        std::optional<raster::Bitmap> picture = RawPicture(*piece->results, piece->pixels, failure);
+        if (!picture) {
             answer_.Give({ {}, failure + " (screen " + piece->output.name.toStdString() + ")" });
             return;
         }
         const QRect& area = piece->output.area;
-        // A screen at a scale above 1 has more pixels than its rectangle; at 2, 3 ... each
-        // rectangle pixel is the mean of a square of them, at a fractional scale a weighted mean.
-        // A screen at scale 1 is copied as it is.
-        picture.setDevicePixelRatio(1);
-        if (picture.size() != area.size())
-            picture = picture.scaled(area.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        painter.drawImage(area.topLeft() - whole.topLeft(), picture);
+        answer.monitors.push_back({ std::move(*picture),
+            { area.left(), area.top(), area.left() + area.width(), area.top() + area.height() } });
     }
-    painter.end();
-    answer_.Give(std::move(result));
+    answer_.Give(std::move(answer));
 }
 
 void KWinScreenshot::Release() { pieces_.clear(); }

@@ -1,8 +1,6 @@
 #include "OutputCapture.h"
 
-#include "OutputComposition.h"
-
-#include <QImage>
+#include "capture/PictureComposition.h"
 
 #include <stdexcept>
 
@@ -20,7 +18,7 @@ OutputCapture::~OutputCapture()
     buffers_.clear();
 }
 
-void OutputCapture::Request(CaptureDone done)
+void OutputCapture::Begin(capture::CaptureDone done)
 {
     // The connection may have broken since the last press without a word from the event loop yet.
     if (connection_ != nullptr)
@@ -107,20 +105,23 @@ void OutputCapture::Copied(std::size_t output, FrameLayout layout)
 
 void OutputCapture::Finish()
 {
-    std::vector<OutputPicture> pictures;
+    capture::CaptureAnswer answer;
     for (std::size_t index = 0; index < copies_.size(); ++index) {
         const BufferShape& shape = buffers_[index]->Shape();
-        pictures.push_back({ buffers_[index]->Pixels(), shape.width, shape.height, shape.stride, shape.format,
-            copies_[index].layout->yInverted, copies_[index].layout->transform, copies_[index].place });
+        const FrameLayout& layout = *copies_[index].layout;
+        // Upright at the buffer's own pixels: a quarter turn swaps its sides.
+        const bool quarter = (layout.transform & 1) != 0;
+        const raster::Rect upright { 0, 0, quarter ? shape.height : shape.width, quarter ? shape.width : shape.height };
+        const capture::OutputPicture picture { buffers_[index]->Pixels(), shape.width, shape.height, shape.stride,
+            shape.format, layout.yInverted, layout.transform, upright };
+        try {
+            answer.monitors.push_back({ capture::ComposeScreen({ &picture, 1 }), copies_[index].place });
+        } catch (const std::exception& e) {
+            Fail(std::string("the compositor's picture of a monitor cannot be read (") + e.what() + ")");
+            return;
+        }
     }
-    QImage picture;
-    try {
-        picture = ScreenPicture(ComposeScreen(pictures));
-    } catch (const std::exception& e) {
-        Fail(std::string("the compositor's pictures of the monitors do not fit together (") + e.what() + ")");
-        return;
-    }
-    answer_.Give({ picture, {} });
+    answer_.Give(std::move(answer));
 }
 
 void OutputCapture::Fail(std::string failure) { answer_.Give({ {}, std::move(failure) }); }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Capture.h"
 #include "CompositorConnection.h"
 #include "OutputFrame.h"
 #include "PendingAnswer.h"
 #include "ShmBuffer.h"
+#include "capture/CaptureWay.h"
 
 #include <chrono>
 #include <memory>
@@ -14,17 +14,17 @@ namespace lupix::wayland {
 
 // A picture of every monitor straight from a wlroots-like compositor (sway, Hyprland, river...):
 // each output copied into shared memory through ext-image-copy-capture or wlr-screencopy, over a
-// Wayland connection of Lupix's own, and laid out as X sees the screen. Nothing shows or sounds,
+// Wayland connection of Lupix's own, and read out upright at its own pixels, with its place in
+// the compositor's layout. Nothing shows or sounds,
 // and no file is written. A compositor that offers neither protocol answers with a failure at
 // once; one that does not copy within the patience, with a failure then.
-class OutputCapture : public ScreenCapture {
+class OutputCapture : public capture::CaptureWay {
 public:
     explicit OutputCapture(std::chrono::milliseconds patience);
     ~OutputCapture() override;
 
-    void Request(CaptureDone done) override;
-
 private:
+    void Begin(capture::CaptureDone answer) override;
     void Capture(int request);
     ShmBuffer* BufferFor(std::size_t output, const BufferShape& shape);
     void Copied(std::size_t output, FrameLayout layout);
@@ -43,7 +43,7 @@ private:
         std::optional<FrameLayout> layout; // once copied
     };
     std::vector<Copy> copies_;
-    PendingAnswer<CaptureResult> answer_;
+    PendingAnswer<capture::CaptureAnswer> answer_;
 };
 
 } // namespace lupix::wayland

@@ -1,6 +1,6 @@
 #include "OutputFrame.h"
 
-#include "OutputComposition.h"
+#include "capture/PictureComposition.h"
 
 #include <cstdio>
 #include <optional>
@@ -39,7 +39,7 @@ private:
 
     void Offered(const BufferShape& shape)
     {
-        if (Readable(shape.format))
+        if (capture::Readable(shape.format))
             shape_ = shape;
         else
             unreadable_ = shape.format;
@@ -115,9 +115,9 @@ private:
 
     void Offered(std::uint32_t format)
     {
-        if (Readable(format) && (!format_ || Preference(format) < Preference(*format_)))
+        if (capture::Readable(format) && (!format_ || capture::Preference(format) < capture::Preference(*format_)))
             format_ = format;
-        else if (!Readable(format))
+        else if (!capture::Readable(format))
             unreadable_ = format;
     }
 
@@ -130,7 +130,7 @@ private:
             events_.failed(NoReadableFormat(unreadable_));
             return;
         }
-        const BufferShape shape { width_, height_, width_ * BytesPerPixel(*format_), *format_ };
+        const BufferShape shape { width_, height_, width_ * capture::BytesPerPixel(*format_), *format_ };
         ShmBuffer* buffer = events_.buffer(shape);
         if (buffer == nullptr)
             return;

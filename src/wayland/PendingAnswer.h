@@ -21,7 +21,7 @@ public:
         : release_(std::move(release))
     {
         timeout_.setSingleShot(true);
-        QObject::connect(&timeout_, &QTimer::timeout, &timeout_, [this] { Give(late_); });
+        QObject::connect(&timeout_, &QTimer::timeout, &timeout_, [this] { Give(std::move(late_)); });
     }
 
     // A new request, whose answer goes to `done`; without one within `patience`, the answer is

@@ -14,21 +14,21 @@ namespace lupix::wayland {
 
 namespace {
 
-std::optional<PixelLayout> LayoutOf(spa_video_format format)
+std::optional<capture::PixelLayout> LayoutOf(spa_video_format format)
 {
     switch (format) {
     case SPA_VIDEO_FORMAT_BGRx:
     case SPA_VIDEO_FORMAT_BGRA:
-        return kBGRx;
+        return capture::kBGRx;
     case SPA_VIDEO_FORMAT_RGBx:
     case SPA_VIDEO_FORMAT_RGBA:
-        return kRGBx;
+        return capture::kRGBx;
     case SPA_VIDEO_FORMAT_xRGB:
     case SPA_VIDEO_FORMAT_ARGB:
-        return kxRGB;
+        return capture::kxRGB;
     case SPA_VIDEO_FORMAT_xBGR:
     case SPA_VIDEO_FORMAT_ABGR:
-        return kxBGR;
+        return capture::kxBGR;
     default:
         return std::nullopt;
     }
@@ -78,7 +78,7 @@ struct PipeWireFrames::Connection {
         std::size_t index = 0;
         pw_stream* stream = nullptr;
         spa_hook listener {};
-        std::optional<PixelLayout> layout;
+        std::optional<capture::PixelLayout> layout;
         int width = 0;
         int height = 0;
         bool streaming = false;
@@ -181,7 +181,7 @@ struct PipeWireFrames::Connection {
         const std::size_t stride
             = chunk.stride > 0 ? static_cast<std::size_t>(chunk.stride) : static_cast<std::size_t>(stream.width) * 4;
         const std::size_t size = std::min<std::size_t>(chunk.size, plane.maxsize - chunk.offset);
-        std::optional<VideoFrame> frame = ReadVideoFrame(*stream.layout, stream.width, stream.height, stride,
+        std::optional<raster::Bitmap> frame = ReadVideoFrame(*stream.layout, stream.width, stream.height, stride,
             static_cast<const uint8_t*>(plane.data) + chunk.offset, size);
         if (!frame) {
             Fail(stream, "the desktop sent a picture of the screen too small for its size");

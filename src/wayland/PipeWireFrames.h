@@ -19,7 +19,7 @@ public:
     // What one Dispatch() learned about one stream: its first picture, or why it will give none.
     struct Event {
         std::size_t stream = 0;
-        std::optional<VideoFrame> frame;
+        std::optional<raster::Bitmap> frame;
         std::string failure;
     };
 

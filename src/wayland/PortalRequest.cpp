@@ -19,12 +19,6 @@ const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request
 
 } // namespace
 
-std::string SecondsText(std::chrono::milliseconds patience)
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(patience).count();
-    return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
-}
-
 QString NextPortalToken()
 {
     static int tokens = 0;

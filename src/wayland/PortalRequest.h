@@ -1,5 +1,7 @@
 #pragma once
 
+#include "capture/SecondsText.h"
+
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -17,8 +19,7 @@ namespace lupix::wayland {
 extern const QString kPortalService;
 extern const QString kPortalPath;
 
-// A patience in whole seconds, for a sentence: "3 seconds", "1 second".
-std::string SecondsText(std::chrono::milliseconds patience);
+using capture::SecondsText;
 
 // A token never used before in this process, for a request or session object of ours: a portal
 // may keep a request's object after its answer, and a second request at the same path would fail.

@@ -1,6 +1,5 @@
 #include "PortalScreenCast.h"
 
-#include "FrameComposition.h"
 #include "PortalRequest.h"
 
 #include <QDBusArgument>
@@ -10,7 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <QImage>
 #include <QSocketNotifier>
 
 #include <cstdint>
@@ -74,15 +72,6 @@ QString PathText(const QVariant& value)
                                                               : value.toString();
 }
 
-// One monitor's picture as the screen, its pixels handed over as they are: a copy would cost
-// a 4K monitor some 30 ms of the press.
-QImage PictureOf(VideoFrame frame)
-{
-    auto pixels = std::make_unique<std::vector<std::uint32_t>>(std::move(frame.pixels));
-    uchar* first = reinterpret_cast<uchar*>(pixels->data());
-    return PictureTakingOver(std::move(pixels), first, frame.width, frame.height, qsizetype(frame.width) * 4);
-}
-
 } // namespace
 
 PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds patience)
@@ -101,13 +90,9 @@ PortalScreenCast::~PortalScreenCast()
         CloseSession();
 }
 
-void PortalScreenCast::Request(CaptureDone done)
+void PortalScreenCast::Begin(capture::CaptureDone answer)
 {
-    done_ = std::move(done);
-    // A share under way answers the new request: a second one would show the user a second
-    // dialog, and the first could not be closed under its own.
-    if (step_ != Step::Idle)
-        return;
+    done_ = std::move(answer);
     if (!QDBusConnection::sessionBus().isConnected()) {
         NotOffered("there is no session bus to reach the screen cast service on");
         return;
@@ -208,7 +193,7 @@ void PortalScreenCast::OnStarted(uint code, const QVariantMap& results)
             source.position = { position->first, position->second };
         if (const auto size = IntPair(properties.value(QStringLiteral("size"))))
             source.size = { size->first, size->second };
-        sources_.push_back(source);
+        sources_.push_back(std::move(source));
     }
     if (sources_.empty()) {
         Fail("the screen cast service shared no monitor");
@@ -270,35 +255,25 @@ void PortalScreenCast::OnFramesReadable()
 
 void PortalScreenCast::Succeed()
 {
-    std::vector<PlacedFrame> placed;
-    for (const Source& source : sources_)
-        placed.push_back({ &*source.frame, { source.position.x(), source.position.y() }, source.size.width(),
-            source.size.height() });
-    CaptureResult result;
-    if (ComposesAsItIs(placed)) {
-        result.picture = PictureOf(std::move(*sources_.front().frame));
-        Finish(std::move(result));
-        return;
+    // Each monitor's picture as it came, at its place in the desktop's layout: laid out as the
+    // screen once, with the answers of every other way.
+    capture::CaptureAnswer answer;
+    for (Source& source : sources_) {
+        raster::Bitmap& pixels = *source.frame;
+        const QSize size
+            = source.size.isValid() && !source.size.isEmpty() ? source.size : QSize(pixels.Width(), pixels.Height());
+        const raster::Rect place { source.position.x(), source.position.y(), source.position.x() + size.width(),
+            source.position.y() + size.height() };
+        answer.monitors.push_back({ std::move(pixels), place });
     }
-    try {
-        result.picture = ScreenPicture(ComposeFrames(placed));
-    } catch (const std::exception& e) {
-        Fail(std::string("the desktop's pictures of the monitors do not fit together (") + e.what() + ")");
-        return;
-    }
-    Finish(std::move(result));
+    Finish(std::move(answer));
 }
 
-void PortalScreenCast::Fail(std::string why)
-{
-    CaptureResult result { {}, std::move(why) };
-    result.conclusive = true;
-    Finish(std::move(result));
-}
+void PortalScreenCast::Fail(std::string why) { Finish(capture::CaptureAnswer::Failed(std::move(why), true)); }
 
-void PortalScreenCast::NotOffered(std::string why) { Finish({ {}, std::move(why) }); }
+void PortalScreenCast::NotOffered(std::string why) { Finish(capture::CaptureAnswer::Failed(std::move(why))); }
 
-void PortalScreenCast::Finish(CaptureResult result)
+void PortalScreenCast::Finish(capture::CaptureAnswer answer)
 {
     stepTimer_.stop();
     if (request_)
@@ -308,10 +283,10 @@ void PortalScreenCast::Finish(CaptureResult result)
     frames_.reset();
     CloseSession();
     step_ = Step::Idle;
-    CaptureDone done = std::move(done_);
+    capture::CaptureDone done = std::move(done_);
     done_ = nullptr;
     if (done)
-        done(std::move(result));
+        done(std::move(answer));
 }
 
 void PortalScreenCast::CloseSession()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Capture.h"
 #include "PipeWireFrames.h"
 #include "RestoreToken.h"
+#include "capture/CaptureWay.h"
 
 #include <QObject>
 #include <QPoint>
@@ -37,21 +37,21 @@ class PortalRequest;
 //
 // Once the desktop offers a share, its failure is the answer (conclusive): a screenshot instead
 // would flash, or ask the user in a dialog of its own.
-class PortalScreenCast : public QObject, public ScreenCapture {
+class PortalScreenCast : public QObject, public capture::CaptureWay {
 public:
     PortalScreenCast(RestoreToken token, std::chrono::milliseconds patience);
     ~PortalScreenCast() override;
 
-    void Request(CaptureDone done) override;
-
 private:
+    void Begin(capture::CaptureDone answer) override;
+
     enum class Step { Idle, CreatingSession, SelectingSources, Starting, OpeningRemote, Reading };
     // One monitor's stream, as the portal described it, and its picture once read.
     struct Source {
         std::uint32_t node = 0;
         QPoint position;
         QSize size;
-        std::optional<VideoFrame> frame;
+        std::optional<raster::Bitmap> frame;
     };
 
     // Each step answers a request of the portal's and asks the next.
@@ -73,7 +73,7 @@ private:
     // No share can be had here (no portal with the interface, no PipeWire): another way may.
     void NotOffered(std::string why);
     // Ends the share (closing the session) and gives the answer.
-    void Finish(CaptureResult result);
+    void Finish(capture::CaptureAnswer answer);
     void CloseSession();
 
     RestoreToken token_;
@@ -81,7 +81,7 @@ private:
     QTimer stepTimer_;
     Step step_ = Step::Idle;
     int sessionAttempts_ = 0;
-    CaptureDone done_;
+    capture::CaptureDone done_;
     QPointer<PortalRequest> request_;
     QString session_;
     std::vector<Source> sources_;

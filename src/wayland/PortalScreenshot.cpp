@@ -2,6 +2,7 @@
 
 #include "PictureFile.h"
 #include "PortalRequest.h"
+#include "desktop/QtBitmap.h"
 
 #include <QDBusConnection>
 #include <QUrl>
@@ -16,7 +17,7 @@ PortalScreenshot::PortalScreenshot(std::chrono::milliseconds patience)
 
 PortalScreenshot::~PortalScreenshot() = default;
 
-void PortalScreenshot::Request(CaptureDone done)
+void PortalScreenshot::Begin(capture::CaptureDone done)
 {
     // An earlier request's answer, should it still come, goes to nobody.
     Dismiss();
@@ -75,9 +76,16 @@ void PortalScreenshot::OnResponse(uint code, const QVariantMap& results)
         answer_.Give({ {}, "the screenshot service gave no file (\"" + uri.toString().toStdString() + "\")" });
         return;
     }
-    CaptureResult result;
-    result.picture = TakePictureFile(uri.toLocalFile(), requested_, result.failure);
-    answer_.Give(std::move(result));
+    std::string failure;
+    const QImage picture = TakePictureFile(uri.toLocalFile(), requested_, failure);
+    if (picture.isNull()) {
+        answer_.Give({ {}, failure });
+        return;
+    }
+    // The one picture of every monitor, laid over the whole screen.
+    capture::CaptureAnswer answer;
+    answer.monitors.push_back({ desktop::FromQImage(picture), { 0, 0, picture.width(), picture.height() } });
+    answer_.Give(std::move(answer));
 }
 
 } // namespace lupix::wayland

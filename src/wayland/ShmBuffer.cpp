@@ -1,6 +1,6 @@
 #include "ShmBuffer.h"
 
-#include "OutputComposition.h"
+#include "capture/PictureComposition.h"
 
 #include <cerrno>
 #include <cstring>
@@ -15,7 +15,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, const BufferShape& sha
     // too short for their pixels, which would be read past the memory's end.
     constexpr std::int64_t kLargest = std::int64_t { 1 } << 30;
     const std::int64_t size = std::int64_t { shape.stride } * shape.height;
-    const std::int64_t rowBytes = std::int64_t { shape.width } * BytesPerPixel(shape.format);
+    const std::int64_t rowBytes = std::int64_t { shape.width } * capture::BytesPerPixel(shape.format);
     if (shape.width <= 0 || shape.height <= 0 || shape.stride < rowBytes || rowBytes == 0 || size > kLargest) {
         failure = "the compositor asked for a buffer of " + std::to_string(shape.width) + " x "
             + std::to_string(shape.height) + " pixels, " + std::to_string(shape.stride) + " bytes a row";

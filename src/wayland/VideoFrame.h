@@ -1,24 +1,18 @@
 #pragma once
 
-#include "PixelLayout.h"
+#include "capture/PixelLayout.h"
+#include "raster/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 namespace lupix::wayland {
 
-// One picture of a monitor: `width` x `height` pixels, row by row, each 0xFFRRGGBB.
-struct VideoFrame {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint32_t> pixels;
-};
-
-// The picture in a buffer of `size` bytes whose rows begin `stride` bytes apart; none when the
-// buffer is too small for it or the stride too short for a row.
-std::optional<VideoFrame> ReadVideoFrame(
-    PixelLayout layout, int width, int height, std::size_t stride, const std::uint8_t* bytes, std::size_t size);
+// The picture in a buffer of `size` bytes whose rows begin `stride` bytes apart, as screen
+// pixels (Bgrx32); none when the buffer is too small for it or the stride too short for a row.
+// The one copy of a screen cast's pixels: the buffer goes back to the stream right after.
+std::optional<raster::Bitmap> ReadVideoFrame(capture::PixelLayout layout, int width, int height, std::size_t stride,
+    const std::uint8_t* bytes, std::size_t size);
 
 } // namespace lupix::wayland

@@ -80,7 +80,8 @@ public:
     void ReleaseCapture() override { captured = false; }
     void SetAlphaBlend(bool on) override { alphaBlend = on; }
     void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
-    void ShowPermaWindow(const lupix::raster::Rect& place, const lupix::raster::Bitmap& picture) override
+    void ShowPermaWindow(
+        const lupix::raster::Rect& place, const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap&) override
     {
         log.push_back("ShowPermaWindow");
         MayFail("ShowPermaWindow");

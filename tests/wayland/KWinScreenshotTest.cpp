@@ -3,7 +3,7 @@
 // falls through to the portal when KWin refuses.
 #include "wayland/KWinScreenshot.h"
 #include "StandInServices.h"
-#include "wayland/CaptureChain.h"
+#include "capture/SnapshotPolicy.h"
 #include "wayland/PortalScreenshot.h"
 
 #include <gtest/gtest.h>
@@ -30,7 +30,7 @@ TEST(KWinScreenshot, PutsEachScreenAtItsOwnScaleInItsPlace)
     standin::KWin kwin(screens);
     EXPECT_TRUE(lupix::wayland::KWinScreenshot::Available());
     lupix::wayland::KWinScreenshot capture(3s, [&screens] { return standin::OutputsOf(screens); });
-    const lupix::wayland::CaptureResult result = standin::AnswerTo(capture);
+    const lupix::capture::CaptureAnswer result = standin::AnswerTo(capture);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
 
     QImage expected(7, 5, QImage::Format_RGB32);
@@ -41,10 +41,10 @@ TEST(KWinScreenshot, PutsEachScreenAtItsOwnScaleInItsPlace)
             for (int x = 0; x < area.width(); ++x)
                 expected.setPixel(area.x() - 2 + x, area.y() - 1 + y, standin::KWinPixel(index, screens[index], x, y));
     }
-    ASSERT_EQ(result.picture.size(), expected.size());
+    ASSERT_EQ(standin::Picture(result).size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
         for (int x = 0; x < expected.width(); ++x)
-            EXPECT_EQ(result.picture.pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
+            EXPECT_EQ(standin::Picture(result).pixel(x, y), expected.pixel(x, y)) << "at " << x << ", " << y;
 
     for (const standin::KWinScreen& screen : screens) {
         SCOPED_TRACE(screen.name.toStdString());
@@ -77,7 +77,7 @@ TEST(KWinScreenshot, AScreenThatFailsFailsThePictureAndSaysWhich)
             screen.refused = screen.name == QLatin1String(test.refused);
         standin::KWin kwin(screens);
         lupix::wayland::KWinScreenshot capture(3s, [&test] { return test.outputs; });
-        const lupix::wayland::CaptureResult result = standin::AnswerTo(capture);
+        const lupix::capture::CaptureAnswer result = standin::AnswerTo(capture);
         EXPECT_FALSE(result.Succeeded());
         EXPECT_NE(result.failure.find(test.expected), std::string::npos) << result.failure;
         // The next request is answered as well: nothing of the failed one is left in the way.
@@ -95,14 +95,13 @@ TEST(KWinScreenshot, ARefusalFallsThroughToThePortal)
     standin::Portal portal(standin::Answer::Picture, folder.path());
     lupix::wayland::KWinScreenshot kwinCapture(3s, [&screens] { return standin::OutputsOf(screens); });
     lupix::wayland::PortalScreenshot portalCapture(3s);
-    lupix::wayland::CaptureChain chain({ &kwinCapture, &portalCapture });
-    const lupix::wayland::CaptureResult result = standin::AnswerTo(chain);
+    const auto result = standin::PressThrough({ &kwinCapture, &portalCapture }, { { 0, 0, 7, 5 } });
     ASSERT_TRUE(result.Succeeded()) << result.failure;
-    EXPECT_EQ(result.picture.pixel(0, 0), qRgb(0, 0, 255)) << "the portal's picture";
+    EXPECT_EQ(result.screen.PixelColor(0, 0), (lupix::raster::ColorRef { 0, 0, 255 })) << "the portal's picture";
 
     // With KWin alone, the answer is its failure.
-    lupix::wayland::CaptureChain alone({ &kwinCapture });
-    EXPECT_NE(standin::AnswerTo(alone).failure.find("KWin refused the screenshot"), std::string::npos);
+    EXPECT_NE(standin::PressThrough({ &kwinCapture }, { { 0, 0, 7, 5 } }).failure.find("KWin refused the screenshot"),
+        std::string::npos);
 }
 
 TEST(KWinScreenshot, RawPictureRefusesDescriptionsThatDoNotFitThePixels)
@@ -112,7 +111,10 @@ TEST(KWinScreenshot, RawPictureRefusesDescriptionsThatDoNotFitThePixels)
         { QStringLiteral("format"), static_cast<int>(QImage::Format_RGB32) } };
     const QByteArray pixels(16, '\x7f');
     std::string failure;
-    EXPECT_EQ(lupix::wayland::RawPicture(good, pixels, failure).size(), QSize(2, 2)) << failure;
+    const std::optional<lupix::raster::Bitmap> picture = lupix::wayland::RawPicture(good, pixels, failure);
+    ASSERT_TRUE(picture.has_value()) << failure;
+    EXPECT_EQ(picture->Width(), 2);
+    EXPECT_EQ(picture->Height(), 2);
 
     struct Case {
         const char* key;
@@ -132,7 +134,7 @@ TEST(KWinScreenshot, RawPictureRefusesDescriptionsThatDoNotFitThePixels)
         QVariantMap results = good;
         results.insert(QString::fromLatin1(test.key), test.value);
         failure.clear();
-        EXPECT_TRUE(lupix::wayland::RawPicture(results, pixels, failure).isNull());
+        EXPECT_FALSE(lupix::wayland::RawPicture(results, pixels, failure).has_value());
         EXPECT_NE(failure.find(test.expected), std::string::npos) << failure;
     }
 }

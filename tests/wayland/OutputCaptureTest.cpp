@@ -3,6 +3,7 @@
 // the next press tries afresh.
 #include "wayland/OutputCapture.h"
 #include "StandInCompositor.h"
+#include "capture/FrozenScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -46,28 +47,26 @@ protected:
     }
 
     // The capture's answer, waited for on the event loop (at most five seconds).
-    lupix::wayland::CaptureResult Ask()
+    lupix::capture::CaptureAnswer Ask()
     {
-        std::optional<lupix::wayland::CaptureResult> answer;
+        std::optional<lupix::capture::CaptureAnswer> answer;
         QEventLoop loop;
-        capture_.Request([&](lupix::wayland::CaptureResult result) {
+        capture_.Request([&](lupix::capture::CaptureAnswer result) {
             answer = std::move(result);
             loop.quit();
         });
         QTimer::singleShot(5s, &loop, &QEventLoop::quit);
         if (!answer)
             loop.exec();
-        return answer ? std::move(*answer) : lupix::wayland::CaptureResult { {}, "(no answer at all)" };
+        return answer ? std::move(*answer) : lupix::capture::CaptureAnswer { {}, "(no answer at all)" };
     }
 
-    static QRgb Expected(int x, int y)
+    static lupix::raster::ColorRef Expected(int x, int y)
     {
-        if (x < 4) {
-            const lupix::raster::ColorRef colour = StandInCompositor::Colour(0, x, y);
-            return qRgb(colour.red, colour.green, colour.blue);
-        }
+        if (x < 4)
+            return StandInCompositor::Colour(0, x, y);
         if (y == 0)
-            return qRgb(0, 0, 0);
+            return { 0, 0, 0 };
         // The average of the 2 x 2 buffer pixels under each logical one.
         int sum[3] = {};
         for (int v = 0; v < 2; ++v)
@@ -77,16 +76,22 @@ protected:
                 sum[1] += colour.green;
                 sum[2] += colour.blue;
             }
-        return qRgb((sum[0] + 2) / 4, (sum[1] + 2) / 4, (sum[2] + 2) / 4);
+        return { std::uint8_t((sum[0] + 2) / 4), std::uint8_t((sum[1] + 2) / 4), std::uint8_t((sum[2] + 2) / 4) };
     }
 
-    void ExpectTheScreen(const lupix::wayland::CaptureResult& result)
+    // Each output at its own pixels and its place in the layout, composed as a press does.
+    void ExpectTheScreen(lupix::capture::CaptureAnswer result)
     {
         ASSERT_TRUE(result.Succeeded()) << result.failure;
-        ASSERT_EQ(result.picture.size(), QSize(6, 3));
+        ASSERT_EQ(result.monitors.size(), kOutputs.size());
+        for (std::size_t index = 0; index < kOutputs.size(); ++index) {
+            EXPECT_EQ(result.monitors[index].place, kOutputs[index].logical);
+            EXPECT_EQ(result.monitors[index].pixels.Width(), kOutputs[index].bufferWidth);
+        }
+        const lupix::raster::Bitmap screen = lupix::capture::ComposeFrozenScreen(std::move(result.monitors), 6, 3);
         for (int y = 0; y < 3; ++y)
             for (int x = 0; x < 6; ++x)
-                EXPECT_EQ(result.picture.pixel(x, y) & 0xffffff, Expected(x, y) & 0xffffff) << "at " << x << ", " << y;
+                EXPECT_EQ(screen.PixelColor(x, y), Expected(x, y)) << "at " << x << ", " << y;
     }
 
     static inline std::filesystem::path runtime_;
@@ -130,7 +135,7 @@ TEST_F(OutputCaptureTest, EachWayOfFailingIsASentenceAndTheNextPressTriesAfresh)
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         Serve(test.offers, test.copying);
-        const lupix::wayland::CaptureResult failed = Ask();
+        const lupix::capture::CaptureAnswer failed = Ask();
         EXPECT_FALSE(failed.Succeeded());
         EXPECT_EQ(failed.failure.rfind(test.failure, 0), 0U) << failed.failure;
         if (test.offers != Offers::Nothing) {
@@ -145,7 +150,7 @@ TEST_F(OutputCaptureTest, ABufferTooSmallForItsPixelsIsRefused)
 {
     Serve(Offers::Screencopy, Copying::Answers);
     compositor_->SetShortRows(true);
-    const lupix::wayland::CaptureResult failed = Ask();
+    const lupix::capture::CaptureAnswer failed = Ask();
     EXPECT_EQ(failed.failure.rfind("the compositor asked for a buffer of 4 x 3 pixels, 12 bytes a row", 0), 0U)
         << failed.failure;
     EXPECT_EQ(compositor_->ScreencopyCopies(), 0);
@@ -154,7 +159,7 @@ TEST_F(OutputCaptureTest, ABufferTooSmallForItsPixelsIsRefused)
 TEST_F(OutputCaptureTest, NoCompositorToReachIsASentence)
 {
     setenv("WAYLAND_DISPLAY", "lupix-tests-no-compositor", 1);
-    const lupix::wayland::CaptureResult failed = Ask();
+    const lupix::capture::CaptureAnswer failed = Ask();
     EXPECT_EQ(failed.failure,
         "Lupix could not connect to the Wayland compositor (WAYLAND_DISPLAY is \"lupix-tests-no-compositor\")");
 }

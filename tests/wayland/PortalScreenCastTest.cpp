@@ -5,7 +5,6 @@
 #include "wayland/PortalScreenCast.h"
 #include "StandInScreenCast.h"
 #include "StandInServices.h"
-#include "wayland/CaptureChain.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +21,23 @@ using namespace std::chrono_literals;
 using standin::StartAnswer;
 
 // A way of capturing that only counts how often it was asked, and gives a grey picture.
-class CountingCapture : public lupix::wayland::ScreenCapture {
+class CountingCapture : public lupix::capture::CaptureWay {
 public:
-    void Request(lupix::wayland::CaptureDone done) override
+    int asked = 0;
+
+private:
+    void Begin(lupix::capture::CaptureDone done) override
     {
         ++asked;
         QImage picture(2, 2, QImage::Format_RGB32);
         picture.fill(qRgb(128, 128, 128));
-        lupix::wayland::CaptureResult result;
-        result.picture = picture;
+        lupix::capture::CaptureAnswer result;
+        result.monitors.push_back({ lupix::desktop::FromQImage(picture), { 0, 0, 2, 2 } });
         done(std::move(result));
     }
-    int asked = 0;
 };
+
+const std::vector<lupix::raster::Rect> kScreen { { 0, 0, 2, 2 } };
 
 class PortalScreenCast : public testing::Test {
 protected:
@@ -52,7 +55,7 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
     standin::ScreenCastPortal portal(StartAnswer::Share);
     ASSERT_TRUE(Token().Write("kept-token"));
     lupix::wayland::PortalScreenCast cast(Token(), 3s);
-    const lupix::wayland::CaptureResult result = standin::AnswerTo(cast);
+    const lupix::capture::CaptureAnswer result = standin::AnswerTo(cast);
 
     EXPECT_EQ(portal.selected.value(QStringLiteral("types")), QVariant(1u)) << "monitors";
     EXPECT_EQ(portal.selected.value(QStringLiteral("multiple")), QVariant(true));
@@ -83,11 +86,8 @@ TEST_F(PortalScreenCast, CancelIsTheUsersAnswerAndNoOtherWayAsksAgain)
     ASSERT_TRUE(Token().Write("kept-token"));
     lupix::wayland::PortalScreenCast cast(Token(), 3s);
     CountingCapture screenshot;
-    lupix::wayland::CaptureChain chain({ &cast, &screenshot });
-
-    const lupix::wayland::CaptureResult result = standin::AnswerTo(chain);
+    const lupix::capture::SnapshotPolicy::Result result = standin::PressThrough({ &cast, &screenshot }, kScreen);
     EXPECT_FALSE(result.Succeeded());
-    EXPECT_TRUE(result.conclusive);
     EXPECT_EQ(result.failure, "the screen share was refused");
     EXPECT_EQ(screenshot.asked, 0) << "a second way would show the user a second dialog";
     EXPECT_EQ(portal.remotes, 0);
@@ -100,18 +100,16 @@ TEST_F(PortalScreenCast, WaitsForTheDialogAndNeverClosesTheSessionUnderIt)
     standin::ScreenCastPortal portal(StartAnswer::Dialog);
     auto cast = std::make_unique<lupix::wayland::PortalScreenCast>(Token(), 100ms);
     bool answered = false;
-    cast->Request([&](lupix::wayland::CaptureResult) { answered = true; });
+    cast->Request([&](lupix::capture::CaptureAnswer) { answered = true; });
     // Many times the patience of the steps that ask nothing of the user.
     standin::Linger(1s);
     EXPECT_EQ(portal.starts, 1);
     EXPECT_FALSE(answered) << "the press should wait for the user's answer";
-    // Another press meanwhile waits for the same answer: no second session, no second dialog.
-    bool answeredAgain = false;
-    cast->Request([&](lupix::wayland::CaptureResult) { answeredAgain = true; });
+    // It owes its answer: nobody may ask again, which would show a second dialog.
+    EXPECT_TRUE(cast->Pending());
     standin::Linger(100ms);
     EXPECT_EQ(portal.sessions.size(), 1u);
     EXPECT_EQ(portal.starts, 1);
-    EXPECT_FALSE(answeredAgain);
     // Lupix ends while the dialog is up: the session is left to the portal.
     cast.reset();
     standin::Linger(50ms);
@@ -136,7 +134,7 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
         standin::ScreenCastPortal portal(StartAnswer::Share);
         portal.failedSessions = c.failedSessions;
         lupix::wayland::PortalScreenCast cast(Token(), 3s);
-        const lupix::wayland::CaptureResult result = standin::AnswerTo(cast);
+        const lupix::capture::CaptureAnswer result = standin::AnswerTo(cast);
         EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
         EXPECT_TRUE(result.conclusive);
         EXPECT_EQ(portal.remotes, c.remotes);
@@ -147,14 +145,13 @@ TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
 TEST_F(PortalScreenCast, WithoutTheServiceTheNextWayIsAsked)
 {
     lupix::wayland::PortalScreenCast cast(Token(), 3s);
-    const lupix::wayland::CaptureResult alone = standin::AnswerTo(cast);
+    const lupix::capture::CaptureAnswer alone = standin::AnswerTo(cast);
     EXPECT_FALSE(alone.Succeeded());
     EXPECT_FALSE(alone.conclusive);
     EXPECT_NE(alone.failure.find("no screen cast service answered"), std::string::npos) << alone.failure;
 
     CountingCapture screenshot;
-    lupix::wayland::CaptureChain chain({ &cast, &screenshot });
-    EXPECT_TRUE(standin::AnswerTo(chain).Succeeded());
+    EXPECT_TRUE(standin::PressThrough({ &cast, &screenshot }, kScreen).Succeeded());
     EXPECT_EQ(screenshot.asked, 1);
     EXPECT_EQ(Token().Read(), "") << "no token was given";
 }

@@ -16,7 +16,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-lupix::wayland::CaptureResult Capture(std::chrono::milliseconds patience)
+lupix::capture::CaptureAnswer Capture(std::chrono::milliseconds patience)
 {
     lupix::wayland::PortalScreenshot portal(patience);
     return standin::AnswerTo(portal);
@@ -31,9 +31,9 @@ protected:
 TEST_F(PortalScreenshot, TakesThePortalsPictureWithoutAskingAndDeletesItsFile)
 {
     standin::Portal portal(standin::Answer::Picture, folder.path());
-    const lupix::wayland::CaptureResult result = Capture(3s);
+    const lupix::capture::CaptureAnswer result = Capture(3s);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
-    EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(standin::Picture(result).pixel(3, 3), qRgb(0, 0, 255));
     EXPECT_EQ(portal.options.value(QStringLiteral("interactive")), QVariant(false));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("blue.png"))));
 
@@ -48,9 +48,9 @@ TEST_F(PortalScreenshot, ListensToThePortalAloneAtTheRequestsPath)
 {
     standin::Portal portal(standin::Answer::Picture, folder.path());
     portal.impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
-    const lupix::wayland::CaptureResult result = Capture(3s);
+    const lupix::capture::CaptureAnswer result = Capture(3s);
     ASSERT_TRUE(result.Succeeded()) << result.failure;
-    EXPECT_EQ(result.picture.pixel(3, 3), qRgb(0, 0, 255)) << "took the impostor's picture";
+    EXPECT_EQ(standin::Picture(result).pixel(3, 3), qRgb(0, 0, 255)) << "took the impostor's picture";
     EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("red.png")))) << "deleted the impostor's file";
     QDBusConnection::disconnectFromBus(QStringLiteral("impostor"));
 }

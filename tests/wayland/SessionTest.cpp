@@ -37,8 +37,8 @@ TEST_F(SessionItself, XwaylandCoversTheOutputAndItsWindowsAndPointerMeetGrimAndX
         input->MoveTo(point);
         lupix::raster::Point seen;
         EXPECT_TRUE(WaitUntil([&] { return (seen = PointerPosition(display)) == point; }))
-            << "sent the pointer to (" << point.x << ", " << point.y << ") on the Xvfb, Xwayland has it at ("
-            << seen.x << ", " << seen.y << ")";
+            << "sent the pointer to (" << point.x << ", " << point.y << ") on the Xvfb, Xwayland has it at (" << seen.x
+            << ", " << seen.y << ")";
     }
 
     XDestroyWindow(display, window);
@@ -53,8 +53,8 @@ TEST_F(SessionItself, LupixShowsItsMainWindowFloatingWhereSwayPutsIt)
     ASSERT_NO_FATAL_FAILURE(StartLupix());
     const lupix::raster::Rect& client = mainWindow.rectOnRoot;
     EXPECT_LT(client.Width(), session->Output().Width() / 2) << DescribeLupix();
-    EXPECT_TRUE(Intersect(client, session->Output()) == client) << "the main window should lie on the output; "
-                                                              << DescribeLupix();
+    EXPECT_TRUE(Intersect(client, session->Output()) == client)
+        << "the main window should lie on the output; " << DescribeLupix();
     // Inside the frame that sway put at the place asked for, below its title bar.
     EXPECT_TRUE(client.left >= kMainWindowPlace.x && client.left <= kMainWindowPlace.x + 8
         && client.top > kMainWindowPlace.y && client.top <= kMainWindowPlace.y + 40)
@@ -75,8 +75,8 @@ TEST_F(SessionItself, KeysReachLupixAndItsMessageBoxTextCanBeRead)
     // Without its help page beside it, F1 gets a box that says how to use the magnifier.
     ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
     input->Keys({ "F1" });
-    ASSERT_TRUE(WaitForWindowsTitledLupix(2)) << "F1 on the main window, which sway focuses, should open a box; "
-                                              << DescribeLupix();
+    ASSERT_TRUE(WaitForWindowsTitledLupix(2))
+        << "F1 on the main window, which sway focuses, should open a box; " << DescribeLupix();
     const std::string text = MessageBoxText();
     EXPECT_EQ(text.rfind("Sorry, no help file available.", 0), 0U) << "the box's text reads:\n" << text;
     input->Keys({ "Return" });

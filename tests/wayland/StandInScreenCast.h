@@ -18,7 +18,6 @@
 #include <memory>
 #include <vector>
 
-
 namespace standin {
 
 // How the desktop answers Start: Share (a stream and a new restore token), Cancel (the user's

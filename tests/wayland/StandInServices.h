@@ -2,7 +2,11 @@
 
 // Stand-ins for a desktop's screenshot services on the test's private session bus, each on a
 // connection of its own as a real service would be, and a way to wait for a capture's answer.
-#include "wayland/Capture.h"
+#include "capture/CaptureWay.h"
+#include "capture/FrozenScreen.h"
+#include "capture/SnapshotPolicy.h"
+#include "desktop/QtBitmap.h"
+#include "desktop/QtScheduler.h"
 #include "wayland/KWinScreenshot.h"
 
 #include <QDBusConnection>
@@ -204,11 +208,11 @@ inline void Linger(std::chrono::milliseconds time)
 }
 
 // Runs the event loop until `capture` answers (10 s at most).
-inline lupix::wayland::CaptureResult AnswerTo(lupix::wayland::ScreenCapture& capture)
+inline lupix::capture::CaptureAnswer AnswerTo(lupix::capture::CaptureWay& capture)
 {
-    std::optional<lupix::wayland::CaptureResult> answer;
+    std::optional<lupix::capture::CaptureAnswer> answer;
     QEventLoop loop;
-    capture.Request([&](lupix::wayland::CaptureResult result) {
+    capture.Request([&](lupix::capture::CaptureAnswer result) {
         answer = std::move(result);
         loop.quit();
     });
@@ -216,7 +220,46 @@ inline lupix::wayland::CaptureResult AnswerTo(lupix::wayland::ScreenCapture& cap
         QTimer::singleShot(10s, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return answer.value_or(lupix::wayland::CaptureResult { {}, "no answer at all" });
+    return answer ? std::move(*answer) : lupix::capture::CaptureAnswer::Failed("no answer at all");
+}
+
+// The answer's monitors as the screen that the box around their places covers, one pixel a unit,
+// as Qt's image (null when it failed), the way a press composes them.
+inline QImage Picture(const lupix::capture::CaptureAnswer& answer)
+{
+    if (!answer.Succeeded())
+        return {};
+    std::vector<lupix::capture::MonitorPicture> monitors;
+    lupix::raster::Rect box = answer.monitors.front().place;
+    for (const lupix::capture::MonitorPicture& monitor : answer.monitors) {
+        monitors.push_back({ monitor.pixels.Clone(), monitor.place });
+        box = lupix::raster::Union(box, monitor.place);
+    }
+    return lupix::desktop::ToQImage(lupix::capture::ComposeFrozenScreen(
+        std::move(monitors), static_cast<int>(box.Width()), static_cast<int>(box.Height())));
+}
+
+// A press's answer through the capture policy over `ways`, in their order, on a screen of
+// `monitors`, waited for on the event loop (10 s at most).
+inline lupix::capture::SnapshotPolicy::Result PressThrough(
+    const std::vector<lupix::capture::CaptureWay*>& ways, std::vector<lupix::raster::Rect> monitors)
+{
+    lupix::desktop::QtScheduler scheduler;
+    std::vector<lupix::capture::SnapshotPolicy::Way> rules;
+    for (lupix::capture::CaptureWay* way : ways)
+        rules.push_back({ way, "a way", std::nullopt, 1, {} });
+    lupix::capture::SnapshotPolicy policy(rules, scheduler, [monitors] { return monitors; });
+    std::optional<lupix::capture::SnapshotPolicy::Result> answer;
+    QEventLoop loop;
+    policy.Request([&](lupix::capture::SnapshotPolicy::Result result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    if (!answer) {
+        QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return answer ? std::move(*answer) : lupix::capture::SnapshotPolicy::Result { {}, "no answer at all" };
 }
 
 } // namespace standin

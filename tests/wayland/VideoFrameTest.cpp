@@ -9,7 +9,20 @@
 
 namespace {
 
-using lupix::wayland::PixelLayout;
+// The picture's pixels, row by row, as 0xXXRRGGBB words.
+std::vector<std::uint32_t> Words(const lupix::raster::Bitmap& picture)
+{
+    std::vector<std::uint32_t> words;
+    for (int y = 0; y < picture.Height(); ++y)
+        for (int x = 0; x < picture.Width(); ++x) {
+            const std::uint8_t* pixel = picture.ScanLine(y) + 4 * x;
+            words.push_back(std::uint32_t(pixel[3]) << 24 | std::uint32_t(pixel[2]) << 16 | std::uint32_t(pixel[1]) << 8
+                | pixel[0]);
+        }
+    return words;
+}
+
+using lupix::capture::PixelLayout;
 using lupix::wayland::ReadVideoFrame;
 
 constexpr std::uint8_t kGuard = 0xEE;
@@ -22,18 +35,18 @@ TEST(VideoFrame, EachLayoutGivesRedGreenBlue)
         PixelLayout layout;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        { "BGRx", lupix::wayland::kBGRx, { 0x33, 0x22, 0x11, 0x44 } },
-        { "RGBx", lupix::wayland::kRGBx, { 0x11, 0x22, 0x33, 0x44 } },
-        { "xRGB", lupix::wayland::kxRGB, { 0x44, 0x11, 0x22, 0x33 } },
-        { "xBGR", lupix::wayland::kxBGR, { 0x44, 0x33, 0x22, 0x11 } },
+        { "BGRx", lupix::capture::kBGRx, { 0x33, 0x22, 0x11, 0x44 } },
+        { "RGBx", lupix::capture::kRGBx, { 0x11, 0x22, 0x33, 0x44 } },
+        { "xRGB", lupix::capture::kxRGB, { 0x44, 0x11, 0x22, 0x33 } },
+        { "xBGR", lupix::capture::kxBGR, { 0x44, 0x33, 0x22, 0x11 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto frame = ReadVideoFrame(c.layout, 1, 1, 4, c.bytes.data(), c.bytes.size());
         ASSERT_TRUE(frame);
-        ASSERT_EQ(frame->pixels.size(), 1u);
+        ASSERT_EQ(frame->Width(), 1);
         // The fourth byte is padding or alpha: a screen is opaque either way.
-        EXPECT_EQ(frame->pixels[0], 0xFF112233u);
+        EXPECT_EQ(Words(*frame), std::vector<std::uint32_t> { 0xFF112233u });
     }
 }
 
@@ -50,13 +63,13 @@ TEST(VideoFrame, RowsAreReadAtTheirStrideAndThePaddingIsLeft)
             pixel[2] = 0x80; // red
             pixel[3] = 0;
         }
-    const auto frame = ReadVideoFrame(lupix::wayland::kBGRx, 3, 2, stride, bytes.data(), bytes.size());
+    const auto frame = ReadVideoFrame(lupix::capture::kBGRx, 3, 2, stride, bytes.data(), bytes.size());
     ASSERT_TRUE(frame);
-    EXPECT_EQ(frame->width, 3);
-    EXPECT_EQ(frame->height, 2);
+    EXPECT_EQ(frame->Width(), 3);
+    EXPECT_EQ(frame->Height(), 2);
     const std::vector<std::uint32_t> expected
         = { 0xFF800000u, 0xFF800001u, 0xFF800002u, 0xFF80000Au, 0xFF80000Bu, 0xFF80000Cu };
-    EXPECT_EQ(frame->pixels, expected);
+    EXPECT_EQ(Words(*frame), expected);
 }
 
 TEST(VideoFrame, ABufferTooSmallForItsPictureGivesNone)
@@ -77,10 +90,10 @@ TEST(VideoFrame, ABufferTooSmallForItsPictureGivesNone)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_FALSE(ReadVideoFrame(lupix::wayland::kBGRx, c.width, c.height, c.stride, bytes.data(), c.size));
+        EXPECT_FALSE(ReadVideoFrame(lupix::capture::kBGRx, c.width, c.height, c.stride, bytes.data(), c.size));
     }
-    EXPECT_TRUE(ReadVideoFrame(lupix::wayland::kBGRx, 4, 2, 16, bytes.data(), 32)) << "exactly large enough";
-    EXPECT_FALSE(ReadVideoFrame(lupix::wayland::kBGRx, 1, 1, 4, nullptr, 4)) << "no buffer";
+    EXPECT_TRUE(ReadVideoFrame(lupix::capture::kBGRx, 4, 2, 16, bytes.data(), 32)) << "exactly large enough";
+    EXPECT_FALSE(ReadVideoFrame(lupix::capture::kBGRx, 1, 1, 4, nullptr, 4)) << "no buffer";
 }
 
 } // namespace

@@ -41,7 +41,7 @@ public:
     void ReleaseCapture() override { }
     void SetAlphaBlend(bool) override { }
     void SetCursorHidden(bool) override { }
-    void ShowPermaWindow(const raster::Rect&, const raster::Bitmap&) override { }
+    void ShowPermaWindow(const raster::Rect&, const raster::Bitmap&, const raster::Bitmap&) override { }
     void HidePermaWindow() override { }
     bool PermaWindowVisible() const override { return false; }
 

@@ -1,6 +1,6 @@
 // The monitors' pictures laid out as one screen: places, scales, turns, row order and pixel
 // formats, on buffers of a few pixels.
-#include "wayland/OutputComposition.h"
+#include "capture/PictureComposition.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace lupix::wayland {
+namespace lupix::capture {
 namespace {
 
 constexpr std::uint32_t kXrgb = static_cast<std::uint32_t>(ShmFormat::Xrgb8888);
@@ -211,4 +211,4 @@ TEST(OutputComposition, NoOutputAnUnknownFormatOrAnEmptyOutputIsRefused)
 }
 
 } // namespace
-} // namespace lupix::wayland
+} // namespace lupix::capture

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-namespace lupix::wayland {
+namespace lupix::capture {
 
 // Where a buffer's pixel keeps its colours: for 8-bit channels the byte of each in the pixel,
 // for 10-bit ones the shift of each in a little-endian 32-bit word. Alpha or padding, wherever
@@ -47,4 +47,4 @@ inline Colour ReadPixel(const PixelLayout& layout, const std::uint8_t* pixel)
     return { top8(layout.blue), top8(layout.green), top8(layout.red) };
 }
 
-} // namespace lupix::wayland
+} // namespace lupix::capture

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-namespace lupix::wayland {
+namespace lupix::capture {
 
 // A wl_shm pixel format: the DRM four-character code, except for the two that the core
 // protocol numbers 0 and 1.
@@ -56,4 +56,4 @@ struct OutputPicture {
 // for one whose format is not readable or whose buffer or place is empty.
 raster::Bitmap ComposeScreen(std::span<const OutputPicture> outputs);
 
-} // namespace lupix::wayland
+} // namespace lupix::capture

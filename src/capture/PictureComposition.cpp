@@ -1,4 +1,4 @@
-#include "OutputComposition.h"
+#include "PictureComposition.h"
 
 #include "PixelLayout.h"
 
@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace lupix::wayland {
+namespace lupix::capture {
 
 namespace {
 
@@ -220,4 +220,4 @@ raster::Bitmap ComposeScreen(std::span<const OutputPicture> outputs)
     return screen;
 }
 
-} // namespace lupix::wayland
+} // namespace lupix::capture

@@ -20,10 +20,10 @@ void ComposeScreen(benchmark::State& state)
     const bool quarter = (transform & 1) != 0;
     const lupix::raster::Rect place { 0, 0, (quarter ? kHeight : kWidth) / scale,
         (quarter ? kWidth : kHeight) / scale };
-    const std::vector<lupix::wayland::OutputPicture> outputs { { pixels.data(), kWidth, kHeight, kWidth * 4,
-        static_cast<std::uint32_t>(lupix::wayland::ShmFormat::Xrgb8888), false, transform, place } };
+    const std::vector<lupix::capture::OutputPicture> outputs { { pixels.data(), kWidth, kHeight, kWidth * 4,
+        static_cast<std::uint32_t>(lupix::capture::ShmFormat::Xrgb8888), false, transform, place } };
     for (auto _ : state) {
-        lupix::raster::Bitmap screen = lupix::wayland::ComposeScreen(outputs);
+        lupix::raster::Bitmap screen = lupix::capture::ComposeScreen(outputs);
         benchmark::DoNotOptimize(screen.ScanLine(0));
     }
 }

@@ -1,4 +1,5 @@
-#include "desktop/QtBitmap.h"
+#include "capture/SnapshotPolicy.h"
+#include "desktop/QtScheduler.h"
 #include "imaging/DrawingObjects.h"
 #include "lens/LensRenderer.h"
 #include "wayland/OutputCapture.h"
@@ -6,6 +7,7 @@
 #include "wayland/PortalScreenshot.h"
 #include "wayland/Session.h"
 #include "wayland/VideoFrame.h"
+#include "x11/Monitors.h"
 #include "x11/ScreenSurface.h"
 
 #include <benchmark/benchmark.h>
@@ -22,8 +24,9 @@
 #include <X11/Xlib.h>
 
 // A press in a Wayland session, from the request for the compositor's picture to the first lens
-// frame on the screen, as Lupix does it: the picture asked for, turned into screen pixels, the
-// screen surface loaded with it, the lens drawn and the whole-screen lens window shown. Lupix's
+// frame on the screen, as Lupix does it: the picture asked for through the capture policy, the
+// monitors' pictures composed into the frozen screen, the screen surface loaded with it, the
+// lens drawn and the whole-screen lens window shown. Lupix's
 // way on wlroots (every output copied into shared memory by the compositor) and, to compare,
 // the desktop portal's Screenshot (non-interactive; a PNG file that is read back). Needs a
 // Wayland session with the portal and Xwayland (`make bench` runs it under tools/with-sway.sh:
@@ -36,21 +39,41 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The way's picture, waited for in an event loop; a null image, with the benchmark stopped,
-// when none comes.
-QImage Picture(lupix::wayland::ScreenCapture& way, benchmark::State& state)
+// The way's answer, waited for in an event loop; none, with the benchmark stopped, when it failed.
+std::optional<lupix::capture::CaptureAnswer> Pictures(lupix::capture::CaptureWay& way, benchmark::State& state)
 {
-    std::optional<lupix::wayland::CaptureResult> answer;
+    std::optional<lupix::capture::CaptureAnswer> answer;
     QEventLoop loop;
-    way.Request([&](lupix::wayland::CaptureResult result) {
+    way.Request([&](lupix::capture::CaptureAnswer result) {
         answer = std::move(result);
         loop.quit();
     });
     if (!answer)
         loop.exec();
-    if (!answer->Succeeded())
+    if (!answer->Succeeded()) {
         state.SkipWithError(("no picture: " + answer->failure).c_str());
-    return answer->picture;
+        return std::nullopt;
+    }
+    return answer;
+}
+
+// The frozen screen of a press through the capture policy over `way`, waited for in an event
+// loop; none, with the benchmark stopped, when it failed.
+std::optional<lupix::raster::Bitmap> FrozenScreen(lupix::capture::SnapshotPolicy& policy, benchmark::State& state)
+{
+    std::optional<lupix::capture::SnapshotPolicy::Result> answer;
+    QEventLoop loop;
+    policy.Request([&](lupix::capture::SnapshotPolicy::Result result) {
+        answer = std::move(result);
+        loop.quit();
+    });
+    if (!answer)
+        loop.exec();
+    if (!answer->Succeeded()) {
+        state.SkipWithError(("no picture: " + answer->failure).c_str());
+        return std::nullopt;
+    }
+    return std::move(answer->screen);
 }
 
 template <typename Way> void CaptureWayland(benchmark::State& state)
@@ -67,31 +90,30 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
         const lupix::lens::LensSettings settings;
         lupix::x11::ScreenSurface screen(display, lupix::x11::LensWindow::Look::Whole);
         Way way(3s);
+        lupix::desktop::QtScheduler scheduler;
+        lupix::capture::SnapshotPolicy policy(
+            { { &way, "the way", std::nullopt, 1, {} } }, scheduler, [display] { return lupix::x11::Monitors(display); });
         for (auto _ : state) {
-            const QImage picture = Picture(way, state);
-            if (picture.isNull())
+            std::optional<lupix::raster::Bitmap> snapshot = FrozenScreen(policy, state);
+            if (!snapshot)
                 break;
-            const lupix::raster::Bitmap snapshot
-                = lupix::desktop::FromQImage(picture.size() == QSize(whole.right, whole.bottom)
-                        ? picture
-                        : picture.scaled(whole.right, whole.bottom, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
             lupix::raster::Surface& surface = screen.Acquire(whole);
-            screen.Load(snapshot);
+            screen.Load(*snapshot);
             lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
-            screen.Present(renderer.DrawLens(settings, snapshot, { whole.right / 2, whole.bottom / 2 }, surface));
+            screen.Present(renderer.DrawLens(settings, *snapshot, { whole.right / 2, whole.bottom / 2 }, surface));
             screen.Release();
         }
     }
     XCloseDisplay(display);
 }
 
-// The compositor's picture alone, from the request to the answer: the part of the press that
+// The compositor's pictures alone, from the request to the answer: the part of the press that
 // the way of capturing decides.
 template <typename Way> void PictureWayland(benchmark::State& state)
 {
     Way way(3s);
     for (auto _ : state)
-        if (Picture(way, state).isNull())
+        if (!Pictures(way, state))
             break;
 }
 
@@ -125,7 +147,7 @@ void ReadScreenCastFrame(benchmark::State& state)
         buffer[i] = std::uint8_t(i * 7);
     for (auto _ : state) {
         auto frame = lupix::wayland::ReadVideoFrame(
-            lupix::wayland::kBGRx, width, height, stride, buffer.data(), buffer.size());
+            lupix::capture::kBGRx, width, height, stride, buffer.data(), buffer.size());
         benchmark::DoNotOptimize(frame);
     }
 }

@@ -70,13 +70,13 @@ void X11Desktop::ReadLayout()
         area_ = raster::Union(area_, monitor);
 }
 
-raster::Surface& X11Desktop::GetScreenDC()
+raster::Surface& X11Desktop::AcquireScreenSurface()
 {
     ReadLayout();
     return screen_.Acquire(area_);
 }
 
-void X11Desktop::ReleaseScreenDC() { screen_.Release(); }
+void X11Desktop::ReleaseScreenSurface() { screen_.Release(); }
 
 void X11Desktop::Present(const raster::Region& shape)
 {
@@ -92,7 +92,7 @@ void X11Desktop::RequestSnapshot(lens::SnapshotDone done)
     if (fromCompositor_)
         screen_.HideWindow();
     else if (!screen_.Held())
-        GetScreenDC();
+        AcquireScreenSurface();
     requesting_ = true;
     snapshots_.Request([this, done = std::move(done)](
                            capture::SnapshotPolicy::Result result) { SnapshotTaken(std::move(result), done); });
@@ -116,7 +116,7 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
         main_.Run([&done, &answer] { done(std::move(answer)); });
 }
 
-raster::Point X11Desktop::GetCursorPos()
+raster::Point X11Desktop::PointerPosition()
 {
     const raster::Point position = x11::PointerPosition(display_);
     return { position.x - area_.left, position.y - area_.top };
@@ -124,7 +124,7 @@ raster::Point X11Desktop::GetCursorPos()
 
 // The keyboard too: while the lens is up its keys are the lens's controls, and nothing below
 // the lens gets them.
-void X11Desktop::SetCapture()
+void X11Desktop::GrabPointer()
 {
     if (main_.isVisible() && !main_.isMinimized()) {
         captured_ = &main_;
@@ -136,7 +136,7 @@ void X11Desktop::SetCapture()
     captured_->grabKeyboard();
 }
 
-void X11Desktop::ReleaseCapture()
+void X11Desktop::ReleasePointer()
 {
     if (captured_ == nullptr)
         return;
@@ -147,9 +147,9 @@ void X11Desktop::ReleaseCapture()
     captured_ = nullptr;
 }
 
-void X11Desktop::SetAlphaBlend(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }
+void X11Desktop::SetMainWindowFaint(bool on) { main_.setWindowOpacity(on ? kDragOpacity : 1.0); }
 
-void X11Desktop::SetCursorHidden(bool hidden) { main_.SetCursorHidden(hidden); }
+void X11Desktop::SetPointerHidden(bool hidden) { main_.SetCursorHidden(hidden); }
 
 void X11Desktop::ShowPermaWindow(
     const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen)

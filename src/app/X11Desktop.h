@@ -32,15 +32,15 @@ public:
     X11Desktop(x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma,
         std::vector<capture::SnapshotPolicy::Way> compositorWays = {});
 
-    raster::Surface& GetScreenDC() override;
-    void ReleaseScreenDC() override;
+    raster::Surface& AcquireScreenSurface() override;
+    void ReleaseScreenSurface() override;
     void Present(const raster::Region& shape) override;
     void RequestSnapshot(lens::SnapshotDone done) override;
-    raster::Point GetCursorPos() override;
-    void SetCapture() override;
-    void ReleaseCapture() override;
-    void SetAlphaBlend(bool on) override;
-    void SetCursorHidden(bool hidden) override;
+    raster::Point PointerPosition() override;
+    void GrabPointer() override;
+    void ReleasePointer() override;
+    void SetMainWindowFaint(bool on) override;
+    void SetPointerHidden(bool hidden) override;
     void ShowPermaWindow(
         const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen) override;
     void HidePermaWindow() override;

@@ -25,11 +25,11 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
-    // A surface on the whole screen, every monitor, held until ReleaseScreenDC; pixel (0, 0) is
+    // A surface on the whole screen, every monitor, held until ReleaseScreenSurface; pixel (0, 0) is
     // the screen's top-left corner. What is drawn on it shows over every window once presented.
-    virtual raster::Surface& GetScreenDC() = 0;
+    virtual raster::Surface& AcquireScreenSurface() = 0;
     // Stops showing what was drawn: the screen looks as the other programs paint it again.
-    virtual void ReleaseScreenDC() = 0;
+    virtual void ReleaseScreenSurface() = 0;
     // Shows the screen surface inside `shape` (the lens, or the whole screen while the
     // spotlight dims it), over every window, and nothing of it elsewhere; pixels drawn since the
     // last call reach the screen.
@@ -41,14 +41,15 @@ public:
     // where a compositor has to be asked. A copy that cannot be made at once may also throw.
     virtual void RequestSnapshot(SnapshotDone done) = 0;
 
-    virtual raster::Point GetCursorPos() = 0;
-    // Mouse moves anywhere on the screen reach the main window until released.
-    virtual void SetCapture() = 0;
-    virtual void ReleaseCapture() = 0;
-    // The main window's opacity: 10 of 255 during a drag.
-    virtual void SetAlphaBlend(bool on) = 0;
+    // Where the pointer is, in the screen surface's coordinates.
+    virtual raster::Point PointerPosition() = 0;
+    // Mouse moves anywhere on the screen, and the keys, reach the main window until released.
+    virtual void GrabPointer() = 0;
+    virtual void ReleasePointer() = 0;
+    // The main window's opacity: 10 of 255 while faint (during a drag), opaque otherwise.
+    virtual void SetMainWindowFaint(bool faint) = 0;
     // The application-wide pointer.
-    virtual void SetCursorHidden(bool hidden) = 0;
+    virtual void SetPointerHidden(bool hidden) = 0;
 
     // The perma window: a frameless, stay-on-top window at `place` showing `picture` 1:1,
     // whose key-colour pixels are invisible and let the mouse through; `FrozenScreen` is the

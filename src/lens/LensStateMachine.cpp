@@ -39,7 +39,7 @@ void LensStateMachine::Press(LensTrigger trigger)
         state_ = LensState::WaitingForSnapshot;
         trigger_ = trigger;
         releasedWhileWaiting_ = false;
-        ScreenDC = &desktop_->GetScreenDC();
+        ScreenDC = &desktop_->AcquireScreenSurface();
         const std::uint64_t request = ++request_;
         desktop_->RequestSnapshot([this, request](SnapshotAnswer answer) {
             if (request == request_ && state_ == LensState::WaitingForSnapshot)
@@ -57,13 +57,13 @@ void LensStateMachine::SnapshotArrived(SnapshotAnswer answer)
     Guarded([this, &answer] {
         FrozenScreen_ = std::move(answer.snapshot);
         state_ = trigger_ == LensTrigger::Button ? LensState::FollowingDrag : LensState::FollowingShortcut;
-        desktop_->SetCapture();
+        desktop_->GrabPointer();
         renderer_.Reset();
         // Start-up has probed for the transfer before any press reaches the lens.
         renderer_.SetTransfer(imaging::FoundTransfer());
-        const raster::Point pointer = desktop_->GetCursorPos();
-        desktop_->SetAlphaBlend(true);
-        desktop_->SetCursorHidden(true);
+        const raster::Point pointer = desktop_->PointerPosition();
+        desktop_->SetMainWindowFaint(true);
+        desktop_->SetPointerHidden(true);
         DrawFrame(pointer);
         // A click shorter than the wait is a press and a release, as where the snapshot comes
         // at once.
@@ -77,7 +77,7 @@ void LensStateMachine::Move()
     if (!HoldsSnapshot())
         return;
     Guarded(
-        [this] { DrawFrame(state_ == LensState::HeldOnScreen ? renderer_.LastPoint() : desktop_->GetCursorPos()); });
+        [this] { DrawFrame(state_ == LensState::HeldOnScreen ? renderer_.LastPoint() : desktop_->PointerPosition()); });
 }
 
 void LensStateMachine::DrawFrame(raster::Point centre)
@@ -125,9 +125,9 @@ void LensStateMachine::End()
 
 void LensStateMachine::LetGo()
 {
-    desktop_->ReleaseCapture();
-    desktop_->SetAlphaBlend(false);
-    desktop_->SetCursorHidden(false);
+    desktop_->ReleasePointer();
+    desktop_->SetMainWindowFaint(false);
+    desktop_->SetPointerHidden(false);
 }
 
 void LensStateMachine::RestoreScreen()
@@ -143,7 +143,7 @@ void LensStateMachine::GiveBackScreenSurface()
 {
     state_ = LensState::None;
     ScreenDC = nullptr;
-    desktop_->ReleaseScreenDC();
+    desktop_->ReleaseScreenSurface();
 }
 
 void LensStateMachine::ShowPermaLens()
@@ -193,13 +193,13 @@ void LensStateMachine::Abandon() noexcept
         }
     };
     attempt([this] { holdTimer_.SetEnabled(false); });
-    attempt([this] { desktop_->ReleaseCapture(); });
-    attempt([this] { desktop_->SetAlphaBlend(false); });
-    attempt([this] { desktop_->SetCursorHidden(false); });
+    attempt([this] { desktop_->ReleasePointer(); });
+    attempt([this] { desktop_->SetMainWindowFaint(false); });
+    attempt([this] { desktop_->SetPointerHidden(false); });
     if (ScreenDC != nullptr) {
         if (FrozenScreen_.Width() > 0)
             attempt([this] { renderer_.RestoreScreen(FrozenScreen_, *ScreenDC); });
-        attempt([this] { desktop_->ReleaseScreenDC(); });
+        attempt([this] { desktop_->ReleaseScreenSurface(); });
         ScreenDC = nullptr;
     }
     FrozenScreen_ = raster::Bitmap {};

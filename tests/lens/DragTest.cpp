@@ -110,7 +110,8 @@ TEST_F(Drag, SecondLeftPressStartsAFreshDrag)
     Move({ 40, 30 });
     Press({ 10, 10 });
     EXPECT_EQ(desktop.log,
-        (std::vector<std::string> { "GetScreenDC", "Capture", "ReleaseScreenDC", "GetScreenDC", "Capture" }));
+        (std::vector<std::string> {
+            "AcquireScreenSurface", "Capture", "ReleaseScreenSurface", "AcquireScreenSurface", "Capture" }));
     EXPECT_TRUE(SamePixels(form->Lens().FrozenScreen(), before)) << "the old lens was gone before the new snapshot";
     Release();
     EXPECT_TRUE(SamePixels(desktop.Visible(), before));
@@ -138,7 +139,7 @@ TEST_F(Drag, PermaModeShowsTheLensInItsOwnWindow)
     // A left press hides the window before the next snapshot.
     desktop.log.clear();
     Press({ 10, 10 });
-    EXPECT_EQ(desktop.log, (std::vector<std::string> { "HidePermaWindow", "GetScreenDC", "Capture" }));
+    EXPECT_EQ(desktop.log, (std::vector<std::string> { "HidePermaWindow", "AcquireScreenSurface", "Capture" }));
     Release();
     EXPECT_TRUE(desktop.permaVisible);
 

@@ -33,18 +33,18 @@ public:
         bool outOfMemory = false;
     };
 
-    lupix::raster::Surface& GetScreenDC() override
+    lupix::raster::Surface& AcquireScreenSurface() override
     {
-        log.push_back("GetScreenDC");
-        MayFail("GetScreenDC");
+        log.push_back("AcquireScreenSurface");
+        MayFail("AcquireScreenSurface");
         surfaceBitmap_ = screen.Clone();
         surface_ = std::make_unique<lupix::raster::Surface>(surfaceBitmap_);
         shown_.reset();
         return *surface_;
     }
-    void ReleaseScreenDC() override
+    void ReleaseScreenSurface() override
     {
-        log.push_back("ReleaseScreenDC");
+        log.push_back("ReleaseScreenSurface");
         releasedSurface = surfaceBitmap_.Clone();
         surface_.reset();
         shown_.reset();
@@ -75,11 +75,11 @@ public:
         else
             request.done({ {}, failure });
     }
-    lupix::raster::Point GetCursorPos() override { return cursor; }
-    void SetCapture() override { captured = true; }
-    void ReleaseCapture() override { captured = false; }
-    void SetAlphaBlend(bool on) override { alphaBlend = on; }
-    void SetCursorHidden(bool hidden) override { cursorHidden = hidden; }
+    lupix::raster::Point PointerPosition() override { return cursor; }
+    void GrabPointer() override { captured = true; }
+    void ReleasePointer() override { captured = false; }
+    void SetMainWindowFaint(bool on) override { alphaBlend = on; }
+    void SetPointerHidden(bool hidden) override { cursorHidden = hidden; }
     void ShowPermaWindow(
         const lupix::raster::Rect& place, const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap&) override
     {

@@ -17,12 +17,12 @@ public:
     {
     }
 
-    raster::Surface& GetScreenDC() override
+    raster::Surface& AcquireScreenSurface() override
     {
         surface_ = std::make_unique<raster::Surface>(screen_);
         return *surface_;
     }
-    void ReleaseScreenDC() override { surface_.reset(); }
+    void ReleaseScreenSurface() override { surface_.reset(); }
     void Present(const raster::Region&) override { }
     void RequestSnapshot(lupix::lens::SnapshotDone done) override { done({ screen_.Clone(), {} }); }
 

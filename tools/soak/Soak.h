@@ -36,11 +36,11 @@ struct SoakReport {
 // windows, so their services do nothing here.
 class SoakScreen : public lupix::lens::Desktop {
 public:
-    raster::Point GetCursorPos() override { return pointer_; }
-    void SetCapture() override { }
-    void ReleaseCapture() override { }
-    void SetAlphaBlend(bool) override { }
-    void SetCursorHidden(bool) override { }
+    raster::Point PointerPosition() override { return pointer_; }
+    void GrabPointer() override { }
+    void ReleasePointer() override { }
+    void SetMainWindowFaint(bool) override { }
+    void SetPointerHidden(bool) override { }
     void ShowPermaWindow(const raster::Rect&, const raster::Bitmap&, const raster::Bitmap&) override { }
     void HidePermaWindow() override { }
     bool PermaWindowVisible() const override { return false; }

@@ -51,9 +51,9 @@ void X11Screen::PaintRootBackground()
     XSync(display_, False);
 }
 
-raster::Surface& X11Screen::GetScreenDC() { return screen_->Acquire({ 0, 0, width_, height_ }); }
+raster::Surface& X11Screen::AcquireScreenSurface() { return screen_->Acquire({ 0, 0, width_, height_ }); }
 
-void X11Screen::ReleaseScreenDC() { screen_->Release(); }
+void X11Screen::ReleaseScreenSurface() { screen_->Release(); }
 
 void X11Screen::Present(const raster::Region& shape) { screen_->Present(shape); }
 

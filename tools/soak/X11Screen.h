@@ -21,8 +21,8 @@ public:
 
     bool Connected() const { return display_ != nullptr; }
 
-    raster::Surface& GetScreenDC() override;
-    void ReleaseScreenDC() override;
+    raster::Surface& AcquireScreenSurface() override;
+    void ReleaseScreenSurface() override;
     void Present(const raster::Region& shape) override;
     void RequestSnapshot(lupix::lens::SnapshotDone done) override;
 

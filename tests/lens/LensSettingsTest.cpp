@@ -251,7 +251,7 @@ TEST_F(LensOptions, SizeEditorOpensClosesAndAppliesAsYouType)
         applied.push_back(Settings().LensSize);
     }
     EXPECT_EQ(applied, (std::vector<int> { 3, 35, 350, 350 })) << "the field holds three characters";
-    form->Edit1.KeyDown(kEnterKey);
+    form->Edit1KeyDown(form->Edit1, FormKey::Enter);
     EXPECT_FALSE(form->Edit1.visible);
     EXPECT_EQ(Settings().LensSize, 350);
 
@@ -260,7 +260,7 @@ TEST_F(LensOptions, SizeEditorOpensClosesAndAppliesAsYouType)
     EXPECT_EQ(Settings().LensSize, 35) << "every change is applied at once";
     form->Edit1.Type('x');
     EXPECT_EQ(form->Edit1.fontColor, clRed);
-    form->Edit1.KeyDown(kEnterKey);
+    form->Edit1KeyDown(form->Edit1, FormKey::Enter);
     EXPECT_TRUE(form->Edit1.visible) << "Enter in a red field does nothing";
     form->ChangeSize1->Click();
     EXPECT_FALSE(form->Edit1.visible);
@@ -274,15 +274,15 @@ TEST_F(LensOptions, KeysAndExit)
     int terminations = 0;
     form->Help1->onClick = [&helps](TMenuItem&) { ++helps; };
     form->ApplicationTerminate = [&terminations] { ++terminations; };
-    form->FormKeyDown(kEnterKey);
-    form->FormKeyDown(kF1Key + 1);
+    form->FormKeyDown(FormKey::Enter);
+    form->FormKeyDown(FormKey::Other);
     EXPECT_EQ(helps, 0);
-    form->FormKeyDown(kF1Key);
+    form->FormKeyDown(FormKey::F1);
     EXPECT_EQ(helps, 1);
 
     form->ChangeSize1->Click();
     form->Edit1.Type('x');
-    form->FormKeyDown(kF1Key);
+    form->FormKeyDown(FormKey::F1);
     EXPECT_EQ(helps, 2) << "F1 also while the size field is open and red";
 
     EXPECT_EQ(terminations, 0);

@@ -303,8 +303,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         form_.FormKeyDown(key);
         form_.Edit1KeyDown(form_.Edit1, key);
     });
-    // Enter belongs to the handlers alone.
-    return key == lens::FormKey::Enter;
+    // The handlers' keys are theirs alone: the field would pass F1 on to the window, whose
+    // handler would run Help a second time.
+    return key != lens::FormKey::Other;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

@@ -8,6 +8,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -48,6 +49,13 @@ void RequireFieldAgrees(const lupix::lens::TKORAzoomform& form, std::uint16_t si
     Require(form.Settings().LensSize == (size ? *size : sizeBefore), "the lens size does not follow the size field");
 }
 
+lupix::lens::FormKey AnyKey(FuzzedDataProvider& input)
+{
+    constexpr lupix::lens::FormKey keys[]
+        = { lupix::lens::FormKey::Enter, lupix::lens::FormKey::F1, lupix::lens::FormKey::Other };
+    return keys[input.ConsumeIntegralInRange<std::size_t>(0, std::size(keys) - 1)];
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -74,14 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             field.Backspace();
             break;
         case 3:
-            field.KeyDown(input.ConsumeBool() ? lupix::lens::kEnterKey : input.ConsumeIntegral<int>());
+            form.Edit1KeyDown(field, AnyKey(input));
             break;
         case 4:
             form.ChangeSize1->Click();
             Require(field.Text() == std::to_string(form.Settings().LensSize), "Change Size did not show the lens size");
             break;
         default:
-            form.FormKeyDown(input.ConsumeIntegral<int>());
+            form.FormKeyDown(AnyKey(input));
             break;
         }
         RequireFieldAgrees(form, sizeBefore);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lens/FormKey.h"
 #include "lens/LensControl.h"
 #include "lens/LensOptions.h"
 
@@ -36,6 +37,20 @@ inline std::optional<lens::LensControl> LensControlOfKey(int qtKey)
         return lens::LensControl::End;
     default:
         return std::nullopt;
+    }
+}
+
+// The key the main window's handlers see for a Qt key, at any time.
+inline lens::FormKey FormKeyOf(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return lens::FormKey::Enter;
+    case Qt::Key_F1:
+        return lens::FormKey::F1;
+    default:
+        return lens::FormKey::Other;
     }
 }
 

@@ -3,7 +3,6 @@
 #include "ErrorReport.h"
 #include "LensKeys.h"
 #include "widgets/DesignLook.h"
-#include "widgets/KeyCodes.h"
 #include "widgets/Labels.h"
 
 #include <QApplication>
@@ -69,8 +68,8 @@ MainWindow::MainWindow(lens::TKORAzoomform& form)
     setMouseTracking(true);
     BuildWidgets();
 
-    timer1_.setInterval(form_.Timer1.interval);
-    QObject::connect(&timer1_, &QTimer::timeout, this, [this] {
+    repaintTimer_.setInterval(form_.Timer1.interval);
+    QObject::connect(&repaintTimer_, &QTimer::timeout, this, [this] {
         Run([this] {
             if (form_.Timer1.onTimer)
                 form_.Timer1.onTimer();
@@ -78,9 +77,9 @@ MainWindow::MainWindow(lens::TKORAzoomform& form)
     });
     form_.Timer1.onEnabledChange = [this](components::TTimer& timer) {
         if (timer.Enabled())
-            timer1_.start(timer.interval);
+            repaintTimer_.start(timer.interval);
         else
-            timer1_.stop();
+            repaintTimer_.stop();
     };
     menu_ = std::make_unique<widgets::MenuView>(
         form_.PopupMenu1, this, [this](const std::function<void()>& handler) { Run(handler); });
@@ -112,15 +111,15 @@ void MainWindow::KeepOnAMonitor()
 
 void MainWindow::BuildWidgets()
 {
-    label1_ = new QLabel(QString::fromStdString(form_.Label1.Caption), this);
-    label1_->setGeometry(8, 0, 105, 57);
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    SetTextColour(*label1_, Qt::red);
-    label1_->setEnabled(false);
-    label1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    notice_ = new QLabel(QString::fromStdString(form_.Label1.Caption), this);
+    notice_->setGeometry(8, 0, 105, 57);
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(*notice_, Qt::red);
+    notice_->setEnabled(false);
+    notice_->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto preset = [this](components::TLabel& model, int left) {
+    auto presetLabel = [this](components::TLabel& model, int left) {
         auto* label = new ClickableLabel(QString::fromStdString(model.Caption), this);
         label->setGeometry(left, 16, 6, 13);
         label->setToolTip(QString::fromStdString(model.Hint));
@@ -130,42 +129,41 @@ void MainWindow::BuildWidgets()
         palette.setColor(QPalette::WindowText, Qt::black);
         label->setPalette(palette);
         label->onClick = [this, &model] { Run([&model] { model.Click(); }); };
-        return label;
     };
-    label2_ = preset(form_.Label2, 120);
-    label3_ = preset(form_.Label3, 128);
-    label4_ = preset(form_.Label4, 136);
+    presetLabel(form_.Label2, 120);
+    presetLabel(form_.Label3, 128);
+    presetLabel(form_.Label4, 136);
 
-    label5_ = new QLabel(QString::fromStdString(form_.Label5.Caption), this);
-    label5_->setGeometry(9, 32, 77, 13);
+    auto* startHint = new QLabel(QString::fromStdString(form_.Label5.Caption), this);
+    startHint->setGeometry(9, 32, 77, 13);
     QFont bold = font();
     bold.setBold(true);
-    label5_->setFont(bold);
-    label5_->setEnabled(false);
-    label5_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    startHint->setFont(bold);
+    startHint->setEnabled(false);
+    startHint->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    auto* label6 = new ForwardingLabel(QString::fromStdString(form_.Label6.Caption), this);
-    label6->setGeometry(150, 48, 5, 13);
-    label6->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    SetTextColour(*label6, Qt::red);
-    label6->onPress = [this](QMouseEvent* event) {
+    // The small "x" in the corner, a press on which starts a drag as on the window.
+    auto* dragHandle = new ForwardingLabel(QString::fromStdString(form_.Label6.Caption), this);
+    dragHandle->setGeometry(150, 48, 5, 13);
+    dragHandle->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    SetTextColour(*dragHandle, Qt::red);
+    dragHandle->onPress = [this](QMouseEvent* event) {
         Run([this, event] { form_.FormMouseDown(ButtonOf(event->button()), ShiftOf(event->buttons())); });
     };
-    label6->onMove
+    dragHandle->onMove
         = [this](QMouseEvent* event) { Run([this, event] { form_.FormMouseMove(ShiftOf(event->buttons())); }); };
-    label6->onRelease = [this](QMouseEvent* event) {
+    dragHandle->onRelease = [this](QMouseEvent* event) {
         Run([this, event] { form_.FormMouseUp(ButtonOf(event->button()), ShiftOf(event->buttons())); });
     };
-    label6_ = label6;
 
-    edit1_ = new QLineEdit(this);
-    edit1_->setGeometry(16, 8, 49, 21);
-    edit1_->setMaxLength(form_.Edit1.maxLength);
-    edit1_->setToolTip(QStringLiteral("Diameter, Edgelength"));
-    edit1_->installEventFilter(this);
+    sizeField_ = new QLineEdit(this);
+    sizeField_->setGeometry(16, 8, 49, 21);
+    sizeField_->setMaxLength(form_.Edit1.maxLength);
+    sizeField_->setToolTip(QStringLiteral("Diameter, Edgelength"));
+    sizeField_->installEventFilter(this);
     // A right click on the field opens the window's menu, as everywhere else on the window.
-    edit1_->setContextMenuPolicy(Qt::NoContextMenu);
-    QObject::connect(edit1_, &QLineEdit::textEdited, this,
+    sizeField_->setContextMenuPolicy(Qt::NoContextMenu);
+    QObject::connect(sizeField_, &QLineEdit::textEdited, this,
         [this](const QString& text) { Run([this, text] { form_.Edit1.SetText(text.toStdString()); }); });
 }
 
@@ -181,17 +179,17 @@ void MainWindow::Run(const std::function<void()>& handler)
 
 void MainWindow::Sync()
 {
-    label1_->setVisible(form_.Label1.visible);
-    const bool opening = form_.Edit1.visible && !edit1_->isVisible();
-    edit1_->setVisible(form_.Edit1.visible);
+    notice_->setVisible(form_.Label1.visible);
+    const bool opening = form_.Edit1.visible && !sizeField_->isVisible();
+    sizeField_->setVisible(form_.Edit1.visible);
     const QString text = QString::fromStdString(form_.Edit1.Text());
-    if (edit1_->text() != text)
-        edit1_->setText(text);
-    SetTextColour(*edit1_, ToQColor(form_.Edit1.fontColor), QPalette::Text);
+    if (sizeField_->text() != text)
+        sizeField_->setText(text);
+    SetTextColour(*sizeField_, ToQColor(form_.Edit1.fontColor), QPalette::Text);
     if (opening) {
         // Opened to be typed in: the field takes the keyboard with its text selected.
-        edit1_->setFocus();
-        edit1_->selectAll();
+        sizeField_->setFocus();
+        sizeField_->selectAll();
     }
 }
 
@@ -267,7 +265,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if (LensKeyPressed(*event))
         return;
-    Run([this, event] { form_.FormKeyDown(widgets::VirtualKeyCode(event->key())); });
+    Run([this, event] { form_.FormKeyDown(FormKeyOf(event->key())); });
 }
 
 void MainWindow::wheelEvent(QWheelEvent* event)
@@ -295,18 +293,19 @@ void MainWindow::wheelEvent(QWheelEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != edit1_ || event->type() != QEvent::KeyPress)
+    if (watched != sizeField_ || event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     if (LensKeyPressed(*static_cast<QKeyEvent*>(event)))
         return true;
-    const int key = widgets::VirtualKeyCode(static_cast<QKeyEvent*>(event)->key());
+    const lens::FormKey key = FormKeyOf(static_cast<QKeyEvent*>(event)->key());
     // The window sees the key before the field does.
     Run([this, key] {
         form_.FormKeyDown(key);
-        form_.Edit1.KeyDown(key);
+        form_.Edit1KeyDown(form_.Edit1, key);
     });
-    // Enter belongs to the handlers alone.
-    return key == lens::kEnterKey;
+    // The handlers' keys are theirs alone: the field would pass F1 on to the window, whose
+    // handler would run Help a second time.
+    return key != lens::FormKey::Other;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)

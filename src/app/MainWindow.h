@@ -56,14 +56,11 @@ private:
     bool LensKeyPressed(const QKeyEvent& event);
 
     lens::TKORAzoomform& form_;
-    QLabel* label1_;
-    QLabel* label2_;
-    QLabel* label3_;
-    QLabel* label4_;
-    QLabel* label5_;
-    QLabel* label6_;
-    QLineEdit* edit1_;
-    QTimer timer1_;
+    // The notice the size field takes the place of while it is open.
+    QLabel* notice_;
+    QLineEdit* sizeField_;
+    // Repaints a lens that PermaMode keeps on the screen.
+    QTimer repaintTimer_;
     std::unique_ptr<widgets::MenuView> menu_;
     bool cursorHidden_ = false;
     std::function<void()> afterEachEvent_;

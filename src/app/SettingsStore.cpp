@@ -50,9 +50,9 @@ void SettingsStore::Restore()
             window_.move(reading.state.place->x, reading.state.place->y);
             window_.KeepOnAMonitor();
         }
-        form_.RememberSettings1->SetChecked(true);
         // A file with something wrong in it is written again at the first chance, whole.
         keeper_.Resume(reading.ignored.empty() ? std::optional(reading.state) : std::nullopt);
+        form_.RememberSettings1->SetChecked(keeper_.Remembering());
         window_.Sync();
     }
     Follow();
@@ -61,10 +61,12 @@ void SettingsStore::Restore()
 void SettingsStore::Follow()
 {
     form_.RememberSettings1->onClick = [this](components::TMenuItem& item) {
-        if (item.Checked())
-            keeper_.Start(Now());
-        else
+        if (keeper_.Remembering())
             keeper_.Stop();
+        else
+            keeper_.Start(Now());
+        // The keeper decides; the mark shows what it does.
+        item.SetChecked(keeper_.Remembering());
     };
     window_.SetAfterEachEvent([this] { Update(); });
     window_.installEventFilter(this);

@@ -140,7 +140,6 @@ public:
     int maxLength = 0;
     raster::ColorRef fontColor = clBlack;
     std::function<void(TEdit& sender)> onChange;
-    std::function<void(TEdit& sender, int key)> onKeyDown;
 
     const std::string& Text() const { return text_; }
     void SetText(std::string text)
@@ -160,11 +159,6 @@ public:
     {
         if (!text_.empty())
             SetText(text_.substr(0, text_.size() - 1));
-    }
-    void KeyDown(int key)
-    {
-        if (onKeyDown)
-            onKeyDown(*this, key);
     }
 
 private:

@@ -57,7 +57,6 @@ void TKORAzoomform::BuildDesign()
     Edit1.visible = false;
     Edit1.maxLength = 3;
     Edit1.onChange = [this](components::TEdit& sender) { Edit1Change(sender); };
-    Edit1.onKeyDown = [this](components::TEdit& sender, int key) { Edit1KeyDown(sender, key); };
     Edit1.SetText("Edit1");
     Timer1.interval = 200;
     Timer1.onTimer = [this] { Timer1Timer(); };
@@ -86,8 +85,7 @@ void TKORAzoomform::BuildDesign()
     };
     components::TMenuItem& root = PopupMenu1;
     Zoomfactor1 = item(root, "Zoomfactor1", "&Zoomfactor", nullptr);
-    // The eleven zoom items are one radio group: the marked one is the zoom in force. They
-    // stand in the order of the zoom list, so that an item's place is its zoom.
+    // The eleven zoom items are one radio group: the marked one is the zoom in force.
     for (const ZoomOption& zoom : kZoomOptions)
         radio(item(*Zoomfactor1, zoom.item, zoom.caption,
                   zoom.num < zoom.den ? &TKORAzoomform::N051Click : &TKORAzoomform::RadioGroup1Click),
@@ -96,18 +94,17 @@ void TKORAzoomform::BuildDesign()
         = { &N0251, &N051, &N11, &N151, &N21, &N31, &N41, &N81, &N161, &N321, &N641 };
     static_assert(std::size(zoomItems) == std::size(kZoomOptions));
     for (std::size_t i = 0; i < std::size(zoomItems); ++i)
-        *zoomItems[i] = Zoomfactor1->Items()[i].get();
+        *zoomItems[i] = &Item(kZoomOptions[i].item);
     Smooth1 = flagItem(root, LensFlag::Smooth, &TKORAzoomform::Smooth1Click);
     ChangeSize1 = item(root, "ChangeSize1", "&Change Size", &TKORAzoomform::ChangeSize1Click);
     Shape1 = item(root, "Shape1", "Sh&ape", nullptr);
-    // In the order of the shape list, so that an item's place is its shape.
     for (const ShapeOption& shape : kShapeOptions)
         radio(item(*Shape1, shape.item, shape.caption, &TKORAzoomform::Roundsquare1Click), 47,
             shape.shape == LensSettings {}.Shape);
     components::TMenuItem** const shapeItems[] = { &Square1, &Circle1, &Roundsquare1, &Diamond1 };
     static_assert(std::size(shapeItems) == std::size(kShapeOptions));
     for (std::size_t i = 0; i < std::size(shapeItems); ++i)
-        *shapeItems[i] = Shape1->Items()[i].get();
+        *shapeItems[i] = &Item(kShapeOptions[i].item);
     Frame1 = flagItem(root, LensFlag::Frame, &TKORAzoomform::Frame1Click);
     Grid1 = flagItem(root, LensFlag::Grid, &TKORAzoomform::Grid1Click);
     Grid1->autoCheck = true;
@@ -126,8 +123,9 @@ void TKORAzoomform::BuildDesign()
     auto turnItem = [&item, this](QuarterTurn turn, Handler handler) {
         return item(*FlipRotate1, OptionOf(turn).item, OptionOf(turn).caption, handler);
     };
-    RotateClockwise1 = radio(turnItem(QuarterTurn::Clockwise, &TKORAzoomform::RotateClick), 3, false);
-    RotateCounterclockwise1 = radio(turnItem(QuarterTurn::Counterclockwise, &TKORAzoomform::RotateClick), 3, false);
+    RotateClockwise1 = radio(turnItem(QuarterTurn::Clockwise, &TKORAzoomform::RotateClockwise1Click), 3, false);
+    RotateCounterclockwise1
+        = radio(turnItem(QuarterTurn::Counterclockwise, &TKORAzoomform::RotateCounterclockwise1Click), 3, false);
     DontRotate = radio(turnItem(QuarterTurn::None, &TKORAzoomform::DontRotateClick), 3, true);
     N4 = item(root, "N4", "-", nullptr);
     PermaMode1 = radio(flagItem(root, LensFlag::PermaMode, &TKORAzoomform::PermaMode1Click), 0, false);
@@ -146,68 +144,60 @@ void TKORAzoomform::BuildDesign()
 void TKORAzoomform::FormCreate()
 {
     settings_ = LensSettings {};
+    turnGroupUnmarked_ = false;
     Edit1.SetText(std::to_string(settings_.LensSize));
     RotateClockwise1->visible = imaging::PlgBltAvailable;
     RotateCounterclockwise1->visible = imaging::PlgBltAvailable;
     ShowSettings();
 }
 
-// The zoom items stand in the order of the zoom list, so an item's place is its zoom, the one
-// its caption reads.
 void TKORAzoomform::RadioGroup1Click(components::TMenuItem& sender)
 {
-    settings_.Zoom = static_cast<MenuZoom>(sender.MenuIndex());
+    if (const ZoomOption* option = OptionOfItem(kZoomOptions, sender.Name))
+        settings_.Zoom = option->zoom;
 }
 
-// The fractional items' zoom comes from the same rule as the integer items'.
 void TKORAzoomform::N051Click(components::TMenuItem& sender) { RadioGroup1Click(sender); }
 
 void TKORAzoomform::Roundsquare1Click(components::TMenuItem& sender)
 {
-    settings_.Shape = static_cast<MenuShape>(sender.MenuIndex());
+    if (const ShapeOption* option = OptionOfItem(kShapeOptions, sender.Name))
+        settings_.Shape = option->shape;
 }
 
-void TKORAzoomform::Smooth1Click(components::TMenuItem&) { settings_.Smooth = !settings_.Smooth; }
+void TKORAzoomform::Smooth1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Smooth); }
 
-void TKORAzoomform::Frame1Click(components::TMenuItem&) { settings_.Frame = !settings_.Frame; }
+void TKORAzoomform::Frame1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Frame); }
 
-void TKORAzoomform::Grid1Click(components::TMenuItem& sender) { settings_.Grid = sender.Checked(); }
+void TKORAzoomform::Grid1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Grid); }
 
-void TKORAzoomform::Spotlight1Click(components::TMenuItem& sender) { settings_.Spotlight = sender.Checked(); }
+void TKORAzoomform::Spotlight1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Spotlight); }
 
-void TKORAzoomform::InvertColors1Click(components::TMenuItem&) { settings_.Invert = !settings_.Invert; }
+void TKORAzoomform::InvertColors1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Invert); }
 
-void TKORAzoomform::Grayscale1Click(components::TMenuItem& sender) { settings_.Grayscale = sender.Checked(); }
+void TKORAzoomform::Grayscale1Click(components::TMenuItem&) { Toggle(settings_, LensFlag::Grayscale); }
 
 void TKORAzoomform::FlipHorizontally1Click(components::TMenuItem& sender)
 {
-    if (&sender == FlipHorizontally1)
-        settings_.FlipHorizontally = !settings_.FlipHorizontally;
-    else if (&sender == FlipVertically1)
-        settings_.FlipVertically = !settings_.FlipVertically;
+    if (const FlagOption* option = OptionOfItem(kFlagOptions, sender.Name))
+        Toggle(settings_, option->flag);
 }
 
-namespace {
-
-QuarterTurn TurnMarked(const components::TMenuItem& clockwise, const components::TMenuItem& counterclockwise)
+void TKORAzoomform::ChooseTurn(QuarterTurn turn)
 {
-    if (clockwise.Checked())
-        return QuarterTurn::Clockwise;
-    if (counterclockwise.Checked())
-        return QuarterTurn::Counterclockwise;
-    return QuarterTurn::None;
+    // The item that shows the mark loses it when clicked, as any auto-check radio item does.
+    const bool wasMarked = !turnGroupUnmarked_ && settings_.Turn == turn;
+    turnGroupUnmarked_ = wasMarked;
+    settings_.Turn = wasMarked ? QuarterTurn::None : turn;
 }
 
-} // namespace
+void TKORAzoomform::RotateClockwise1Click(components::TMenuItem&) { ChooseTurn(QuarterTurn::Clockwise); }
 
-void TKORAzoomform::RotateClick(components::TMenuItem&)
-{
-    settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
-}
+void TKORAzoomform::RotateCounterclockwise1Click(components::TMenuItem&) { ChooseTurn(QuarterTurn::Counterclockwise); }
 
 void TKORAzoomform::DontRotateClick(components::TMenuItem&)
 {
-    settings_.Turn = TurnMarked(*RotateClockwise1, *RotateCounterclockwise1);
+    ChooseTurn(QuarterTurn::None);
     // Both mirrors together are a half turn: "don't rotate" takes that back too.
     if (settings_.FlipHorizontally && settings_.FlipVertically) {
         settings_.FlipHorizontally = false;
@@ -241,10 +231,9 @@ void TKORAzoomform::ApplySettings(const LensSettings& settings)
     settings_ = settings;
     if (!imaging::PlgBltAvailable)
         settings_.Turn = QuarterTurn::None;
-    Edit1.SetText(std::to_string(settings_.LensSize));
     // No turn shows as "Don't Rotate", as at the start.
-    if (settings_.Turn == QuarterTurn::None)
-        DontRotate->SetChecked(true);
+    turnGroupUnmarked_ = false;
+    Edit1.SetText(std::to_string(settings_.LensSize));
     ShowSettings();
     if (settings_.PermaMode != permaModeBefore)
         lens_.PermaModeChanged();
@@ -252,36 +241,24 @@ void TKORAzoomform::ApplySettings(const LensSettings& settings)
 
 void TKORAzoomform::ShowSettings()
 {
-    const LensSettings& s = settings_;
-    const auto zooms = Zoomfactor1->Items();
-    for (std::size_t i = 0; i < zooms.size(); ++i)
-        zooms[i]->SetChecked(i == static_cast<std::size_t>(s.Zoom));
-    const auto shapes = Shape1->Items();
-    for (std::size_t i = 0; i < shapes.size(); ++i)
-        shapes[i]->SetChecked(i == static_cast<std::size_t>(s.Shape));
+    // Each item of a radio group is given its own mark or none, so the group ends up showing
+    // exactly one, or none, whatever the clicks before left.
+    for (const ZoomOption& option : kZoomOptions)
+        Item(option.item).SetChecked(option.zoom == settings_.Zoom);
+    for (const ShapeOption& option : kShapeOptions)
+        Item(option.item).SetChecked(option.shape == settings_.Shape);
+    for (const TurnOption& option : kTurnOptions)
+        Item(option.item).SetChecked(!turnGroupUnmarked_ && option.turn == settings_.Turn);
     for (const FlagOption& option : kFlagOptions)
-        FlagItem(option.flag)->SetChecked(s.*FlagMember(option.flag));
-    switch (s.Turn) {
-    case QuarterTurn::Clockwise:
-        RotateClockwise1->SetChecked(true);
-        break;
-    case QuarterTurn::Counterclockwise:
-        RotateCounterclockwise1->SetChecked(true);
-        break;
-    case QuarterTurn::None:
-        // No turn shows as "Don't Rotate", or as no mark at all once a marked item of the group
-        // was clicked off.
-        if (RotateClockwise1->Checked() || RotateCounterclockwise1->Checked())
-            DontRotate->SetChecked(true);
-        break;
-    }
+        Item(option.item).SetChecked(settings_.*FlagMember(option.flag));
+    ChangeSize1->SetChecked(Edit1.visible);
 }
 
-components::TMenuItem* TKORAzoomform::FlagItem(LensFlag flag)
+components::TMenuItem& TKORAzoomform::Item(const char* name)
 {
-    components::TMenuItem* item = PopupMenu1.Find(OptionOf(flag).item);
+    components::TMenuItem* item = PopupMenu1.Find(name);
     assert(item != nullptr);
-    return item;
+    return *item;
 }
 
 std::optional<std::uint16_t> LensSizeFromText(const std::string& text)
@@ -309,19 +286,18 @@ void TKORAzoomform::ChangeSize1Click(components::TMenuItem&)
 {
     Edit1.visible = !Edit1.visible;
     Edit1.SetText(std::to_string(settings_.LensSize));
-    ChangeSize1->SetChecked(!ChangeSize1->Checked());
     Label1.visible = !Label1.visible;
 }
 
-void TKORAzoomform::Edit1KeyDown(components::TEdit& sender, int key)
+void TKORAzoomform::Edit1KeyDown(components::TEdit& sender, FormKey key)
 {
-    if (!(sender.fontColor == components::clRed) && key == kEnterKey)
+    if (!(sender.fontColor == components::clRed) && key == FormKey::Enter)
         ChangeSize1->Click();
 }
 
-void TKORAzoomform::FormKeyDown(int key)
+void TKORAzoomform::FormKeyDown(FormKey key)
 {
-    if (key == kF1Key)
+    if (key == FormKey::F1)
         Help1->Click();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Desktop.h"
+#include "FormKey.h"
 #include "LensControl.h"
 #include "LensOptions.h"
 #include "LensSettings.h"
@@ -30,10 +31,12 @@ inline constexpr ShiftState ssLeft { true, false, false };
 // menu and the handlers that act on them, and the drag. The desktop shell shows it; everything
 // here runs without a display.
 //
-// The settings live in one LensSettings value. The menu's marks are drawn from it after every
-// handler, and the handlers change it, with the menu's own behaviour kept: an auto-check item
-// toggles its mark before its handler runs, a radio item that gains its mark clears the others
-// of its group, and a click by program is a user's click.
+// The settings live in one LensSettings value, and only there: every handler, key and wheel
+// notch changes that value, and the menu's marks are drawn from it after each of them, never
+// read back. What a user sees of the menu stays as a menu behaves: an auto-check item shows its
+// mark toggled, a radio item that gains its mark clears the others of its group, a marked
+// rotate item clicked again leaves its group with no mark, and a click by program is a user's
+// click.
 class TKORAzoomform {
 public:
     // Builds the window's controls and menu as designed and runs FormCreate.
@@ -67,11 +70,12 @@ public:
 
     // Handlers.
     void FormCreate();
-    // The integer zoom items "1" to "64": the zoom their caption reads.
+    // The integer zoom items "1" to "64": the zoom of the item's row in the zoom list.
     void RadioGroup1Click(components::TMenuItem& sender);
-    // Both fractional zoom items, "0.25" and "0.5".
+    // Both fractional zoom items, "0.25" and "0.5", by the same rule.
     void N051Click(components::TMenuItem& sender);
-    // All four shape items.
+    // The one handler of all four shape items, Square1, Circle1, Roundsquare1 and Diamond1:
+    // the shape of the item's row in the shape list.
     void Roundsquare1Click(components::TMenuItem& sender);
     void Smooth1Click(components::TMenuItem& sender);
     void Frame1Click(components::TMenuItem& sender);
@@ -79,19 +83,20 @@ public:
     void Spotlight1Click(components::TMenuItem& sender);
     void InvertColors1Click(components::TMenuItem& sender);
     void Grayscale1Click(components::TMenuItem& sender);
-    // Both flip items, horizontal and vertical.
+    // Both flip items, FlipHorizontally1 and FlipVertically1: the item's own mirror.
     void FlipHorizontally1Click(components::TMenuItem& sender);
-    // Both rotate items, clockwise and counter-clockwise.
-    void RotateClick(components::TMenuItem& sender);
+    void RotateClockwise1Click(components::TMenuItem& sender);
+    void RotateCounterclockwise1Click(components::TMenuItem& sender);
     void DontRotateClick(components::TMenuItem& sender);
     // All three preset labels.
     void Label2Click(components::TLabel& sender);
     void Edit1Change(components::TEdit& sender);
     void ChangeSize1Click(components::TMenuItem& sender);
-    void Edit1KeyDown(components::TEdit& sender, int key);
+    // A key pressed in the size field, after FormKeyDown has seen it: Enter closes the field.
+    void Edit1KeyDown(components::TEdit& sender, FormKey key);
     // A key pressed while the window or one of its controls has the focus, seen before the
     // control: F1 runs Help.
-    void FormKeyDown(int key);
+    void FormKeyDown(FormKey key);
     void Exit1Click(components::TMenuItem& sender);
     // Ends the program once the current event has been handled; set by the desktop shell.
     std::function<void()> ApplicationTerminate;
@@ -109,9 +114,9 @@ public:
     void FormClose();
     bool HoldsSnapshot() const { return lens_.HoldsSnapshot(); }
 
-    // While the lens is up: a control from the wheel or the keyboard. Each change goes through
-    // the handler the menu, the size field or a preset label would run, so the marks and every
-    // rule follow, and shows in a frame at once.
+    // While the lens is up: a control from the wheel or the keyboard. It changes the settings
+    // as the menu, the size field or a preset label would, the marks follow, and the change
+    // shows in a frame at once.
     void LensControlUsed(LensControl control);
     // The global shortcut. Away from a lens it shows one at the pointer, from a snapshot taken
     // now, as a press would, and the lens follows the pointer without a button; pressed again,
@@ -124,10 +129,13 @@ public:
 
 private:
     void BuildDesign();
-    // Draws every lens option's mark from the settings.
+    // Draws every mark of the menu from the settings and the size editor.
     void ShowSettings();
-    // The check item of an on-or-off option.
-    components::TMenuItem* FlagItem(LensFlag flag);
+    // The menu item of that name, which the design has.
+    components::TMenuItem& Item(const char* name);
+    // One item of the rotate group clicked: its turn, or, when it showed the mark, no turn
+    // and no mark in the group.
+    void ChooseTurn(QuarterTurn turn);
 
     // What a press, or the shortcut, does before the lens: the hold timer stops, and unless the
     // size field blocks it the field closes and the snapshot is asked for.
@@ -139,14 +147,14 @@ private:
     void SetSizeThroughField(int size);
 
     LensSettings settings_;
+    // No item of the rotate group shows the mark: the one that did was clicked again. The turn
+    // is then none, as under "Don't Rotate".
+    bool turnGroupUnmarked_ = false;
     LensStateMachine lens_ { settings_, Timer1 };
 };
 
 // The lens size that a size field text stands for: a decimal integer with an optional sign,
 // at least 1 and, kept to 16 bits, not 0. Nothing for any other text.
 std::optional<std::uint16_t> LensSizeFromText(const std::string& text);
-
-inline constexpr int kEnterKey = 13;
-inline constexpr int kF1Key = 112;
 
 } // namespace lupix::lens

@@ -51,9 +51,9 @@ void TKORAzoomform::FormMouseUp(MouseButton button, ShiftState)
 
 void TKORAzoomform::Timer1Timer() { FormMouseMove(ssLeft); }
 
-void TKORAzoomform::PermaMode1Click(components::TMenuItem& sender)
+void TKORAzoomform::PermaMode1Click(components::TMenuItem&)
 {
-    settings_.PermaMode = sender.Checked();
+    Toggle(settings_, LensFlag::PermaMode);
     lens_.PermaModeChanged();
 }
 

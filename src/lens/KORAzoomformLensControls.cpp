@@ -21,18 +21,11 @@ void TKORAzoomform::LensControlUsed(LensControl control)
         return;
     switch (control) {
     case LensControl::ZoomIn:
-    case LensControl::ZoomOut: {
-        // The zoom items stand in the menu from the smallest zoom to the largest.
-        const auto zooms = Zoomfactor1->Items();
-        const auto marked = std::find_if(zooms.begin(), zooms.end(), [](const auto& item) { return item->Checked(); });
-        if (marked == zooms.end())
-            return;
-        const auto next = control == LensControl::ZoomIn ? std::next(marked) : marked;
-        if (next == zooms.end() || (control == LensControl::ZoomOut && marked == zooms.begin()))
-            return;
-        (control == LensControl::ZoomIn ? *next : *std::prev(marked))->Click();
+        settings_.Zoom = ZoomSteppedBy(settings_.Zoom, 1);
         break;
-    }
+    case LensControl::ZoomOut:
+        settings_.Zoom = ZoomSteppedBy(settings_.Zoom, -1);
+        break;
     case LensControl::Grow:
     case LensControl::Shrink: {
         const int size = settings_.LensSize;
@@ -46,10 +39,9 @@ void TKORAzoomform::LensControlUsed(LensControl control)
     case LensControl::Frame:
     case LensControl::Invert:
     case LensControl::Spotlight:
-        // A toggle is its option's menu item clicked.
         for (const FlagOption& option : kFlagOptions)
             if (option.control == control)
-                FlagItem(option.flag)->Click();
+                Toggle(settings_, option.flag);
         break;
     case LensControl::Preset1:
         Label2.Click();
@@ -64,6 +56,7 @@ void TKORAzoomform::LensControlUsed(LensControl control)
         lens_.End();
         return;
     }
+    ShowSettings();
     // The change shows now, not at the next move of the pointer.
     lens_.Move();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 // Every lens option once, in the words each place shows it in: the menu item and its caption,
 // the settings file's key and words, the lupix-render argument and the key that changes it while
@@ -66,6 +67,20 @@ constexpr std::optional<MenuZoom> MenuZoomOf(int num, int den)
             return option.zoom;
     return std::nullopt;
 }
+
+// The zoom `steps` rows further down the list, or up it for a negative number, stopping at
+// either end: the next larger or smaller zoom the menu offers.
+constexpr MenuZoom ZoomSteppedBy(MenuZoom zoom, int steps)
+{
+    const int last = static_cast<int>(std::size(kZoomOptions)) - 1;
+    const int row = static_cast<int>(zoom) + steps;
+    return kZoomOptions[row < 0 ? 0 : row > last ? last : row].zoom;
+}
+
+static_assert(ZoomSteppedBy(MenuZoom::Two, 1) == MenuZoom::Three);
+static_assert(ZoomSteppedBy(MenuZoom::One, -1) == MenuZoom::Half);
+static_assert(ZoomSteppedBy(MenuZoom::SixtyFour, 1) == MenuZoom::SixtyFour);
+static_assert(ZoomSteppedBy(MenuZoom::Quarter, -1) == MenuZoom::Quarter);
 
 namespace detail {
 
@@ -199,6 +214,20 @@ constexpr const FlagOption& OptionOf(LensFlag flag) { return kFlagOptions[static
 
 // The settings file's words for off and on.
 inline constexpr const char* kFlagWords[] = { "false", "true" };
+
+// The row of an option table whose menu item has that name; nullptr when none has.
+template <typename Option, std::size_t count>
+constexpr const Option* OptionOfItem(const Option (&table)[count], std::string_view item)
+{
+    for (const Option& option : table)
+        if (item == option.item)
+            return &option;
+    return nullptr;
+}
+
+static_assert(OptionOfItem(kZoomOptions, "N151")->zoom == MenuZoom::OneAndAHalf);
+static_assert(OptionOfItem(kShapeOptions, "Roundsquare1")->shape == MenuShape::RoundSquare);
+static_assert(OptionOfItem(kTurnOptions, "Zoomfactor1") == nullptr);
 
 // OptionOf looks an option up by its place in its table.
 static_assert([] {

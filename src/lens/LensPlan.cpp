@@ -5,50 +5,31 @@
 
 namespace lupix::lens {
 
-PlanInputs PlanInputsOf(const LensSettings& settings)
+bool LensPlan::Prepare(const LensSettings& settings)
 {
-    PlanInputs options;
-    options.size = settings.LensSize;
-    options.zoomNum = ZoomNumOf(settings);
-    options.zoomDen = ZoomDenOf(settings);
-    options.drawable = options.size != 0 && options.zoomNum != 0 && options.zoomDen != 0;
-    options.shapeIndex = ShapeIndexOf(settings);
-    options.rop = RasterOpOf(settings);
-    options.flipX = FlipXOf(settings);
-    options.flipY = FlipYOf(settings);
-    options.turn = settings.Turn;
-    options.smooth = settings.Smooth;
-    options.frame = settings.Frame;
-    options.grid = settings.Grid;
-    options.grayscale = settings.Grayscale;
-    options.spotlight = settings.Spotlight;
-    if (options.drawable) {
-        // At the origin the source square starts at minus its offset, which fits an int.
-        const SourceSquare source = SourceSquareAt(settings, {});
-        options.sourceOffset = -std::int64_t { source.origin.x };
-        options.sourceSize = source.size;
-        options.gridDivisor = GridDivisor(settings);
-    }
-    return options;
-}
-
-const PlanInputs& LensPlan::Prepare(const LensSettings& settings)
-{
-    if (ready_ && settings == settings_)
-        return options_;
-    settings_ = settings;
-    options_ = PlanInputsOf(settings);
+    if (ready_ && settings == madeFor_)
+        return drawable_;
+    madeFor_ = settings;
+    drawable_ = settings.LensSize != 0 && ZoomNumOf(settings) != 0 && ZoomDenOf(settings) != 0;
+    sourceOffset_ = 0;
+    sourceSize_ = 0;
+    gridDivisor_ = 0;
     shape_ = raster::Region {};
     outline_ = raster::Region {};
-    if (options_.drawable) {
-        const raster::Rect square { 0, 0, options_.size, options_.size };
-        shape_ = LensShape(settings_, square);
-        outline_ = imaging::ShapeOutlineRgn(square, options_.shapeIndex);
+    if (drawable_) {
+        // At the origin the source square starts at minus its offset, which fits an int.
+        const SourceSquare source = SourceSquareAt(settings, {});
+        sourceOffset_ = -std::int64_t { source.origin.x };
+        sourceSize_ = source.size;
+        gridDivisor_ = lens::GridDivisor(settings);
+        const raster::Rect square { 0, 0, settings.LensSize, settings.LensSize };
+        shape_ = LensShape(settings, square);
+        outline_ = imaging::ShapeOutlineRgn(square, ShapeIndexOf(settings));
     }
     ready_ = true;
-    return options_;
+    return drawable_;
 }
 
-raster::Region LensPlan::ShapeOn(const raster::Rect& square) const { return LensShape(settings_, square); }
+raster::Region LensPlan::ShapeOn(const raster::Rect& square) const { return LensShape(madeFor_, square); }
 
 } // namespace lupix::lens

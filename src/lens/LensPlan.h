@@ -7,42 +7,21 @@
 
 namespace lupix::lens {
 
-// The lens settings as a frame uses them, worked out once when they change. PlanInputsOf is
-// the one place the renderer reads LensSettings.
-struct PlanInputs {
-    // False when the size or the zoom is 0: nothing is drawn.
-    bool drawable = false;
-    std::uint16_t size = 0;
-    std::uint8_t zoomNum = 1;
-    std::uint8_t zoomDen = 1;
-    std::uint8_t shapeIndex = 0;
-    raster::RasterOperation rop = raster::SRCCOPY;
-    // The mirror's factors: negative where that axis is mirrored.
-    int flipX = 1;
-    int flipY = 1;
-    QuarterTurn turn = QuarterTurn::None;
-    bool smooth = false;
-    bool frame = false;
-    bool grid = false;
-    bool grayscale = false;
-    bool spotlight = false;
-    // The source square starts this far before the centre and is this many pixels wide.
-    std::int64_t sourceOffset = 0;
-    int sourceSize = 0;
-    int gridDivisor = 0;
-
-    bool Mirrored() const { return flipX < 0 || flipY < 0; }
-};
-
-PlanInputs PlanInputsOf(const LensSettings& settings);
-
-// What a frame needs that depends only on the settings: the options, and the lens shape and
-// its outline for the lens square at the origin, which a frame moves to its own square. Made
-// when the settings differ from those it was made for, so that a drag's frames build none of it.
+// What a frame needs that depends only on the settings and that the settings do not say
+// themselves: the source square and the grid's cells, and the lens shape and its outline for
+// the lens square at the origin, which a frame moves to its own square. Made when the settings
+// differ from those it was made for, so that a drag's frames work none of it out again. The
+// options themselves are read from the settings, never from here.
 class LensPlan {
 public:
-    // Makes the plan for `settings` unless it is made for them already.
-    const PlanInputs& Prepare(const LensSettings& settings);
+    // Makes the plan for `settings` unless it is made for them already. False when they draw
+    // nothing: a size or a zoom of 0.
+    bool Prepare(const LensSettings& settings);
+
+    // The source square starts this far before the centre and is this many pixels wide.
+    std::int64_t SourceOffset() const { return sourceOffset_; }
+    int SourceSize() const { return sourceSize_; }
+    int GridDivisor() const { return gridDivisor_; }
 
     // The lens shape on the square (0, 0, size, size), and the pixels of its outline there.
     const raster::Region& Shape() const { return shape_; }
@@ -53,8 +32,12 @@ public:
 
 private:
     bool ready_ = false;
-    LensSettings settings_;
-    PlanInputs options_;
+    // The settings the plan is made for, kept to tell when they change.
+    LensSettings madeFor_;
+    bool drawable_ = false;
+    std::int64_t sourceOffset_ = 0;
+    int sourceSize_ = 0;
+    int gridDivisor_ = 0;
     raster::Region shape_;
     raster::Region outline_;
 };

@@ -123,11 +123,10 @@ const raster::Region& LensRenderer::DrawLens(
     const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Point centre, raster::Surface& screen)
 {
     lastPoint_ = centre;
-    const PlanInputs& options = plan_.Prepare(settings);
-    if (!options.drawable)
+    if (!plan_.Prepare(settings))
         return spotlit_ ? wholeScreen_ : shape_;
-    const raster::Rect square = LensSquare(centre, options.size);
-    if (const bool spotlit = options.spotlight && following_; spotlit != spotlit_)
+    const raster::Rect square = LensSquare(centre, settings.LensSize);
+    if (const bool spotlit = settings.Spotlight && following_; spotlit != spotlit_)
         SetSpotlit(spotlit, FrozenScreen);
     // What the screen shows where there is no lens.
     const raster::Bitmap& background = spotlit_ ? dimmed_ : FrozenScreen;
@@ -137,7 +136,7 @@ const raster::Region& LensRenderer::DrawLens(
     changed_ = raster::Union(old, square);
 
     // Every region below is built in storage kept from the frames before.
-    if (Unpinned(square, options.size)) {
+    if (Unpinned(square, settings.LensSize)) {
         nextShape_ = plan_.Shape();
         nextShape_.Offset(square.left, square.top);
     } else {
@@ -147,7 +146,7 @@ const raster::Region& LensRenderer::DrawLens(
     // What the lens leaves changes with every move: room for the most it can be (the rows above
     // and below the new square, and in each of the shape's rows a run either side of it) is made
     // once, here and in the clip it is copied to, so that no move after the first frame allocates.
-    const std::size_t mostBands = std::size_t(options.size) + 2;
+    const std::size_t mostBands = std::size_t(settings.LensSize) + 2;
     const std::size_t mostSpans = 2 * mostBands;
     oldArea_.Reserve(mostBands, mostSpans);
     raster::CombineRgn(oldArea_, oldSquare_, nextShape_, raster::RGN_DIFF);
@@ -157,7 +156,7 @@ const raster::Region& LensRenderer::DrawLens(
     raster::SelectObject(screen, nextShape_);
     // The clip stays the lens shape: the next frame replaces it in place, which costs less
     // than building a clip of a large shape from nothing.
-    ComposeLens(options, FrozenScreen, centre, square, screen);
+    ComposeLens(settings, FrozenScreen, centre, square, screen);
 
     // A copy into storage of the same size, not a swap: a swap would hand the next frame the
     // storage of the frame before the first, which is empty, and its copy would allocate.
@@ -180,12 +179,12 @@ void LensRenderer::RestoreScreen(const raster::Bitmap& FrozenScreen, raster::Sur
 
 raster::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, const raster::Bitmap& FrozenScreen)
 {
-    const PlanInputs& options = plan_.Prepare(settings);
-    const int LS = options.size;
-    const raster::Rect square = LensSquare(lastPoint_, options.size);
+    const bool drawable = plan_.Prepare(settings);
+    const int LS = settings.LensSize;
+    const raster::Rect square = LensSquare(lastPoint_, settings.LensSize);
 
     raster::Bitmap image(LS, LS, raster::PixelFormat::Bgr24);
-    if (!options.drawable)
+    if (!drawable)
         return image;
     raster::Surface surface(image);
     raster::SelectObject(surface, raster::Pen { raster::Pen::Style::Solid, kPermaKeyColor });
@@ -199,48 +198,48 @@ raster::Bitmap LensRenderer::PaintPermaSurface(const LensSettings& settings, con
         raster::ClampToInt32(-std::int64_t { square.top }), nullptr);
     PutBackSquare(surface, FrozenScreen, square);
     // The cross comes out in the key colour, the surface's pen: see-through in the window.
-    ComposeLens(options, FrozenScreen, lastPoint_, square, surface);
+    ComposeLens(settings, FrozenScreen, lastPoint_, square, surface);
     raster::SelectClipRgn(surface, nullptr);
     raster::SetViewportOrgEx(surface, 0, 0, nullptr);
     // The outline once more without the clip, so that none of it is lost at the shape's edge.
-    if (options.frame)
-        imaging::DrawShapeOutline(surface, client, options.shapeIndex);
+    if (settings.Frame)
+        imaging::DrawShapeOutline(surface, client, ShapeIndexOf(settings));
     return image;
 }
 
-void LensRenderer::ComposeLens(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Point centre,
+void LensRenderer::ComposeLens(const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Point centre,
     const raster::Rect& square, raster::Surface& target)
 {
-    const SourceSquare source { { raster::ClampToInt32(centre.x - options.sourceOffset),
-                                    raster::ClampToInt32(centre.y - options.sourceOffset) },
-        options.sourceSize };
+    const SourceSquare source { { raster::ClampToInt32(centre.x - plan_.SourceOffset()),
+                                    raster::ClampToInt32(centre.y - plan_.SourceOffset()) },
+        plan_.SourceSize() };
     const int X = square.left;
     const int Y = square.top;
-    const int LS = options.size;
+    const int LS = settings.LensSize;
     const bool sourceInside = source.size > 0 && source.origin.x >= 0 && source.origin.y >= 0
         && std::int64_t { source.origin.x } + source.size <= FrozenScreen.Width()
         && std::int64_t { source.origin.y } + source.size <= FrozenScreen.Height();
-    const bool turned = options.turn != QuarterTurn::None;
-    if (!options.smooth && sourceInside && !turned && !options.grayscale && !options.Mirrored()) {
+    const bool turned = settings.Turn != QuarterTurn::None;
+    if (!settings.Smooth && sourceInside && !turned && !settings.Grayscale && !settings.Mirrored()) {
         // A plain lens is the stretch itself: stretched straight onto the target under the
         // clip, it gives the very pixels the lens image would carry there, and the grid's
         // inversions are the same there as on the image.
         raster::StretchBlt(target, X, Y, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
-            source.size, options.rop, stretch_);
-        if (options.grid)
-            imaging::InvertGridOn(
-                target, { X, Y }, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
+            source.size, RasterOpOf(settings), stretch_);
+        if (settings.Grid)
+            imaging::InvertGridOn(target, { X, Y }, plan_.GridDivisor(), settings.LensSize, ZoomNumOf(settings),
+                ZoomDenOf(settings), gridMasks_);
     } else {
         // Pixels whose source lies outside the snapshot stay as the lens image starts: black.
-        raster::Bitmap& lens = LensImage(LS, !options.smooth && !sourceInside);
-        if (options.smooth) {
-            SmoothZoom(options, FrozenScreen, lens, source.origin, source.size);
+        raster::Bitmap& lens = LensImage(LS, !settings.Smooth && !sourceInside);
+        if (settings.Smooth) {
+            SmoothZoom(settings, FrozenScreen, lens, source.origin, source.size);
         } else {
             raster::Surface canvas(lens);
             raster::StretchBlt(canvas, 0, 0, LS, LS, FrozenScreen, source.origin.x, source.origin.y, source.size,
-                source.size, options.rop, stretch_);
+                source.size, RasterOpOf(settings), stretch_);
         }
-        DrawLensStages(options, lens);
+        DrawLensStages(settings, lens);
         raster::BitBlt(target, X, Y, LS, LS, lens, 0, 0, raster::SRCCOPY);
     }
 
@@ -250,46 +249,47 @@ void LensRenderer::ComposeLens(const PlanInputs& options, const raster::Bitmap& 
     raster::MoveToEx(target, square.right, Y, nullptr);
     raster::LineTo(target, X, square.bottom);
 
-    if (options.frame)
-        DrawOutline(options, square, target);
+    if (settings.Frame)
+        DrawOutline(settings, square, target);
 }
 
-void LensRenderer::DrawLensStages(const PlanInputs& options, raster::Bitmap& lens)
+void LensRenderer::DrawLensStages(const LensSettings& settings, raster::Bitmap& lens)
 {
     const int LS = lens.Width();
     // Both mirrors together are a half turn, and a quarter turn and a half turn are the opposite
     // quarter turn: one pass instead of two, with the same pixels (the grey in between changes
     // each pixel on its own). Without the transfer nothing turns and the mirrors stay.
     const bool halfTurnFolded
-        = options.turn != QuarterTurn::None && options.flipX < 0 && options.flipY < 0 && transfer_ != nullptr;
-    if (options.turn == QuarterTurn::Clockwise)
+        = settings.Turn != QuarterTurn::None && FlipXOf(settings) < 0 && FlipYOf(settings) < 0 && transfer_ != nullptr;
+    if (settings.Turn == QuarterTurn::Clockwise)
         imaging::RotateBitmap(lens, lens, halfTurnFolded ? 4 : 1, transfer_, turned_);
-    else if (options.turn == QuarterTurn::Counterclockwise)
+    else if (settings.Turn == QuarterTurn::Counterclockwise)
         imaging::RotateBitmap(lens, lens, halfTurnFolded ? 1 : 4, transfer_, turned_);
-    if (options.grayscale)
+    if (settings.Grayscale)
         imaging::GrayscaleBitmap(lens);
-    if (options.Mirrored() && !halfTurnFolded) {
+    if (settings.Mirrored() && !halfTurnFolded) {
         // A negative extent runs from the far edge back to 0, so the mirror covers the same square.
-        const int flipX = options.flipX;
-        const int flipY = options.flipY;
+        const int flipX = FlipXOf(settings);
+        const int flipY = FlipYOf(settings);
         raster::Surface canvas(lens);
         raster::StretchBlt(canvas, (1 - flipX) * LS / 2, (1 - flipY) * LS / 2, LS * flipX, LS * flipY, lens, 0, 0, LS,
             LS, raster::SRCCOPY, stretch_);
     }
-    if (options.grid)
-        imaging::DrawGrid(lens, options.gridDivisor, options.size, options.zoomNum, options.zoomDen, gridMasks_);
+    if (settings.Grid)
+        imaging::DrawGrid(
+            lens, plan_.GridDivisor(), settings.LensSize, ZoomNumOf(settings), ZoomDenOf(settings), gridMasks_);
 }
 
-void LensRenderer::DrawOutline(const PlanInputs& options, const raster::Rect& square, raster::Surface& target)
+void LensRenderer::DrawOutline(const LensSettings& settings, const raster::Rect& square, raster::Surface& target)
 {
     const raster::Point origin = target.ViewportOrigin();
     const std::int64_t x = std::int64_t { square.left } + origin.x;
     const std::int64_t y = std::int64_t { square.top } + origin.y;
     const bool deviceInRange
-        = x >= INT32_MIN && y >= INT32_MIN && x + options.size <= INT32_MAX && y + options.size <= INT32_MAX;
-    if (!Unpinned(square, options.size) || !deviceInRange
-        || !imaging::OutlineMovesWithSquare(options.size, { square.left, square.top }, options.shapeIndex)) {
-        imaging::DrawShapeOutline(target, square, options.shapeIndex);
+        = x >= INT32_MIN && y >= INT32_MIN && x + settings.LensSize <= INT32_MAX && y + settings.LensSize <= INT32_MAX;
+    if (!Unpinned(square, settings.LensSize) || !deviceInRange
+        || !imaging::OutlineMovesWithSquare(settings.LensSize, { square.left, square.top }, ShapeIndexOf(settings))) {
+        imaging::DrawShapeOutline(target, square, ShapeIndexOf(settings));
         return;
     }
     // The ready outline, moved onto the square's device pixels.
@@ -305,7 +305,7 @@ raster::Bitmap& LensRenderer::LensImage(int size, bool cleared)
     return lensImage_;
 }
 
-void LensRenderer::SmoothZoom(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
+void LensRenderer::SmoothZoom(const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
     raster::Point sourceOrigin, int sourceSize)
 {
     const int side = std::max(sourceSize, 0);
@@ -327,7 +327,7 @@ void LensRenderer::SmoothZoom(const PlanInputs& options, const raster::Bitmap& F
         block = raster::Bitmap {};
         block = raster::Bitmap(side, kBlockRows, raster::PixelFormat::Bgr24);
     }
-    SnapshotRows rows(FrozenScreen, sourceOrigin, options.rop, block);
+    SnapshotRows rows(FrozenScreen, sourceOrigin, RasterOpOf(settings), block);
     // Resampled straight into the lens image, which it fills. A source under 2 pixels cannot
     // be resampled; the lens then shows black.
     if (!imaging::SmoothStretchFed(rows, sourceSize, sourceSize, onSnapshot, lens, smoothScratch_))

@@ -77,14 +77,14 @@ private:
     void SetSpotlit(bool spotlit, const raster::Bitmap& FrozenScreen);
     // The lens itself at `centre` on `square`, under the target's clip and origin: the
     // magnified source, the image stages, the cross and the outline.
-    void ComposeLens(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Point centre,
+    void ComposeLens(const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Point centre,
         const raster::Rect& square, raster::Surface& target);
     // Turn, grey, mirror and grid.
-    void DrawLensStages(const PlanInputs& options, raster::Bitmap& lens);
-    void SmoothZoom(const PlanInputs& options, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
+    void DrawLensStages(const LensSettings& settings, raster::Bitmap& lens);
+    void SmoothZoom(const LensSettings& settings, const raster::Bitmap& FrozenScreen, raster::Bitmap& lens,
         raster::Point sourceOrigin, int sourceSize);
     // The outline on `square`, the plan's moved there where that gives the same pixels.
-    void DrawOutline(const PlanInputs& options, const raster::Rect& square, raster::Surface& target);
+    void DrawOutline(const LensSettings& settings, const raster::Rect& square, raster::Surface& target);
     // The lens image of the frame being drawn, kept from frame to frame; zeroed when asked.
     raster::Bitmap& LensImage(int size, bool cleared);
 

@@ -63,6 +63,13 @@ constexpr bool LensSettings::*FlagMember(LensFlag flag)
     return nullptr;
 }
 
+// An on-or-off option switched to its other value.
+constexpr void Toggle(LensSettings& settings, LensFlag flag)
+{
+    bool LensSettings::*const member = FlagMember(flag);
+    settings.*member = !(settings.*member);
+}
+
 // The numbers the drawing takes. The zoom is ZoomNumOf / ZoomDenOf.
 constexpr std::uint8_t ZoomNumOf(const LensSettings& settings) { return OptionOf(settings.Zoom).num; }
 constexpr std::uint8_t ZoomDenOf(const LensSettings& settings) { return OptionOf(settings.Zoom).den; }

@@ -165,70 +165,70 @@ TTMyAbout::~TTMyAbout() { LiveWindows().erase(this); }
 
 void TTMyAbout::BuildControls()
 {
-    image2_ = Picture(this, QStringLiteral(":/about-logo.png"), QRect(16, 16, 137, 49));
-    label2_ = TextLabel(this, QStringLiteral("Build: "), QPoint(136, 172), font());
-    label3_ = LinkLabel(this, QString::fromUtf8(about::kMakerWebAddress), QPoint(24, 256), 13);
-    label4_ = LinkLabel(this, QString::fromUtf8(about::kMakerMail), QPoint(24, 280), 13);
-    label1_ = TextLabel(this, QStringLiteral("Description"), QPoint(24, 192), DesignFont(13));
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label1_->setFixedSize(201, 57);
+    logo_ = Picture(this, QStringLiteral(":/about-logo.png"), QRect(16, 16, 137, 49));
+    buildLine_ = TextLabel(this, QStringLiteral("Build: "), QPoint(136, 172), font());
+    webLink_ = LinkLabel(this, QString::fromUtf8(about::kMakerWebAddress), QPoint(24, 256), 13);
+    mailLink_ = LinkLabel(this, QString::fromUtf8(about::kMakerMail), QPoint(24, 280), 13);
+    description_ = TextLabel(this, QStringLiteral("Description"), QPoint(24, 192), DesignFont(13));
+    description_->setWordWrap(true);
+    description_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    description_->setFixedSize(201, 57);
     copyright_ = TextLabel(this, QString(), QPoint(48, 312), DesignFont(12));
-    label6_ = LinkLabel(this, QStringLiteral("Show Authors"), QPoint(360, 152), 11);
-    label6_->hide();
-    label5_ = LinkLabel(this, QString::fromUtf8(about::kSecondWebAddress), QPoint(24, 232), 13);
-    label5_->hide();
-    image3_ = Picture(this, QStringLiteral(":/about-close.png"), QRect(400, 8, 25, 25));
-    image3_->setToolTip(QStringLiteral("Close Window"));
+    showAuthors_ = LinkLabel(this, QStringLiteral("Show Authors"), QPoint(360, 152), 11);
+    showAuthors_->hide();
+    secondWebLink_ = LinkLabel(this, QString::fromUtf8(about::kSecondWebAddress), QPoint(24, 232), 13);
+    secondWebLink_->hide();
+    closeButton_ = Picture(this, QStringLiteral(":/about-close.png"), QRect(400, 8, 25, 25));
+    closeButton_->setToolTip(QStringLiteral("Close Window"));
     // Cut by the window's right edge, as designed.
-    image5_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
-    image5_->setCursor(Qt::PointingHandCursor);
+    seal_ = Picture(this, QStringLiteral(":/about-seal.png"), QRect(376, 304, 80, 29));
+    seal_->setCursor(Qt::PointingHandCursor);
 
-    for (widgets::ClickableLabel* link : { label3_, label4_, label5_ })
+    for (widgets::ClickableLabel* link : { webLink_, mailLink_, secondWebLink_ })
         link->onClick = [link] { widgets::OpenLinkLabel(*link); };
-    label6_->onClick = [this] { Label6Click(); };
-    image3_->onClick = [this] { FormHide(); };
-    image5_->onClick = [this] { widgets::OpenDocument(this, about::kQualityPage); };
+    showAuthors_->onClick = [this] { Label6Click(); };
+    closeButton_->onClick = [this] { FormHide(); };
+    seal_->onClick = [this] { widgets::OpenDocument(this, about::kQualityPage); };
 
-    listBox1_ = new QListWidget(this);
-    listBox1_->setGeometry(144, 208, 121, 97);
+    creditsRoles_ = new QListWidget(this);
+    creditsRoles_->setGeometry(144, 208, 121, 97);
     for (std::string_view role : about::kCreditsRoles)
-        listBox1_->addItem(QString::fromUtf8(role.data(), static_cast<int>(role.size())));
-    listBox1_->hide();
+        creditsRoles_->addItem(QString::fromUtf8(role.data(), static_cast<int>(role.size())));
+    creditsRoles_->hide();
 
-    memo1_ = new QPlainTextEdit(QString::fromUtf8(kWarning), this);
-    memo1_->setGeometry(kMemoRect);
-    memo1_->setFrameShape(QFrame::NoFrame);
-    memo1_->setReadOnly(true);
-    memo1_->setEnabled(false);
-    memo1_->setFont(DesignFont());
-    memo1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QPalette palette = memo1_->palette();
+    warning_ = new QPlainTextEdit(QString::fromUtf8(kWarning), this);
+    warning_->setGeometry(kMemoRect);
+    warning_->setFrameShape(QFrame::NoFrame);
+    warning_->setReadOnly(true);
+    warning_->setEnabled(false);
+    warning_->setFont(DesignFont());
+    warning_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QPalette palette = warning_->palette();
     for (auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         palette.setColor(group, QPalette::Base, QColor(254, 251, 240));
         palette.setColor(group, QPalette::Text, Qt::black);
     }
-    memo1_->setPalette(palette);
+    warning_->setPalette(palette);
 
     for (const AboutControl& control : Controls())
         if (control.object != nullptr)
             control.object->setObjectName(QLatin1String(control.name));
 
-    timer1_.setInterval(55);
-    QObject::connect(&timer1_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    timer2_.setInterval(3000);
-    timer2_.setSingleShot(true);
+    creditsTimer_.setInterval(55);
+    QObject::connect(&creditsTimer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    splashTimer_.setInterval(3000);
+    splashTimer_.setSingleShot(true);
     // A coarse timer may fire up to a twentieth early; the splash stays its three seconds.
-    timer2_.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&timer2_, &QTimer::timeout, this, [this] {
-        timer2_.stop();
+    splashTimer_.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&splashTimer_, &QTimer::timeout, this, [this] {
+        splashTimer_.stop();
         FormHide();
     });
     // A dismissed window is kept, hidden, for about a second before it releases itself; a
     // credits roll goes on meanwhile and moves the offset the next window starts from.
-    timer3_.setInterval(kReleaseDelay);
-    timer3_.setSingleShot(true);
-    QObject::connect(&timer3_, &QTimer::timeout, this, &QObject::deleteLater);
+    releaseTimer_.setInterval(kReleaseDelay);
+    releaseTimer_.setSingleShot(true);
+    QObject::connect(&releaseTimer_, &QTimer::timeout, this, &QObject::deleteLater);
 }
 
 std::vector<AboutControl> TTMyAbout::Controls()
@@ -236,21 +236,21 @@ std::vector<AboutControl> TTMyAbout::Controls()
     using Kind = AboutControl::Kind;
     return {
         { "Image1", Kind::Picture, 0, nullptr },
-        { "Image2", Kind::Picture, 0, image2_ },
-        { "Label2", Kind::Label, 0, label2_ },
-        { "Label3", Kind::Label, 0, label3_ },
-        { "Label4", Kind::Label, 0, label4_ },
-        { "Label1", Kind::Label, 0, label1_ },
+        { "Image2", Kind::Picture, 0, logo_ },
+        { "Label2", Kind::Label, 0, buildLine_ },
+        { "Label3", Kind::Label, 0, webLink_ },
+        { "Label4", Kind::Label, 0, mailLink_ },
+        { "Label1", Kind::Label, 0, description_ },
         { "Copyright", Kind::Label, 0, copyright_ },
-        { "Label6", Kind::Label, 0, label6_ },
-        { "Label5", Kind::Label, 0, label5_ },
-        { "Image3", Kind::Picture, kCloseButtonTag, image3_ },
-        { "Image5", Kind::Picture, 0, image5_ },
-        { "ListBox1", Kind::ListBox, 0, listBox1_ },
-        { "Memo1", Kind::Memo, 0, memo1_ },
-        { "Timer1", Kind::Timer, 0, &timer1_ },
-        { "Timer2", Kind::Timer, 0, &timer2_ },
-        { "Timer3", Kind::Timer, 0, &timer3_ },
+        { "Label6", Kind::Label, 0, showAuthors_ },
+        { "Label5", Kind::Label, 0, secondWebLink_ },
+        { "Image3", Kind::Picture, kCloseButtonTag, closeButton_ },
+        { "Image5", Kind::Picture, 0, seal_ },
+        { "ListBox1", Kind::ListBox, 0, creditsRoles_ },
+        { "Memo1", Kind::Memo, 0, warning_ },
+        { "Timer1", Kind::Timer, 0, &creditsTimer_ },
+        { "Timer2", Kind::Timer, 0, &splashTimer_ },
+        { "Timer3", Kind::Timer, 0, &releaseTimer_ },
     };
 }
 
@@ -274,8 +274,8 @@ void TTMyAbout::FormCreate()
     PaintCredits();
 
     const std::string digits = version::GetFileVersionDigits(QCoreApplication::applicationFilePath().toStdString());
-    label2_->setText(QStringLiteral("Build: ") + QString::fromStdString(version::FormatVersionDigits(digits)));
-    label2_->adjustSize();
+    buildLine_->setText(QStringLiteral("Build: ") + QString::fromStdString(version::FormatVersionDigits(digits)));
+    buildLine_->adjustSize();
 }
 
 void TTMyAbout::PaintCredits()
@@ -337,18 +337,18 @@ void TTMyAbout::ApplyAboutInfo(const TAboutInfo& info)
     titleRect_ = QRect(QPoint((W - cx) / 2, 82), QPoint((W + cx) / 2 - 1, cy + 88 - 1));
     DrawTitle(Qt::yellow);
 
-    label2_->move((W - cx) / 2, label2_->y());
+    buildLine_->move((W - cx) / 2, buildLine_->y());
     copyright_->setText(QString::fromStdString(info.RightsNotice));
     copyright_->adjustSize();
-    label1_->setText(QString::fromStdString(info.Description));
+    description_->setText(QString::fromStdString(info.Description));
     if (!info.BuildText.empty()) {
-        label2_->setText(QString::fromStdString(info.BuildText));
-        label2_->adjustSize();
+        buildLine_->setText(QString::fromStdString(info.BuildText));
+        buildLine_->adjustSize();
     }
-    label5_->setVisible(info.ShowSecondLink);
+    secondWebLink_->setVisible(info.ShowSecondLink);
     if (info.ScrollCredits)
-        timer1_.start();
-    memo1_->setVisible(!info.ScrollCredits);
+        creditsTimer_.start();
+    warning_->setVisible(!info.ScrollCredits);
     titleLink_ = info.WebAddress;
     update();
 }
@@ -372,7 +372,7 @@ bool TTMyAbout::ShowModal()
     show();
     raise();
     activateWindow();
-    timer3_.stop(); // FormShow
+    releaseTimer_.stop(); // FormShow
     if (!dismissed_)
         loop.exec();
     endModal_ = nullptr;
@@ -381,8 +381,8 @@ bool TTMyAbout::ShowModal()
 
 void TTMyAbout::MakeSplash()
 {
-    image3_->hide();
-    timer2_.start();
+    closeButton_->hide();
+    splashTimer_.start();
 }
 
 void TTMyAbout::FormHide()
@@ -393,15 +393,15 @@ void TTMyAbout::FormHide()
     hide();
     if (endModal_)
         endModal_();
-    timer3_.start();
+    releaseTimer_.start();
 }
 
 void TTMyAbout::Label6Click()
 {
     creditsClipped_ = true;
-    memo1_->hide();
-    timer1_.start();
-    label6_->hide();
+    warning_->hide();
+    creditsTimer_.start();
+    showAuthors_->hide();
 }
 
 void TTMyAbout::Timer1Timer()

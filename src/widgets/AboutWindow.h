@@ -47,7 +47,7 @@ public:
 
     // What tests and the program look at.
     QRect TitleRect() const { return titleRect_; }
-    bool Rolling() const { return timer1_.isActive(); }
+    bool Rolling() const { return creditsTimer_.isActive(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -75,21 +75,22 @@ private:
     bool dismissed_ = false;
     std::function<void()> endModal_;
 
-    widgets::ClickableLabel* label1_;
-    widgets::ClickableLabel* label2_;
-    widgets::ClickableLabel* label3_;
-    widgets::ClickableLabel* label4_;
-    widgets::ClickableLabel* label5_;
-    widgets::ClickableLabel* label6_;
+    widgets::ClickableLabel* description_;
+    widgets::ClickableLabel* buildLine_;
+    widgets::ClickableLabel* webLink_;
+    widgets::ClickableLabel* mailLink_;
+    widgets::ClickableLabel* secondWebLink_;
+    widgets::ClickableLabel* showAuthors_;
     widgets::ClickableLabel* copyright_;
-    widgets::ClickableLabel* image2_;
-    widgets::ClickableLabel* image3_;
-    widgets::ClickableLabel* image5_;
-    QListWidget* listBox1_;
-    QPlainTextEdit* memo1_;
-    QTimer timer1_; // the credits roll
-    QTimer timer2_; // the splash's time-out
-    QTimer timer3_; // the release of a dismissed window
+    widgets::ClickableLabel* logo_;
+    widgets::ClickableLabel* closeButton_;
+    widgets::ClickableLabel* seal_;
+    QListWidget* creditsRoles_;
+    QPlainTextEdit* warning_;
+    QTimer creditsTimer_;
+    QTimer splashTimer_;
+    // Releases a dismissed window about a second after it was hidden.
+    QTimer releaseTimer_;
 };
 
 // Creates a new about window, translates it when asked, fills it and shows it until it is

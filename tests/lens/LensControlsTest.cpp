@@ -1,5 +1,7 @@
 #include "support/DesktopLensFixture.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -96,37 +98,74 @@ TEST_F(LensControls, ShiftWheelChangesTheSizeThroughTheSizeField)
     }
 }
 
-TEST_F(LensControls, TogglesAndPresetsRunTheirHandlersAndShowAtOnce)
+// Each control changes the settings as the menu, a preset label or the size field would, the
+// marks follow, and the lens shows the change at once.
+TEST_F(LensControls, EachControlChangesTheSettingsTheMarksFollowAndTheLensShowsIt)
 {
     struct Case {
         LensControl control;
         bool (*holds)(const LensSettings&);
+        const char* marks;
     };
     const Case cases[] = {
-        { LensControl::Smooth, [](const LensSettings& s) { return s.Smooth; } },
-        { LensControl::Grid, [](const LensSettings& s) { return s.Grid; } },
-        { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; } },
-        { LensControl::Invert, [](const LensSettings& s) { return s.Invert; } },
-        { LensControl::Spotlight, [](const LensSettings& s) { return s.Spotlight; } },
-        { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && ShapeIndexOf(s) == kCircle; } },
+        { LensControl::ZoomIn, [](const LensSettings& s) { return s.Zoom == MenuZoom::Three; },
+            "N31 Square1 Frame1 DontRotate" },
+        { LensControl::ZoomOut, [](const LensSettings& s) { return s.Zoom == MenuZoom::OneAndAHalf; },
+            "N151 Square1 Frame1 DontRotate" },
+        { LensControl::Grow, [](const LensSettings& s) { return s.LensSize == 23; }, "N21 Square1 Frame1 DontRotate" },
+        { LensControl::Smooth, [](const LensSettings& s) { return s.Smooth; },
+            "N21 Smooth1 Square1 Frame1 DontRotate" },
+        { LensControl::Grid, [](const LensSettings& s) { return s.Grid; }, "N21 Square1 Frame1 Grid1 DontRotate" },
+        { LensControl::Frame, [](const LensSettings& s) { return !s.Frame; }, "N21 Square1 DontRotate" },
+        { LensControl::Invert, [](const LensSettings& s) { return s.Invert; },
+            "N21 Square1 Frame1 InvertColors1 DontRotate" },
+        { LensControl::Spotlight, [](const LensSettings& s) { return s.Spotlight; },
+            "N21 Square1 Frame1 Spotlight1 DontRotate" },
+        { LensControl::Preset1, [](const LensSettings& s) { return s.LensSize == 300 && ShapeIndexOf(s) == kCircle; },
+            "N21 Circle1 Frame1 DontRotate" },
         { LensControl::Preset2,
-            [](const LensSettings& s) { return s.LensSize == 350 && ShapeIndexOf(s) == kRoundSquare; } },
-        { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && ShapeIndexOf(s) == kSquare; } },
+            [](const LensSettings& s) { return s.LensSize == 350 && ShapeIndexOf(s) == kRoundSquare; },
+            "N21 Roundsquare1 Frame1 DontRotate" },
+        { LensControl::Preset3, [](const LensSettings& s) { return s.LensSize == 200 && ShapeIndexOf(s) == kSquare; },
+            "N21 Square1 Frame1 DontRotate" },
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.control));
         Start(true);
         SetUp();
         Press({ 20, 30 });
         Move({ 24, 26 });
         form->LensControlUsed(c.control);
-        EXPECT_TRUE(c.holds(Settings())) << static_cast<int>(c.control);
-        EXPECT_TRUE(ShowsLensAt({ 24, 26 })) << static_cast<int>(c.control);
-        EXPECT_EQ(form->Smooth1->Checked(), Settings().Smooth);
-        EXPECT_EQ(form->Frame1->Checked(), Settings().Frame);
-        EXPECT_EQ(form->InvertColors1->Checked(), Settings().Invert);
+        EXPECT_TRUE(c.holds(Settings()));
+        EXPECT_EQ(Marks(), c.marks);
+        EXPECT_TRUE(ShowsLensAt({ 24, 26 }));
         form->FormMouseUp(MouseButton::Left, {});
-        EXPECT_TRUE(ScreenIsBack()) << static_cast<int>(c.control);
+        EXPECT_TRUE(ScreenIsBack());
     }
+}
+
+// From every zoom of the list, in and out go to the row beside it, or stay at either end; a
+// zoom mark set astray by program moves nothing.
+TEST_F(LensControls, TheZoomStepsToTheNeighbouringRowOfTheZoomList)
+{
+    const int rows = static_cast<int>(std::size(kZoomOptions));
+    for (int row = 0; row < rows; ++row)
+        for (int step : { 1, -1 }) {
+            const ZoomOption& from = kZoomOptions[row];
+            const ZoomOption& to = kZoomOptions[std::clamp(row + step, 0, rows - 1)];
+            SCOPED_TRACE(std::string(from.caption) + (step > 0 ? " in" : " out"));
+            LensSettings settings = Settings();
+            settings.Zoom = from.zoom;
+            form->ApplySettings(settings);
+            form->N641->SetChecked(true);
+            Press({ 30, 20 });
+            form->LensControlUsed(step > 0 ? LensControl::ZoomIn : LensControl::ZoomOut);
+            EXPECT_EQ(Settings().Zoom, to.zoom);
+            EXPECT_EQ(MarkedZoom(), to.caption);
+            EXPECT_TRUE(ShowsLensAt({ 30, 20 }));
+            form->FormMouseUp(MouseButton::Left, {});
+            EXPECT_TRUE(ScreenIsBack());
+        }
 }
 
 TEST_F(LensControls, EndGivesTheScreenBackAtOnceAndPermaModeKeepsNothing)

@@ -1,3 +1,5 @@
+#include "settings/IniReading.h"
+#include "settings/SettingsText.h"
 #include "support/LensFixture.h"
 
 #include <random>
@@ -251,7 +253,7 @@ TEST_F(LensOptions, SizeEditorOpensClosesAndAppliesAsYouType)
         applied.push_back(Settings().LensSize);
     }
     EXPECT_EQ(applied, (std::vector<int> { 3, 35, 350, 350 })) << "the field holds three characters";
-    form->Edit1.KeyDown(kEnterKey);
+    form->Edit1KeyDown(form->Edit1, FormKey::Enter);
     EXPECT_FALSE(form->Edit1.visible);
     EXPECT_EQ(Settings().LensSize, 350);
 
@@ -260,7 +262,7 @@ TEST_F(LensOptions, SizeEditorOpensClosesAndAppliesAsYouType)
     EXPECT_EQ(Settings().LensSize, 35) << "every change is applied at once";
     form->Edit1.Type('x');
     EXPECT_EQ(form->Edit1.fontColor, clRed);
-    form->Edit1.KeyDown(kEnterKey);
+    form->Edit1KeyDown(form->Edit1, FormKey::Enter);
     EXPECT_TRUE(form->Edit1.visible) << "Enter in a red field does nothing";
     form->ChangeSize1->Click();
     EXPECT_FALSE(form->Edit1.visible);
@@ -274,15 +276,15 @@ TEST_F(LensOptions, KeysAndExit)
     int terminations = 0;
     form->Help1->onClick = [&helps](TMenuItem&) { ++helps; };
     form->ApplicationTerminate = [&terminations] { ++terminations; };
-    form->FormKeyDown(kEnterKey);
-    form->FormKeyDown(kF1Key + 1);
+    form->FormKeyDown(FormKey::Enter);
+    form->FormKeyDown(FormKey::Other);
     EXPECT_EQ(helps, 0);
-    form->FormKeyDown(kF1Key);
+    form->FormKeyDown(FormKey::F1);
     EXPECT_EQ(helps, 1);
 
     form->ChangeSize1->Click();
     form->Edit1.Type('x');
-    form->FormKeyDown(kF1Key);
+    form->FormKeyDown(FormKey::F1);
     EXPECT_EQ(helps, 2) << "F1 also while the size field is open and red";
 
     EXPECT_EQ(terminations, 0);
@@ -401,4 +403,94 @@ TEST_F(LensOptions, AppliedSettingsShowAsIfChosen)
     EXPECT_EQ(Settings(), remembered);
     EXPECT_TRUE(form->DontRotate->Checked());
     EXPECT_FALSE(form->RotateClockwise1->Checked());
+}
+
+// A mark that is wrong, set by program without a click, changes nothing a click does: the
+// handlers go by the settings, and the marks are drawn from them again after the click.
+TEST_F(LensOptions, TheSettingsDecideAndAMarkSetAstrayIsDrawnAgain)
+{
+    struct Case {
+        const char* name;
+        TMenuItem* TKORAzoomform::*astray;
+        TMenuItem* TKORAzoomform::*clicked;
+        bool (*holds)(const LensSettings&);
+        const char* marks;
+    };
+    const Case cases[] = {
+        { "the grid's click switches the grid on", &TKORAzoomform::Grid1, &TKORAzoomform::Grid1,
+            [](const LensSettings& s) { return s.Grid; }, "N21 Square1 Frame1 Grid1 DontRotate" },
+        { "the spotlight's click switches it on", &TKORAzoomform::Spotlight1, &TKORAzoomform::Spotlight1,
+            [](const LensSettings& s) { return s.Spotlight; }, "N21 Square1 Frame1 Spotlight1 DontRotate" },
+        { "grayscale's click switches it on", &TKORAzoomform::Grayscale1, &TKORAzoomform::Grayscale1,
+            [](const LensSettings& s) { return s.Grayscale; }, "N21 Square1 Frame1 Grayscale1 DontRotate" },
+        { "PermaMode's click switches it on", &TKORAzoomform::PermaMode1, &TKORAzoomform::PermaMode1,
+            [](const LensSettings& s) { return s.PermaMode; }, "N21 Square1 Frame1 DontRotate PermaMode1" },
+        { "a flip's click mirrors", &TKORAzoomform::FlipVertically1, &TKORAzoomform::FlipVertically1,
+            [](const LensSettings& s) { return s.FlipVertically; }, "N21 Square1 Frame1 FlipVertically1 DontRotate" },
+        { "a rotate item's click turns", &TKORAzoomform::RotateClockwise1, &TKORAzoomform::RotateClockwise1,
+            [](const LensSettings& s) { return s.Turn == QuarterTurn::Clockwise; },
+            "N21 Square1 Frame1 RotateClockwise1" },
+        { "another item's click leaves the zoom", &TKORAzoomform::N81, &TKORAzoomform::Smooth1,
+            [](const LensSettings& s) { return s.Zoom == MenuZoom::Two && s.Smooth; },
+            "N21 Smooth1 Square1 Frame1 DontRotate" },
+        { "another item's click leaves the shape", &TKORAzoomform::Diamond1, &TKORAzoomform::Frame1,
+            [](const LensSettings& s) { return s.Shape == MenuShape::Square && !s.Frame; }, "N21 Square1 DontRotate" },
+        { "Change Size opens the field", &TKORAzoomform::ChangeSize1, &TKORAzoomform::ChangeSize1,
+            [](const LensSettings&) { return true; }, "N21 ChangeSize1 Square1 Frame1 DontRotate" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(true);
+        ((*form).*(c.astray))->SetChecked(true);
+        ((*form).*(c.clicked))->Click();
+        EXPECT_TRUE(c.holds(Settings()));
+        EXPECT_EQ(Marks(), c.marks);
+    }
+    EXPECT_TRUE(form->Edit1.visible);
+}
+
+// What Remember Settings reads at start goes into the settings as if chosen, and the marks show
+// it; a value the file gets wrong keeps its default.
+TEST_F(LensOptions, ASettingsFileSetsTheSettingsAndTheMarks)
+{
+    struct Case {
+        const char* name;
+        const char* file;
+        LensSettings expected;
+        const char* marks;
+    };
+    const Case cases[] = {
+        { "every option",
+            "[General]\nZoom=8\nSize=120\nShape=diamond\nSmooth=true\nFrame=false\nGrid=true\nSpotlight=false\n"
+            "InvertColors=true\nGrayscale=false\nFlipHorizontally=false\nFlipVertically=true\nPermaMode=true\n"
+            "Rotation=counterclockwise\n",
+            { .LensSize = 120,
+                .Zoom = MenuZoom::Eight,
+                .Shape = MenuShape::Diamond,
+                .Invert = true,
+                .FlipVertically = true,
+                .Turn = QuarterTurn::Counterclockwise,
+                .Smooth = true,
+                .Frame = false,
+                .Grid = true,
+                .PermaMode = true },
+            "N81 Smooth1 Diamond1 Grid1 InvertColors1 FlipVertically1 RotateCounterclockwise1 PermaMode1" },
+        { "a fraction and a spotlight", "[General]\nZoom=0.25\nSize=999\nSpotlight=true\nRotation=none\n",
+            { .LensSize = 999, .Zoom = MenuZoom::Quarter, .Spotlight = true },
+            "N0251 Square1 Frame1 Spotlight1 DontRotate" },
+        { "wrong values keep their defaults", "[General]\nZoom=7\nSize=0\nShape=hexagon\nGrid=maybe\nFrame=false\n",
+            { .Frame = false }, "N21 Square1 DontRotate" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(true);
+        // Left with no mark in the rotate group, which a file's settings show again.
+        form->DontRotate->Click();
+        const lupix::settings::SettingsReading reading = lupix::settings::ReadSettingsText(
+            lupix::settings::ReadIni(c.file).text, [](const std::string&) { return true; });
+        form->ApplySettings(reading.state.lens);
+        EXPECT_EQ(Settings(), c.expected);
+        EXPECT_EQ(form->Edit1.Text(), std::to_string(c.expected.LensSize));
+        EXPECT_EQ(Marks(), c.marks);
+    }
 }

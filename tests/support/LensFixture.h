@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace testing_support {
 
@@ -34,6 +35,22 @@ protected:
             item.Click();
     }
     const lupix::lens::LensSettings& Settings() const { return form->Settings(); }
+    // The names of the menu's marked items, in the menu's order: what a user sees of the options.
+    std::string Marks() const
+    {
+        std::string names;
+        AddMarks(form->PopupMenu1, names);
+        return names;
+    }
+
+    static void AddMarks(const lupix::components::TMenuItem& menu, std::string& names)
+    {
+        for (const auto& item : menu.Items()) {
+            if (item->Checked())
+                names += (names.empty() ? "" : " ") + item->Name;
+            AddMarks(*item, names);
+        }
+    }
 
     std::unique_ptr<lupix::imaging::ScopedTransfer> transfer;
     std::unique_ptr<lupix::lens::TKORAzoomform> form;

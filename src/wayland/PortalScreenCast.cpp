@@ -79,8 +79,12 @@ PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds
     , patience_(patience)
 {
     stepTimer_.setSingleShot(true);
-    connect(&stepTimer_, &QTimer::timeout, this,
-        [this] { Fail("the screen cast service did not answer within " + SecondsText(patience_)); });
+    connect(&stepTimer_, &QTimer::timeout, this, [this] {
+        // Once the streams are open the service has answered: only the pictures did not come
+        // (as where no PipeWire session manager links the streams).
+        Fail(step_ == Step::Reading ? "the screen share started but sent no picture within " + SecondsText(patience_)
+                                    : "the screen cast service did not answer within " + SecondsText(patience_));
+    });
 }
 
 PortalScreenCast::~PortalScreenCast()

@@ -1,7 +1,8 @@
 // The screen cast client against a stand-in ScreenCast portal on a private session bus (the test
 // runs under dbus-run-session): what it asks for, the restore token it keeps, the session's life
-// (closed once answered, never while the desktop's dialog may be up), a refusal that no other way
-// may follow, and no portal at all, after which the next way is asked.
+// (closed once answered, never while the desktop's dialog may be up), a share whose pictures never
+// come, a refusal that no other way may follow, and no portal at all, after which the next way is
+// asked.
 #include "wayland/PortalScreenCast.h"
 #include "StandInScreenCast.h"
 #include "StandInServices.h"
@@ -78,6 +79,25 @@ TEST_F(PortalScreenCast, SharesEveryMonitorWithoutThePointerAndKeepsTheNextToken
     EXPECT_EQ(portal.selected.value(QStringLiteral("restore_token")), QVariant(QStringLiteral("token-1")));
     ASSERT_EQ(portal.sessions.size(), 2u);
     EXPECT_NE(portal.sessions[0], portal.sessions[1]);
+}
+
+TEST_F(PortalScreenCast, AShareThatSendsNoPictureSaysSoAndEndsTheShare)
+{
+    // Every step answered, the streams handed over, and then no picture: as on a desktop where
+    // no PipeWire session manager links the streams.
+    standin::ScreenCastPortal portal(StartAnswer::Share);
+    portal.remote = standin::Remote::Silent;
+    lupix::wayland::PortalScreenCast cast(Token(), 1s);
+    const lupix::capture::CaptureAnswer result = standin::AnswerTo(cast);
+
+    EXPECT_FALSE(result.Succeeded());
+    EXPECT_TRUE(result.conclusive);
+    EXPECT_EQ(result.failure, "the screen share started but sent no picture within 1 second");
+    EXPECT_EQ(portal.remotes, 1);
+    // Nothing keeps sharing: the session is closed and the PipeWire connection let go.
+    standin::Linger(50ms);
+    EXPECT_EQ(portal.closes, 1);
+    EXPECT_TRUE(portal.RemoteHungUp());
 }
 
 TEST_F(PortalScreenCast, CancelIsTheUsersAnswerAndNoOtherWayAsksAgain)

@@ -2,8 +2,9 @@
 
 // A stand-in ScreenCast portal on the test's private session bus, on a connection of its own as
 // the real one would be: it makes sessions, takes the sources, answers Start as told, and refuses
-// the PipeWire remote, since no PipeWire runs here. It records what it was asked and which
-// sessions were closed.
+// the PipeWire remote, since no PipeWire runs here, or hands over one on which nothing ever
+// comes. It records what it was asked, which sessions were closed and whether the remote was
+// hung up.
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -18,11 +19,18 @@
 #include <memory>
 #include <vector>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace standin {
 
 // How the desktop answers Start: Share (a stream and a new restore token), Cancel (the user's
 // refusal), or Dialog (the dialog stays up: no answer).
 enum class StartAnswer { Share, Cancel, Dialog };
+
+// How the desktop answers OpenPipeWireRemote: Refused (no PipeWire here), or Silent: a connection
+// on which no answer and no picture ever comes, as from a PipeWire whose streams nobody links.
+enum class Remote { Refused, Silent };
 
 // One stream of Start's answer, a(ua{sv}) on the bus, and its (ii) position and size.
 struct IntPair {
@@ -102,6 +110,8 @@ public:
     }
     ~ScreenCastPortal() override
     {
+        if (remoteEnd_ >= 0)
+            close(remoteEnd_);
         bus_.unregisterService(QStringLiteral("org.freedesktop.portal.Desktop"));
         QDBusConnection::disconnectFromBus(QStringLiteral("stand-in screencast"));
     }
@@ -114,6 +124,17 @@ public:
     int tokensGiven = 0;
     // How many of the first sessions it fails (code 2), as a portal whose backend crashed does.
     int failedSessions = 0;
+    Remote remote = Remote::Refused;
+
+    // Whether the client has closed the last Silent remote it was given; what it sent is read
+    // and dropped.
+    bool RemoteHungUp()
+    {
+        char sent[4096];
+        ssize_t read = 0;
+        while ((read = recv(remoteEnd_, sent, sizeof sent, MSG_DONTWAIT)) > 0) { }
+        return read == 0;
+    }
 
 public slots:
     QDBusObjectPath CreateSession(const QVariantMap& options, const QDBusMessage& message)
@@ -150,12 +171,23 @@ public slots:
             { { QStringLiteral("streams"), QVariant::fromValue(QList<CastStream> { stream }) },
                 { QStringLiteral("restore_token"), QStringLiteral("token-%1").arg(++tokensGiven) } });
     }
-    // No PipeWire runs here: the remote is refused, as a portal does that cannot reach PipeWire.
+    // No PipeWire runs here: the remote is refused, as a portal does that cannot reach PipeWire,
+    // or it is one end of a socket whose other end the stand-in keeps and never writes to.
     QDBusUnixFileDescriptor OpenPipeWireRemote(const QDBusObjectPath&, const QVariantMap&)
     {
         ++remotes;
-        sendErrorReply(QDBusError::Failed, QStringLiteral("No PipeWire here"));
-        return {};
+        int ends[2];
+        if (remote == Remote::Refused || socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) {
+            sendErrorReply(QDBusError::Failed, QStringLiteral("No PipeWire here"));
+            return {};
+        }
+        if (remoteEnd_ >= 0)
+            close(remoteEnd_);
+        remoteEnd_ = ends[0];
+        // The descriptor sent is a copy: the stand-in's own goes at once.
+        const QDBusUnixFileDescriptor given(ends[1]);
+        close(ends[1]);
+        return given;
     }
 
 private:
@@ -185,6 +217,7 @@ private:
     QDBusConnection bus_;
     StartAnswer answer_;
     std::vector<std::unique_ptr<CastSession>> sessionObjects_;
+    int remoteEnd_ = -1;
 };
 
 } // namespace standin

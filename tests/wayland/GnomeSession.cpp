@@ -383,6 +383,13 @@ void GnomeSession::RemoveDesktopEntry()
     fs::remove(Directory().File("data/applications/") + kLupixAppId + ".desktop", ignored);
 }
 
+void GnomeSession::SignalSessionManager(int signal)
+{
+    if (!sessionManager_)
+        throw std::logic_error("this session has no session manager");
+    sessionManager_->Signal(signal);
+}
+
 bool GnomeSession::OffersGlobalShortcuts() const
 {
     return RunInSession({ "dbus-send", "--session", "--print-reply=literal", "--dest=org.freedesktop.portal.Desktop",

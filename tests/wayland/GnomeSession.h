@@ -87,6 +87,10 @@ public:
     void InstallDesktopEntry();
     void RemoveDesktopEntry();
 
+    // Sends a signal to PipeWire's session manager, which links the screen casts' streams
+    // (SIGSTOP: a share starts and its stream never sends a picture; SIGCONT lets it go on).
+    void SignalSessionManager(int signal);
+
     // Whether the portal has the GlobalShortcuts interface (portal 1.20 with the gnome backend of
     // GNOME 48 has it, 1.16 with GNOME 43's has not).
     bool OffersGlobalShortcuts() const;

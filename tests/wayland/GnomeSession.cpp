@@ -33,15 +33,20 @@ constexpr int kPointerCornerSize = 16;
 
 // The session mode: the user session as it is, but it starts on the desktop instead of the
 // overview, shows no notifications (a banner says at start that the screen cannot be locked
-// here) and keeps its top bar empty (the clock would change the screen every minute).
-constexpr const char* kSessionMode = R"({
+// here) and keeps its top bar empty (the clock would change the screen every minute), or
+// holds there only the signs of a screen share or recording, which show only while one runs.
+std::string SessionMode(bool sharingSign)
+{
+    return std::string(R"({
   "parentMode": "user",
   "hasOverview": false,
   "hasNotifications": false,
   "showWelcomeDialog": false,
-  "panel": { "left": [], "center": [], "right": [] }
+  "panel": { "left": [], "center": [], "right": [)")
+        + (sharingSign ? R"("screenRecording", "screenSharing")" : "") + R"(] }
 }
 )";
+}
 
 // The settings, in GLib's key file backend (no dconf service needed): the background picture
 // drawn 1:1 over the whole output (stretched over the one monitor, or spanned over several,
@@ -151,7 +156,7 @@ void GnomeSession::Prepare()
     const std::string settings = Directory().File("home/.config/glib-2.0/settings");
     fs::create_directories(settings);
     fs::create_directories(Directory().File("data/gnome-shell/modes"));
-    WriteTextFile(Directory().File("data/gnome-shell/modes/lupix-tests.json"), kSessionMode);
+    WriteTextFile(Directory().File("data/gnome-shell/modes/lupix-tests.json"), SessionMode(options_.sharingSign));
     for (const fs::path& folder : { fs::path(Directory().File("data")), fs::path(Directory().File("data/gnome-shell")),
              fs::path(Directory().File("data/gnome-shell/modes")) })
         fs::permissions(folder,

@@ -39,6 +39,9 @@ public:
         // in scaled units: each takes width x height of the output whatever its scale, and its
         // scale makes the shell's own drawing (top bar, dialogs) that many times larger.
         std::vector<int> scales { 1 };
+        // The top bar shows the orange sign of a screen share (and that of a recording) while
+        // one runs, as a user's does; the tests' pictures of the screen would hold it then.
+        bool sharingSign = false;
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit GnomeSession(Options options);

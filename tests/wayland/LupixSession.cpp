@@ -1,7 +1,7 @@
 // lupix-session: runs a command in one of the tests' own Wayland sessions, for what is no test
 // (a benchmark, a look by hand), and stops the session afterwards:
 //
-//     lupix-session gnome [--size WxH] [--monitors N] [--scales S,S...] -- COMMAND [ARGUMENTS...]
+//     lupix-session gnome [--size WxH] [--monitors N] [--scales S,S...] [--sharing-sign] -- COMMAND [ARGUMENTS...]
 //     lupix-session sway [--size WxH] [--monitors 1|2] -- COMMAND [ARGUMENTS...]
 //
 // The command runs as the session's clients do (as the session's user when run as root), with
@@ -11,12 +11,13 @@
 // command could not run.
 //
 // GNOME: --size is each monitor's (1280x720 unless told), --monitors their number, --scales
-// theirs (as many scales as monitors). The session and the screen share are had exactly as for
-// a GNOME test: the command runs as the body of a test of the GNOME fixture, whose set-up
-// answers the desktop's Share dialog once for a Lupix of its own (the restore token is then in
-// the session user's state folder, where every later share finds it), and whose tear-down
-// checks that the screen is bare again. What those checks find is printed; it does not change
-// the status.
+// theirs (as many scales as monitors); --sharing-sign puts the orange sign of a running screen
+// share in the top bar, as a user's desktop shows it. The session and the screen share are had
+// exactly as for a GNOME test: the command runs as the body of a test of the GNOME fixture,
+// whose set-up answers the desktop's Share dialog once for a Lupix of its own (the restore token
+// is then in the session user's state folder, where every later share finds it), and whose
+// tear-down checks that the screen is bare again. What those checks find is printed; it does
+// not change the status.
 // sway: --size is the whole output's (1280x720 unless told); two monitors share it.
 #include "GnomeTest.h"
 #include "WaylandSession.h"
@@ -42,7 +43,8 @@ using namespace std::chrono_literals;
 constexpr int kNotRun = 125;
 
 const char* const kUsage
-    = "usage: lupix-session gnome [--size WxH] [--monitors N] [--scales S,S...] -- COMMAND [ARGUMENTS...]\n"
+    = "usage: lupix-session gnome [--size WxH] [--monitors N] [--scales S,S...] [--sharing-sign] -- COMMAND "
+      "[ARGUMENTS...]\n"
       "       lupix-session sway [--size WxH] [--monitors 1|2] -- COMMAND [ARGUMENTS...]\n";
 
 struct Request {
@@ -51,6 +53,7 @@ struct Request {
     int height = 720;
     std::optional<int> monitors;
     std::vector<int> scales;
+    bool sharingSign = false;
     std::vector<std::string> command;
 };
 
@@ -95,6 +98,8 @@ Request Parse(const std::vector<std::string>& arguments)
             std::string list = value(option) + ",";
             for (std::size_t comma; (comma = list.find(',')) != std::string::npos; list.erase(0, comma + 1))
                 request.scales.push_back(Whole(list.substr(0, comma), "a scale"));
+        } else if (option == "--sharing-sign" && request.desktop == "gnome") {
+            request.sharingSign = true;
         } else {
             throw std::invalid_argument("unknown option \"" + option + "\" for a " + request.desktop + " session");
         }
@@ -174,6 +179,7 @@ int RunInGnome(const Request& request, const char* program)
     options.width = request.width;
     options.height = request.height;
     options.scales = request.scales;
+    options.sharingSign = request.sharingSign;
     UseSharedGnomeSessionOptions(options);
     testing::RegisterTest("LupixSession", "Command", nullptr, nullptr, __FILE__, __LINE__,
         [command = request.command] { return new CommandInGnome(command); });

@@ -1,8 +1,8 @@
 // The screen cast client against a stand-in ScreenCast portal on a private session bus (the test
 // runs under dbus-run-session): what it asks for, the restore token it keeps, the session's life
 // (closed once answered, never while the desktop's dialog may be up), a share whose pictures never
-// come, a refusal that no other way may follow, and no portal at all, after which the next way is
-// asked.
+// come or that ends with the program while they are awaited, a refusal that no other way may
+// follow, and no portal at all, after which the next way is asked.
 #include "wayland/PortalScreenCast.h"
 #include "StandInScreenCast.h"
 #include "StandInServices.h"
@@ -96,6 +96,25 @@ TEST_F(PortalScreenCast, AShareThatSendsNoPictureSaysSoAndEndsTheShare)
     EXPECT_EQ(portal.remotes, 1);
     // Nothing keeps sharing: the session is closed and the PipeWire connection let go.
     standin::Linger(50ms);
+    EXPECT_EQ(portal.closes, 1);
+    EXPECT_TRUE(portal.RemoteHungUp());
+}
+
+TEST_F(PortalScreenCast, EndingWhileThePictureIsAwaitedEndsTheShare)
+{
+    standin::ScreenCastPortal portal(StartAnswer::Share);
+    portal.remote = standin::Remote::Silent;
+    auto cast = std::make_unique<lupix::wayland::PortalScreenCast>(Token(), 3s);
+    bool answered = false;
+    cast->Request([&](lupix::capture::CaptureAnswer) { answered = true; });
+    for (int waited = 0; portal.remotes == 0 && waited < 500; ++waited)
+        standin::Linger(10ms);
+    ASSERT_EQ(portal.remotes, 1);
+    // The streams are being read when the program ends.
+    standin::Linger(100ms);
+    cast.reset();
+    standin::Linger(50ms);
+    EXPECT_FALSE(answered);
     EXPECT_EQ(portal.closes, 1);
     EXPECT_TRUE(portal.RemoteHungUp());
 }

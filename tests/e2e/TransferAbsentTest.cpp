@@ -76,10 +76,16 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
         ExpectedLensScreen(before, settings, centre), "the spotlit lens", RenderRecipe(before, settings, centre)));
     input->Release(1);
 
+    // xdotool returns once it has sent the release; Lupix draws the kept lens when it has
+    // handled it, and a compositor shows that frame later still. Until then the screen shows
+    // the spotlit lens of the drag, so the kept lens is waited for before it must stay.
     settings.lens.Spotlight = false;
     const lupix::raster::Rect screen = ScreenRect(display);
-    EXPECT_TRUE(ScreenKeepsShowing(display, ExpectedLensScreen(before, settings, centre), LensArea(centre, 200, screen),
-        std::chrono::milliseconds(600), "the kept lens after the release"));
+    const lupix::raster::Rect area = LensArea(centre, 200, screen);
+    const lupix::raster::Bitmap kept = ExpectedLensScreen(before, settings, centre);
+    EXPECT_TRUE(ScreenShows(kept, area, "the kept lens after the release"));
+    EXPECT_TRUE(
+        ScreenKeepsShowing(display, kept, area, std::chrono::milliseconds(600), "the kept lens at the repaints"));
     const lupix::raster::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
     EXPECT_TRUE(ScreenShows(before, corner, "the screen far from the kept lens"));
 

@@ -93,6 +93,32 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
 }
 
+// A right press stops the timer and leaves the kept lens as it stands, with nothing to repaint
+// it; the menu that the press opens over the lens takes nothing of the lens away when it closes.
+TEST_F(TimerHold, AMenuOverTheKeptLensLeavesItWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    lupix::raster::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings settings;
+    settings.transfer = false;
+    // Right of the main window, where the menu opened on it covers the lens's left part.
+    const lupix::raster::Point centre { 340, 520 };
+    PressOnMainWindow();
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, settings));
+    input->Release(1);
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "kept after the release";
+
+    // Spotlight changes nothing of a kept lens.
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "kept after the menu closed over it";
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
 class FlipRotateMenu : public X11Test, public testing::WithParamInterface<Installation> { };
 
 // The third item of Flip/Rotate is "Rotate Clockwise" with the transfer and "Don't Rotate"

@@ -28,7 +28,8 @@ LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, SharedImage&
     , area_(area)
     , image_(image)
     , look_(look)
-    , repaintsUncovered_(QCoreApplication::instance() != nullptr && display == ApplicationDisplay())
+    , repaintsUncovered_(
+          look == Look::Shaped && QCoreApplication::instance() != nullptr && display == ApplicationDisplay())
 {
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes {};

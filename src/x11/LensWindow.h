@@ -29,7 +29,8 @@ namespace lupix::x11 {
 // PermaMode keeps, a menu opened over it by a right press stays in it until the next left
 // press. Such a part is copied again from the image at once, as it holds what was shown last.
 // The server says which part through Qt's connection; on a connection of its own (the soak
-// tool, the benchmarks) nobody would read that, and it is not asked for.
+// tool, the benchmarks) nobody would read that, and it is not asked for. A whole window needs
+// none of this: it lives under Xwayland, which composites.
 class LensWindow : private QAbstractNativeEventFilter {
 public:
     enum class Look { Shaped, Whole };

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <cstdint>
 #include <vector>
 
 #include <X11/Xatom.h>
@@ -114,7 +115,9 @@ void LensWindow::Show(const raster::Region& shape, const raster::Rect& changed)
         XMapRaised(display_, window_);
         shown_ = true;
     }
-    image_.PutTo(window_, gc_, raster::Intersect(changed, shape.Bounds()));
+    lastCopy_ = raster::Intersect(changed, shape.Bounds());
+    lastCopyRequest_ = NextRequest(display_);
+    image_.PutTo(window_, gc_, lastCopy_);
 }
 
 void LensWindow::Hide()
@@ -138,14 +141,26 @@ bool LensWindow::nativeEventFilter(const QByteArray& eventType, void* message, q
     const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
     if (expose->window != window_)
         return false;
-    // Between frames the image holds what the window showed last; while hidden (or parked)
-    // the window shows nothing, and the image may be a capture in the making.
-    if (shown_)
-        image_.PutTo(window_, gc_, { expose->x, expose->y, expose->x + expose->width, expose->y + expose->height });
+    const raster::Rect uncovered { expose->x, expose->y, expose->x + expose->width, expose->y + expose->height };
+    // A frame whose shape grows uncovers part of the window itself, and the server tells of
+    // it before it takes the frame's copy, which paints it: that part needs nothing more. An
+    // event carries the low 16 bits of the number of the last request the server had taken
+    // from this connection.
+    const bool beforeLastCopy
+        = static_cast<std::int16_t>(static_cast<std::uint16_t>(expose->sequence - lastCopyRequest_)) < 0;
+    const bool paintedByLastCopy = beforeLastCopy && raster::Intersect(uncovered, lastCopy_) == uncovered;
+    // Between frames the image holds what the window showed last; while hidden the window
+    // shows nothing, and the image may be a capture in the making.
+    if (shown_ && !paintedByLastCopy) {
+        image_.PutTo(window_, gc_, uncovered);
+        copiedUncovered_ = true;
+    }
     // The next frame writes into the pixels the server reads: once the last part of this
     // uncovering is sent, wait until it has them.
-    if (shown_ && expose->count == 0)
+    if (expose->count == 0 && copiedUncovered_) {
         XSync(display_, False);
+        copiedUncovered_ = false;
+    }
     return true;
 }
 

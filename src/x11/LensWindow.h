@@ -27,7 +27,8 @@ namespace lupix::x11 {
 // Having no background, the window would keep, without a compositor, the picture of a window
 // that covered part of it and went, until the lens is drawn there again: for a lens that
 // PermaMode keeps, a menu opened over it by a right press stays in it until the next left
-// press. Such a part is copied again from the image at once, as it holds what was shown last.
+// press. Such a part is copied again from the image at once, as it holds what was shown last;
+// what a frame's own shape uncovers, the frame's copy paints, and it is not copied twice.
 // The server says which part through Qt's connection; on a connection of its own (the soak
 // tool, the benchmarks) nobody would read that, and it is not asked for. A whole window needs
 // none of this: it lives under Xwayland, which composites.
@@ -60,6 +61,12 @@ private:
     Look look_;
     // Whether the server tells Qt's connection which parts of the window were uncovered.
     bool repaintsUncovered_ = false;
+    // The part of the image that the last frame copied into the window, and the number of the
+    // copy's first request.
+    raster::Rect lastCopy_ {};
+    unsigned long lastCopyRequest_ = 0;
+    // Whether parts uncovered were copied since the server last said it had them.
+    bool copiedUncovered_ = false;
     XId window_ = 0;
     XGc gc_ = nullptr;
     bool shown_ = false;

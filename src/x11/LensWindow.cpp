@@ -1,11 +1,15 @@
 #include "LensWindow.h"
 
+#include <QCoreApplication>
+
+#include <cstdint>
 #include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/shape.h>
+#include <xcb/xcb.h>
 
 namespace lupix::x11 {
 
@@ -20,10 +24,13 @@ void SetAtomProperty(Display* display, Window window, const char* property, cons
 
 } // namespace
 
-LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, Look look)
+LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, SharedImage& image, Look look)
     : display_(display)
     , area_(area)
+    , image_(image)
     , look_(look)
+    , repaintsUncovered_(
+          look == Look::Shaped && QCoreApplication::instance() != nullptr && display == ApplicationDisplay())
 {
     const int screen = DefaultScreen(display);
     XSetWindowAttributes attributes {};
@@ -32,11 +39,12 @@ LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, Look look)
     // copied there, so nothing flashes.
     attributes.background_pixmap = None;
     attributes.border_pixel = 0;
+    attributes.event_mask = repaintsUncovered_ ? ExposureMask : NoEventMask;
     const raster::Point place = look_ == Look::Whole ? Parked() : raster::Point { area.left, area.top };
     window_ = XCreateWindow(display, RootWindow(display, screen), place.x, place.y,
         static_cast<unsigned>(area.Width() > 0 ? area.Width() : 1),
         static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1), 0, DefaultDepth(display, screen), InputOutput,
-        DefaultVisual(display, screen), CWOverrideRedirect | CWBackPixmap | CWBorderPixel, &attributes);
+        DefaultVisual(display, screen), CWOverrideRedirect | CWBackPixmap | CWBorderPixel | CWEventMask, &attributes);
     XStoreName(display, window_, "Lupix lens");
     XClassHint classHint { const_cast<char*>("lupix"), const_cast<char*>("Lupix") };
     XSetClassHint(display, window_, &classHint);
@@ -58,10 +66,14 @@ LensWindow::LensWindow(XDisplay* display, const raster::Rect& area, Look look)
             static_cast<unsigned>(area.Height() > 0 ? area.Height() : 1));
         XFlush(display);
     }
+    if (repaintsUncovered_)
+        QCoreApplication::instance()->installNativeEventFilter(this);
 }
 
 LensWindow::~LensWindow()
 {
+    if (QCoreApplication* application = QCoreApplication::instance(); application != nullptr && repaintsUncovered_)
+        application->removeNativeEventFilter(this);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
     XFlush(display_);
@@ -79,18 +91,18 @@ void LensWindow::SetShape(const raster::Region& shape)
         static_cast<int>(rectangles.size()), ShapeSet, YXBanded);
 }
 
-void LensWindow::Show(const raster::Region& shape, SharedImage& image, const raster::Rect& changed)
+void LensWindow::Show(const raster::Region& shape, const raster::Rect& changed)
 {
     if (look_ == Look::Whole) {
         if (!shown_) {
             // Filled whole while still parked, so that it comes onto the screen with the new
             // picture and never with the last drag's.
-            image.PutTo(window_, gc_, image.Pixels().Bounds());
+            image_.PutTo(window_, gc_, image_.Pixels().Bounds());
             XMoveWindow(display_, window_, area_.left, area_.top);
             XRaiseWindow(display_, window_);
             shown_ = true;
         } else {
-            image.PutTo(window_, gc_, changed);
+            image_.PutTo(window_, gc_, changed);
         }
         return;
     }
@@ -103,7 +115,9 @@ void LensWindow::Show(const raster::Region& shape, SharedImage& image, const ras
         XMapRaised(display_, window_);
         shown_ = true;
     }
-    image.PutTo(window_, gc_, raster::Intersect(changed, shape.Bounds()));
+    lastCopy_ = raster::Intersect(changed, shape.Bounds());
+    lastCopyRequest_ = NextRequest(display_);
+    image_.PutTo(window_, gc_, lastCopy_);
 }
 
 void LensWindow::Hide()
@@ -115,6 +129,39 @@ void LensWindow::Hide()
     else
         XUnmapWindow(display_, window_);
     shown_ = false;
+}
+
+bool LensWindow::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*)
+{
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7f) != XCB_EXPOSE)
+        return false;
+    const auto* expose = reinterpret_cast<const xcb_expose_event_t*>(event);
+    if (expose->window != window_)
+        return false;
+    const raster::Rect uncovered { expose->x, expose->y, expose->x + expose->width, expose->y + expose->height };
+    // A frame whose shape grows uncovers part of the window itself, and the server tells of
+    // it before it takes the frame's copy, which paints it: that part needs nothing more. An
+    // event carries the low 16 bits of the number of the last request the server had taken
+    // from this connection.
+    const bool beforeLastCopy
+        = static_cast<std::int16_t>(static_cast<std::uint16_t>(expose->sequence - lastCopyRequest_)) < 0;
+    const bool paintedByLastCopy = beforeLastCopy && raster::Intersect(uncovered, lastCopy_) == uncovered;
+    // Between frames the image holds what the window showed last; while hidden the window
+    // shows nothing, and the image may be a capture in the making.
+    if (shown_ && !paintedByLastCopy) {
+        image_.PutTo(window_, gc_, uncovered);
+        copiedUncovered_ = true;
+    }
+    // The next frame writes into the pixels the server reads: once the last part of this
+    // uncovering is sent, wait until it has them.
+    if (expose->count == 0 && copiedUncovered_) {
+        XSync(display_, False);
+        copiedUncovered_ = false;
+    }
+    return true;
 }
 
 } // namespace lupix::x11

@@ -28,7 +28,7 @@ void ScreenSurface::Prepare(const raster::Rect& area)
     window_.reset();
     image_.reset();
     image_ = std::make_unique<SharedImage>(display_, static_cast<int>(area.Width()), static_cast<int>(area.Height()));
-    window_ = std::make_unique<LensWindow>(display_, area, look_);
+    window_ = std::make_unique<LensWindow>(display_, area, *image_, look_);
     area_ = area;
 }
 
@@ -51,7 +51,7 @@ void ScreenSurface::Present(const raster::Region& shape)
 {
     if (!surface_)
         return;
-    window_->Show(shape, *image_, surface_->TakeDamage());
+    window_->Show(shape, surface_->TakeDamage());
     // The next frame writes into the pixels the server is reading: wait until it has them.
     XSync(display_, False);
 }

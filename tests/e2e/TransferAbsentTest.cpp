@@ -76,12 +76,44 @@ TEST_F(TimerHold, KeepsASpotlitLensWithNothingDimmed)
         ExpectedLensScreen(before, settings, centre), "the spotlit lens", RenderRecipe(before, settings, centre)));
     input->Release(1);
 
+    // xdotool returns once it has sent the release; Lupix draws the kept lens when it has
+    // handled it, and a compositor shows that frame later still. Until then the screen shows
+    // the spotlit lens of the drag, so the kept lens is waited for before it must stay.
     settings.lens.Spotlight = false;
     const lupix::raster::Rect screen = ScreenRect(display);
-    EXPECT_TRUE(ScreenKeepsShowing(display, ExpectedLensScreen(before, settings, centre), LensArea(centre, 200, screen),
-        std::chrono::milliseconds(600), "the kept lens after the release"));
+    const lupix::raster::Rect area = LensArea(centre, 200, screen);
+    const lupix::raster::Bitmap kept = ExpectedLensScreen(before, settings, centre);
+    EXPECT_TRUE(ScreenShows(kept, area, "the kept lens after the release"));
+    EXPECT_TRUE(
+        ScreenKeepsShowing(display, kept, area, std::chrono::milliseconds(600), "the kept lens at the repaints"));
     const lupix::raster::Rect corner { screen.right - 400, screen.bottom - 250, screen.right, screen.bottom };
     EXPECT_TRUE(ScreenShows(before, corner, "the screen far from the kept lens"));
+
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
+}
+
+// A right press stops the timer and leaves the kept lens as it stands, with nothing to repaint
+// it; the menu that the press opens over the lens takes nothing of the lens away when it closes.
+TEST_F(TimerHold, AMenuOverTheKeptLensLeavesItWhole)
+{
+    ASSERT_NO_FATAL_FAILURE(StartLupix({ Installation::Alone, {} }));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
+    lupix::raster::Bitmap before;
+    ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
+    LensSettings settings;
+    settings.transfer = false;
+    // Right of the main window, where the menu opened on it covers the lens's left part.
+    const lupix::raster::Point centre { 340, 520 };
+    PressOnMainWindow();
+    input->MoveTo(centre);
+    EXPECT_TRUE(LensShown(before, centre, settings));
+    input->Release(1);
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "kept after the release";
+
+    // Spotlight changes nothing of a kept lens.
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::Spotlight));
+    EXPECT_TRUE(LensShown(before, centre, settings)) << "kept after the menu closed over it";
 
     ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
     EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));

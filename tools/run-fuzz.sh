@@ -50,6 +50,8 @@ trap 'rm -rf "$scratch"' EXIT
 fixed_addresses=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then
     fixed_addresses=(setarch "$(uname -m)" -R)
+elif [[ -z "$seconds" ]]; then
+    echo "run-fuzz: setarch cannot turn address randomisation off here; the quick pass may differ from run to run"
 fi
 
 passed=0

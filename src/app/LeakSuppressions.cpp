@@ -10,5 +10,12 @@ extern "C" const char* __lsan_default_suppressions()
            // through a QDBusPendingCallWatcher that deletes itself only when the answer comes.
            // Without a session bus no answer ever comes, and the watcher stays (344 bytes with
            // its private data and its connection, which the sanitizer then finds through it).
-           "leak:QGenericUnixServices::QGenericUnixServices\n";
+           "leak:QGenericUnixServices::QGenericUnixServices\n"
+           // PipeWire 1.4 (Debian 13; 0.3 makes the mix later and has none to lose) frees a
+           // stream's port mix (152 bytes and its 1,536-byte buffer list) only once the server
+           // has sent the stream its transport: a stream ended before that (a share given up, or
+           // Lupix ended during its first frames) leaves them, through no pointer of ours.
+           // PipeWire's own sources mend it ("client-node: clear mix when clearing the node")
+           // after every release so far.
+           "leak:pw_core_export\n";
 }

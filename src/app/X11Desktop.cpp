@@ -116,6 +116,13 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
         main_.Run([&done, &answer] { done(std::move(answer)); });
 }
 
+// Qt's scale of the screen the main window is on. Under Wayland the X screen's pixels are
+// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels.
+lens::DeviceScale X11Desktop::Scale() const
+{
+    return fromCompositor_ ? lens::DeviceScale {} : lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+}
+
 raster::Point X11Desktop::PointerPosition()
 {
     const raster::Point position = x11::PointerPosition(display_);

@@ -36,6 +36,7 @@ public:
     void ReleaseScreenSurface() override;
     void Present(const raster::Region& shape) override;
     void RequestSnapshot(lens::SnapshotDone done) override;
+    lens::DeviceScale Scale() const override;
     raster::Point PointerPosition() override;
     void GrabPointer() override;
     void ReleasePointer() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DeviceScale.h"
 #include "raster/Gdi.h"
 
 #include <functional>
@@ -40,6 +41,11 @@ public:
     // the call where the desktop copies the screen itself (X11), or later, from the event loop,
     // where a compositor has to be asked. A copy that cannot be made at once may also throw.
     virtual void RequestSnapshot(SnapshotDone done) = 0;
+
+    // The device pixels of the screen surface per unit of the session's, where the lens is to
+    // be drawn: the lens covers its size in units. Read at each press; 1 unless a desktop
+    // says otherwise.
+    virtual DeviceScale Scale() const { return {}; }
 
     // Where the pointer is, in the screen surface's coordinates.
     virtual raster::Point PointerPosition() = 0;

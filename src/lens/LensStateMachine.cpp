@@ -40,6 +40,7 @@ void LensStateMachine::Press(LensTrigger trigger)
         trigger_ = trigger;
         releasedWhileWaiting_ = false;
         ScreenDC = &desktop_->AcquireScreenSurface();
+        scale_ = desktop_->Scale();
         const std::uint64_t request = ++request_;
         desktop_->RequestSnapshot([this, request](SnapshotAnswer answer) {
             if (request == request_ && state_ == LensState::WaitingForSnapshot)
@@ -83,7 +84,7 @@ void LensStateMachine::Move()
 void LensStateMachine::DrawFrame(raster::Point centre)
 {
     renderer_.SetFollowing(Following());
-    desktop_->Present(renderer_.DrawLens(settings_, FrozenScreen_, centre, *ScreenDC));
+    desktop_->Present(renderer_.DrawLens(DeviceSized(), FrozenScreen_, centre, *ScreenDC));
 }
 
 void LensStateMachine::Release(LensTrigger trigger)
@@ -148,8 +149,9 @@ void LensStateMachine::GiveBackScreenSurface()
 
 void LensStateMachine::ShowPermaLens()
 {
-    const raster::Rect place = LensSquare(renderer_.LastPoint(), settings_.LensSize);
-    desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(settings_, FrozenScreen_), FrozenScreen_);
+    const LensSettings device = DeviceSized();
+    const raster::Rect place = LensSquare(renderer_.LastPoint(), device.LensSize);
+    desktop_->ShowPermaWindow(place, renderer_.PaintPermaSurface(device, FrozenScreen_), FrozenScreen_);
 }
 
 void LensStateMachine::PermaModeChanged()

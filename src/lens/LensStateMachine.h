@@ -1,10 +1,11 @@
 #pragma once
 
-#include "components/Components.h"
 #include "Desktop.h"
+#include "DeviceScale.h"
 #include "LensRenderer.h"
 #include "LensSettings.h"
 #include "LensState.h"
+#include "components/Components.h"
 
 #include <cstdint>
 
@@ -68,6 +69,8 @@ public:
 
 private:
     void SnapshotArrived(SnapshotAnswer answer);
+    // The settings as the renderer draws them: the lens size in the screen's device pixels.
+    LensSettings DeviceSized() const { return DeviceSettings(settings_, scale_); }
     void DrawFrame(raster::Point centre);
     // After the release of a lens that followed the pointer.
     void KeepOrRestore();
@@ -90,6 +93,8 @@ private:
     raster::Bitmap FrozenScreen_;
     raster::Surface* ScreenDC = nullptr;
     LensState state_ = LensState::None;
+    // The desktop's scale at the press, kept for the lens until it goes.
+    DeviceScale scale_;
     // While waiting: what asked for the snapshot, and whether the button went up meanwhile.
     LensTrigger trigger_ = LensTrigger::Button;
     bool releasedWhileWaiting_ = false;

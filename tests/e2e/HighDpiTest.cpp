@@ -1,9 +1,11 @@
-// At 192 dots per inch (and at a Qt scale factor of 1.5) Qt works in units of several screen
-// pixels: the windows and the menu grow with the scale, while the lens and the perma window
-// still use every screen pixel, as lupix-render does.
+// At 192 dots per inch (and at 144) Qt works in units of several screen pixels: the windows and
+// the menu grow with the scale, and so does the lens, which covers its size in units, as
+// lupix-render draws it at that scale; inside it every screen pixel is drawn zoom x zoom.
 #include "ScreenCompare.h"
 #include "Wait.h"
 #include "X11Test.h"
+
+#include "lens/DeviceScale.h"
 
 #include <X11/Xlib.h>
 
@@ -55,23 +57,28 @@ protected:
         ASSERT_TRUE(WholeScreenShows(session->RootPicture(), "the desktop after Lupix ended"));
     }
 
-    // The lens at each odd spot, then PermaMode's window at the last one.
-    void ExpectLensAndPermaWindowInScreenPixels()
+    // A drag whose release restores the screen; then the lens at each odd spot, and PermaMode's
+    // window at the last one, all `device` pixels square.
+    void ExpectLensAndPermaWindowAtScale(double ratio, int device)
     {
+        LensSettings settings;
+        settings.scale = lupix::lens::DeviceScale::OfRatio(ratio);
+        ASSERT_EQ(LensSizeOf(settings), device);
+        ASSERT_NO_FATAL_FAILURE(DragExpecting(settings, kOddSpots[0]));
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
         lupix::raster::Bitmap before;
         ASSERT_NO_FATAL_FAILURE(WaitForIdleScreen(before));
         PressOnMainWindow();
         for (const lupix::raster::Point spot : kOddSpots) {
             input->MoveTo(spot);
-            EXPECT_TRUE(LensShown(before, spot)) << "lens at " << spot.x << "," << spot.y;
+            EXPECT_TRUE(LensShown(before, spot, settings)) << "lens at " << spot.x << "," << spot.y;
         }
         const lupix::raster::Point last = kOddSpots[0];
         input->MoveTo(last);
-        ASSERT_TRUE(LensShown(before, last));
+        ASSERT_TRUE(LensShown(before, last, settings));
         input->Release(1);
-        EXPECT_TRUE(ScreenShows(ExpectedPermaScreen(before, {}, last),
-            LensArea(last, LensSizeOf({}), ScreenRect(display)), "the perma window at an odd place"));
+        EXPECT_TRUE(ScreenShows(ExpectedPermaScreen(before, settings, last),
+            LensArea(last, device, ScreenRect(display)), "the perma window at an odd place"));
         ASSERT_NO_FATAL_FAILURE(ChooseFromMenu(PopupMenuItem::PermaMode));
         EXPECT_TRUE(ScreenIsBack(before, "after PermaMode was switched off"));
     }
@@ -107,18 +114,18 @@ TEST_F(HighDpi, WindowsAndMenuAreTwiceTheirDesignSize)
     EXPECT_TRUE(WaitUntil([&] { return !AboutWindow(display); })) << "Escape should close the about window";
 }
 
-TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixel)
+TEST_F(HighDpi, LensAndPermaWindowCoverTheSizeInTheDesktopsUnits)
 {
     ASSERT_NO_FATAL_FAILURE(StartLupix());
-    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowInScreenPixels());
+    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowAtScale(2, 400));
 }
 
-TEST_F(HighDpi, LensAndPermaWindowUseEveryScreenPixelAtAFractionalScale)
+TEST_F(HighDpi, LensAndPermaWindowCoverTheSizeInTheDesktopsUnitsAtAFractionalScale)
 {
-    session->SetResources("");
-    ASSERT_NO_FATAL_FAILURE(StartLupix({ .environment = { "QT_SCALE_FACTOR=1.5" } }));
+    session->SetResources("Xft.dpi:\t144\n");
+    ASSERT_NO_FATAL_FAILURE(StartLupix());
     EXPECT_EQ(mainWindow.rectOnRoot.Width(), 239) << "159 units at 1.5 pixels each, rounded";
-    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowInScreenPixels());
+    ASSERT_NO_FATAL_FAILURE(ExpectLensAndPermaWindowAtScale(1.5, 300));
 }
 
 } // namespace

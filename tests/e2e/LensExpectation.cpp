@@ -1,6 +1,7 @@
 #include "LensExpectation.h"
 
 #include "ScreenCompare.h"
+#include "lens/DeviceScale.h"
 #include "lens/KORAzoomform.h"
 
 #include <stdexcept>
@@ -67,13 +68,16 @@ lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lu
         { square.left - kMargin, square.top - kMargin, square.right + kMargin, square.bottom + kMargin }, screen);
 }
 
-int LensSizeOf(const LensSettings& settings) { return settings.lens.LensSize; }
+int LensSizeOf(const LensSettings& settings)
+{
+    return lupix::lens::DeviceLensSize(settings.lens.LensSize, settings.scale);
+}
 
 std::string RenderRecipe(const lupix::raster::Bitmap& before, const LensSettings& settings, lupix::raster::Point centre)
 {
     std::string command = "  expected screen: lupix-render --snapshot " + SavePicture(before, "before-press")
         + " --out expected.ppm --path " + std::to_string(centre.x) + "," + std::to_string(centre.y)
-        + lupix::render::LensArguments(settings.lens);
+        + lupix::render::LensArguments(settings.lens) + lupix::render::ScaleArgument(settings.scale);
     if (!settings.transfer)
         command += " --no-plgblt";
     return command;

@@ -26,7 +26,7 @@ lupix::raster::Rect LensArea(lupix::raster::Point centre, int lensSize, const lu
 
 // The square of `lensSize` around `centre`: where the lens window and the perma window stand.
 lupix::raster::Rect LensSquare(lupix::raster::Point centre, int lensSize);
-// The lens size of the settings.
+// The lens size of the settings on the screen, in its device pixels.
 int LensSizeOf(const LensSettings& settings);
 
 // Saves `before` and gives the lupix-render command line that draws the expected screen

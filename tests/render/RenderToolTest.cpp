@@ -108,6 +108,9 @@ TEST(RenderArguments, BadArgumentsAreNamed)
         { with({ "--path", "x,2" }), "--path must be" },
         { with({ "--size", "0" }), "--size must be" },
         { with({ "--size", "abc" }), "--size must be" },
+        { with({ "--scale", "0" }), "--scale must be" },
+        { with({ "--scale", "two" }), "--scale must be" },
+        { with({ "--scale", "4.5" }), "--scale must be" },
         { with({ "--zoom", "5/1" }), "--zoom must be" },
         { with({ "--zoom", "1/0" }), "--zoom must be" },
         { with({ "--shape", "oval" }), "--shape must be" },
@@ -126,7 +129,7 @@ TEST(RenderArguments, BadArgumentsAreNamed)
     RenderCase parsed;
     std::string error;
     ASSERT_TRUE(ParseArguments(with({ "--path", "-5,7:8,-9", "--zoom", "3/2", "--shape", "diamond", "--rotate", "ccw",
-                                   "--mode", "perma", "--no-frame", "--restore" }),
+                                   "--mode", "perma", "--no-frame", "--restore", "--scale", "1.5" }),
         parsed, error))
         << error;
     EXPECT_EQ(parsed.path, (std::vector<lupix::raster::Point> { { -5, 7 }, { 8, -9 } }));
@@ -135,6 +138,9 @@ TEST(RenderArguments, BadArgumentsAreNamed)
     EXPECT_EQ(ShapeIndexOf(parsed.lens), 3);
     EXPECT_EQ(parsed.lens.Turn, QuarterTurn::Counterclockwise);
     EXPECT_EQ(parsed.mode, Mode::Perma);
+    EXPECT_EQ(parsed.scale, lupix::lens::DeviceScale::OfRatio(1.5));
+    EXPECT_EQ(ScaleArgument(parsed.scale), " --scale 1.5") << "as a failure's recipe repeats it";
+    EXPECT_EQ(ScaleArgument({}), "") << "no argument at a scale of 1";
     EXPECT_FALSE(parsed.lens.Frame);
     EXPECT_TRUE(parsed.restore);
 }
@@ -197,6 +203,14 @@ TEST_F(RenderTool, WritesTheScreenOrThePermaPicture)
     ASSERT_TRUE(ReadPpmFile(out, perma, error));
     EXPECT_EQ(perma.Width(), 13);
     EXPECT_EQ(perma.Height(), 13);
+
+    // At a scale of 1.5 the 13 units are 19.5 pixels, 20 rounded half to even.
+    ASSERT_EQ(Run({ "--snapshot", snapshot, "--out", out, "--path", "10,10", "--mode", "perma", "--size", "13",
+                  "--scale", "1.5" }),
+        0);
+    ASSERT_TRUE(ReadPpmFile(out, perma, error));
+    EXPECT_EQ(perma.Width(), 20);
+    EXPECT_EQ(perma.Height(), 20);
 }
 
 // The spotlight is part of the screen while the lens is up, not of what a restore leaves or

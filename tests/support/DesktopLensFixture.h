@@ -4,6 +4,7 @@
 #include "support/LensFixture.h"
 #include "support/Pictures.h"
 
+#include "lens/DeviceScale.h"
 #include "lens/LensRenderer.h"
 
 namespace testing_support {
@@ -47,12 +48,13 @@ protected:
     void Release() { form->FormMouseUp(lupix::lens::MouseButton::Left, {}); }
 
     // Whether the screen shows what it must: the screen before the lens with one lens at
-    // `centre`, as the settings are now.
+    // `centre`, as the settings are now, at the desktop's scale.
     bool ShowsLensAt(lupix::raster::Point centre)
     {
         lupix::raster::Bitmap screen = before.Clone();
         lupix::raster::Surface surface(screen);
-        lupix::lens::LensRenderer(lupix::imaging::FoundTransfer()).DrawLens(Settings(), before, centre, surface);
+        lupix::lens::LensRenderer(lupix::imaging::FoundTransfer())
+            .DrawLens(lupix::lens::DeviceSettings(Settings(), desktop.scale), before, centre, surface);
         return SamePixels(desktop.Visible(), screen);
     }
     // Nothing of a lens is shown or held: the screen as before, the pointer free and shown, the

@@ -75,6 +75,7 @@ public:
         else
             request.done({ {}, failure });
     }
+    lupix::lens::DeviceScale Scale() const override { return scale; }
     lupix::raster::Point PointerPosition() override { return cursor; }
     void GrabPointer() override { captured = true; }
     void ReleasePointer() override { captured = false; }
@@ -119,6 +120,7 @@ public:
     bool answersAtOnce = true;
     std::vector<Request> requests;
     lupix::raster::Point cursor {};
+    lupix::lens::DeviceScale scale;
     bool captured = false;
     bool alphaBlend = false;
     bool cursorHidden = false;

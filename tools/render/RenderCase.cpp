@@ -6,6 +6,7 @@
 #include "lens/LensRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,20 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
                 return false;
             }
             parsed.lens.LensSize = *size;
+        } else if (option == "--scale") {
+            if (!value(text))
+                return false;
+            double ratio = 0;
+            const char* end = text.data() + text.size();
+            const auto [last, failure] = std::from_chars(text.data(), end, ratio);
+            if (text.empty() || failure != std::errc {} || last != end || !(ratio > 0)
+                || ratio * lens::DeviceScale::kDenominator > lens::DeviceScale::kLargest) {
+                error = "--scale must be a number above 0 and at most "
+                    + std::to_string(lens::DeviceScale::kLargest / lens::DeviceScale::kDenominator) + ", not \"" + text
+                    + "\"";
+                return false;
+            }
+            parsed.scale = lens::DeviceScale::OfRatio(ratio);
         } else if (option == "--zoom") {
             if (!value(text))
                 return false;
@@ -236,11 +251,20 @@ std::string LensArguments(const lens::LensSettings& lens)
     return arguments;
 }
 
+std::string ScaleArgument(lens::DeviceScale scale)
+{
+    if (scale.IsOne())
+        return {};
+    std::array<char, 32> text {};
+    const auto [end, failure] = std::to_chars(text.data(), text.data() + text.size(), scale.Ratio());
+    return " --scale " + std::string(text.data(), failure == std::errc {} ? end : text.data());
+}
+
 bool Render(const RenderCase& settings, const raster::Bitmap& snapshot, raster::Bitmap& output, std::string& error)
 {
     imaging::ScopedTransfer transfer(settings.transfer);
     try {
-        const lens::LensSettings& lens = settings.lens;
+        const lens::LensSettings lens = lens::DeviceSettings(settings.lens, settings.scale);
         lens::LensRenderer renderer(imaging::FoundTransfer());
         raster::Bitmap screen = snapshot.Clone();
         raster::Surface surface(screen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "lens/DeviceScale.h"
 #include "lens/LensSettings.h"
 #include "raster/Gdi.h"
 
@@ -22,6 +23,8 @@ struct RenderCase {
     bool restore = false;
     // The lens options, as the menu and the size field set them.
     lens::LensSettings lens;
+    // The screen's device pixels per unit of the lens size, as on a screen at that scale.
+    lens::DeviceScale scale;
     bool transfer = true;
 };
 
@@ -32,11 +35,15 @@ bool ParseArguments(std::span<const std::string> arguments, RenderCase& result, 
 // options that differ from the start values), each with a blank before it.
 std::string LensArguments(const lens::LensSettings& lens);
 
+// The argument that gives a case `scale` (" --scale 1.5"), nothing for a scale of 1.
+std::string ScaleArgument(lens::DeviceScale scale);
+
 // Splits a batch line into arguments at blanks; "double quotes" keep blanks in one argument.
 bool SplitArguments(const std::string& line, std::vector<std::string>& arguments, std::string& error);
 
 // Draws the case's frames from the snapshot and gives the picture to write: the whole screen
-// in screen mode, the perma window's LensSize x LensSize picture in perma mode.
+// in screen mode, the perma window's picture in perma mode, as many pixels square as the lens
+// size at the scale.
 bool Render(const RenderCase& settings, const raster::Bitmap& snapshot, raster::Bitmap& output, std::string& error);
 
 // The whole command line: returns the process's exit status (0 done, 1 could not render or

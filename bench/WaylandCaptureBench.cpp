@@ -39,12 +39,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The way's answer, waited for in an event loop; none, with the benchmark stopped, when it failed.
-std::optional<lupix::capture::CaptureAnswer> Pictures(lupix::capture::CaptureWay& way, benchmark::State& state)
+// What `ask` answers (it takes the function that the answer goes to), waited for in an event
+// loop; none, with the benchmark stopped, when it failed.
+template <typename Answer, typename Ask> std::optional<Answer> Await(Ask ask, benchmark::State& state)
 {
-    std::optional<lupix::capture::CaptureAnswer> answer;
+    std::optional<Answer> answer;
     QEventLoop loop;
-    way.Request([&](lupix::capture::CaptureAnswer result) {
+    ask([&](Answer result) {
         answer = std::move(result);
         loop.quit();
     });
@@ -57,22 +58,19 @@ std::optional<lupix::capture::CaptureAnswer> Pictures(lupix::capture::CaptureWay
     return answer;
 }
 
-// The frozen screen of a press through the capture policy over `way`, waited for in an event
-// loop; none, with the benchmark stopped, when it failed.
+// The way's monitors' pictures, as it answers.
+std::optional<lupix::capture::CaptureAnswer> Pictures(lupix::capture::CaptureWay& way, benchmark::State& state)
+{
+    return Await<lupix::capture::CaptureAnswer>([&](auto done) { way.Request(std::move(done)); }, state);
+}
+
+// The frozen screen of a press through the capture policy.
 std::optional<lupix::raster::Bitmap> FrozenScreen(lupix::capture::SnapshotPolicy& policy, benchmark::State& state)
 {
-    std::optional<lupix::capture::SnapshotPolicy::Result> answer;
-    QEventLoop loop;
-    policy.Request([&](lupix::capture::SnapshotPolicy::Result result) {
-        answer = std::move(result);
-        loop.quit();
-    });
+    auto answer
+        = Await<lupix::capture::SnapshotPolicy::Result>([&](auto done) { policy.Request(std::move(done)); }, state);
     if (!answer)
-        loop.exec();
-    if (!answer->Succeeded()) {
-        state.SkipWithError(("no picture: " + answer->failure).c_str());
         return std::nullopt;
-    }
     return std::move(answer->screen);
 }
 
@@ -91,8 +89,8 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
         lupix::x11::ScreenSurface screen(display, lupix::x11::LensWindow::Look::Whole);
         Way way(3s);
         lupix::desktop::QtScheduler scheduler;
-        lupix::capture::SnapshotPolicy policy(
-            { { &way, "the way", std::nullopt, 1, {} } }, scheduler, [display] { return lupix::x11::Monitors(display); });
+        lupix::capture::SnapshotPolicy policy({ { &way, "the way", std::nullopt, 1, {} } }, scheduler,
+            [display] { return lupix::x11::Monitors(display); });
         for (auto _ : state) {
             std::optional<lupix::raster::Bitmap> snapshot = FrozenScreen(policy, state);
             if (!snapshot)

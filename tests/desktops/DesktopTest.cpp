@@ -317,6 +317,17 @@ std::optional<WindowInfo> DesktopTest::MessageBox()
     return std::nullopt;
 }
 
+void DesktopTest::CloseMessageBox()
+{
+    const std::optional<WindowInfo> box = MessageBox();
+    ASSERT_TRUE(box) << "no message box is up; " << DescribeLupix();
+    input->MoveTo({ (box->rectOnRoot.left + box->rectOnRoot.right) / 2, box->rectOnRoot.top + 10 });
+    input->Click(1);
+    input->Keys({ "Return" });
+    ASSERT_TRUE(WaitUntil([&] { return !MessageBox().has_value(); }))
+        << "Return should close the box; " << DescribeLupix();
+}
+
 bool DesktopTest::WindowShown(const std::string& name)
 {
     const std::vector<WindowInfo> windows = ViewableWindowsNamed(display, name);

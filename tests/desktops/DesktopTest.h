@@ -130,6 +130,9 @@ protected:
     bool WaitForWindowsTitledLupix(std::size_t count);
     // Lupix's message box, when one is up.
     std::optional<WindowInfo> MessageBox();
+    // Closes the message box that is up with Return, once a click has given it the keyboard,
+    // and waits until it is gone. Use with ASSERT_NO_FATAL_FAILURE.
+    void CloseMessageBox();
     // Whether any window named `name` is viewable on the screen (a window parked beside it,
     // as the lens window waits between drags, is not).
     bool WindowShown(const std::string& name);

@@ -80,13 +80,7 @@ TEST_F(GnomeFirstUse, CancelGivesTheOneLineMessage)
     EXPECT_FALSE(session->ScreenshotsAllowed()) << "a refused share should not fall back on a screenshot";
 
     // The box closes with Return, once it has the keyboard.
-    const std::optional<WindowInfo> box = MessageBox();
-    ASSERT_TRUE(box);
-    input->MoveTo({ (box->rectOnRoot.left + box->rectOnRoot.right) / 2, box->rectOnRoot.top + 10 });
-    input->Click(1);
-    input->Keys({ "Return" });
-    ASSERT_TRUE(WaitUntil([&] { return !MessageBox().has_value(); }))
-        << "Return should close the box; " << DescribeLupix();
+    ASSERT_NO_FATAL_FAILURE(CloseMessageBox());
     EXPECT_TRUE(WholeScreenShows(idle, "the screen after the box closed"));
 }
 

@@ -64,13 +64,7 @@ TEST_F(GnomeSilentShare, ThePressGivesUpWithABoxAndTheNextDragWorks)
     EXPECT_FALSE(PointerHidden()) << "the pointer should show";
     input->Release(1);
 
-    const std::optional<WindowInfo> box = MessageBox();
-    ASSERT_TRUE(box);
-    input->MoveTo({ (box->rectOnRoot.left + box->rectOnRoot.right) / 2, box->rectOnRoot.top + 10 });
-    input->Click(1);
-    input->Keys({ "Return" });
-    ASSERT_TRUE(WaitUntil([&] { return !MessageBox().has_value(); }))
-        << "Return should close the box; " << DescribeLupix();
+    ASSERT_NO_FATAL_FAILURE(CloseMessageBox());
     EXPECT_TRUE(WholeScreenShows(idle, "the screen after the box closed"));
 
     // The streams are linked again: the share that gave up held nothing back.

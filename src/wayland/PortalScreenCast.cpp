@@ -22,6 +22,9 @@ namespace {
 
 const QString kScreenCast = QStringLiteral("org.freedesktop.portal.ScreenCast");
 
+// How long after a refused session the next is asked for.
+constexpr std::chrono::milliseconds kSessionRetryDelay { 100 };
+
 // The portal's values for SelectSources.
 constexpr uint kMonitors = 1;
 constexpr uint kPointerHidden = 1;
@@ -82,9 +85,15 @@ PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds
     connect(&stepTimer_, &QTimer::timeout, this, [this] {
         // Once the streams are open the service has answered: only the pictures did not come
         // (as where no PipeWire session manager links the streams).
-        Fail(step_ == Step::Reading ? "the screen share started but sent no picture within " + SecondsText(patience_)
-                                    : "the screen cast service did not answer within " + SecondsText(patience_));
+        if (step_ == Step::Reading)
+            Fail("the screen share started but sent no picture within " + SecondsText(patience_));
+        else if (step_ == Step::CreatingSession && sessionRefused_)
+            Fail("the screen cast service made no session");
+        else
+            Fail("the screen cast service did not answer within " + SecondsText(patience_));
     });
+    sessionRetry_.setSingleShot(true);
+    connect(&sessionRetry_, &QTimer::timeout, this, [this] { AskForSession(); });
 }
 
 PortalScreenCast::~PortalScreenCast()
@@ -101,14 +110,14 @@ void PortalScreenCast::Begin(capture::CaptureDone answer)
         NotOffered("there is no session bus to reach the screen cast service on");
         return;
     }
-    sessionAttempts_ = 0;
-    CreateSession();
+    sessionRefused_ = false;
+    // The step's patience covers every session asked for.
+    EnterStep(Step::CreatingSession);
+    AskForSession();
 }
 
-void PortalScreenCast::CreateSession()
+void PortalScreenCast::AskForSession()
 {
-    ++sessionAttempts_;
-    EnterStep(Step::CreatingSession);
     Ask(QStringLiteral("CreateSession"), {}, { { QStringLiteral("session_handle_token"), NextPortalToken() } },
         &PortalScreenCast::OnSessionCreated);
 }
@@ -148,13 +157,12 @@ void PortalScreenCast::OnSessionCreated(uint code, const QVariantMap& results)
     session_ = PathText(results.value(QStringLiteral("session_handle")));
     if (code != 0 || session_.isEmpty()) {
         session_.clear();
-        // The GNOME 43 backend crashes when a program ends under its dialog; the portal fails
-        // the next session, and starts the backend again for the one after.
-        if (sessionAttempts_ < 2) {
-            CreateSession();
-            return;
-        }
-        Fail("the screen cast service made no session");
+        // GNOME's backend crashes when a program ends under its dialog; the portal fails the
+        // sessions asked for until it has started the backend again, which a busy machine
+        // takes its time over (GNOME 48 under load: more than one). Asked again a little
+        // later, for as long as the step's patience lasts.
+        sessionRefused_ = true;
+        sessionRetry_.start(kSessionRetryDelay);
         return;
     }
     QVariantMap options { { QStringLiteral("types"), kMonitors }, { QStringLiteral("multiple"), true },
@@ -280,6 +288,7 @@ void PortalScreenCast::NotOffered(std::string why) { Finish(capture::CaptureAnsw
 void PortalScreenCast::Finish(capture::CaptureAnswer answer)
 {
     stepTimer_.stop();
+    sessionRetry_.stop();
     if (request_)
         request_->Dismiss();
     request_ = nullptr;

@@ -55,7 +55,7 @@ private:
     };
 
     // Each step answers a request of the portal's and asks the next.
-    void CreateSession();
+    void AskForSession();
     void OnSessionCreated(uint code, const QVariantMap& results);
     void OnSourcesSelected(uint code, const QVariantMap& results);
     void OnStarted(uint code, const QVariantMap& results);
@@ -80,7 +80,9 @@ private:
     std::chrono::milliseconds patience_;
     QTimer stepTimer_;
     Step step_ = Step::Idle;
-    int sessionAttempts_ = 0;
+    // Asks for another session after one was refused; whether one was.
+    QTimer sessionRetry_;
+    bool sessionRefused_ = false;
     capture::CaptureDone done_;
     QPointer<PortalRequest> request_;
     QString session_;

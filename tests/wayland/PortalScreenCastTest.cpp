@@ -156,28 +156,31 @@ TEST_F(PortalScreenCast, WaitsForTheDialogAndNeverClosesTheSessionUnderIt)
     EXPECT_EQ(portal.closes, 0);
 }
 
-TEST_F(PortalScreenCast, ASessionRefusedOnceIsAskedForAgain)
+TEST_F(PortalScreenCast, RefusedSessionsAreAskedForAgainWithinThePatience)
 {
-    // As after the GNOME 43 backend crashed: the portal fails the next session, not the one after.
+    // As after GNOME's backend crashed: the portal fails the sessions asked for until it has
+    // started the backend again, one on an idle machine, more on a busy one.
     const struct {
         const char* name;
         int failedSessions;
+        std::size_t sessions; // at least
         int remotes;
         const char* failure; // a part of it
     } cases[] = {
-        { "once", 1, 1, "gave no way to the screen's streams" },
-        { "twice", 2, 0, "the screen cast service made no session" },
+        { "once", 1, 2, 1, "gave no way to the screen's streams" },
+        { "three times", 3, 4, 1, "gave no way to the screen's streams" },
+        { "for longer than the patience", 1000, 3, 0, "the screen cast service made no session" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         standin::ScreenCastPortal portal(StartAnswer::Share);
         portal.failedSessions = c.failedSessions;
-        lupix::wayland::PortalScreenCast cast(Token(), 3s);
+        lupix::wayland::PortalScreenCast cast(Token(), 700ms);
         const lupix::capture::CaptureAnswer result = standin::AnswerTo(cast);
         EXPECT_NE(result.failure.find(c.failure), std::string::npos) << result.failure;
         EXPECT_TRUE(result.conclusive);
         EXPECT_EQ(portal.remotes, c.remotes);
-        EXPECT_EQ(portal.sessions.size(), 2u);
+        EXPECT_GE(portal.sessions.size(), c.sessions);
     }
 }
 

@@ -23,7 +23,6 @@ SnapshotPolicy::SnapshotPolicy(std::vector<Way> ways, Scheduler& scheduler, Moni
     : ways_(std::move(ways))
     , scheduler_(scheduler)
     , monitors_(std::move(monitors))
-    , askedFor_(ways_.size(), 0)
     , self_(std::make_shared<const SnapshotPolicy*>(this))
 {
     for (const Way& way : ways_)
@@ -68,7 +67,6 @@ void SnapshotPolicy::Ask(std::size_t way)
 
 void SnapshotPolicy::Send(std::size_t way)
 {
-    askedFor_[way] = press_->number;
     std::weak_ptr<const SnapshotPolicy*> alive = self_;
     ways_[way].way->Request([alive, this, way, press = press_->number](CaptureAnswer answer) {
         if (alive.lock())
@@ -80,7 +78,7 @@ void SnapshotPolicy::Answered(std::size_t way, std::uint64_t press, CaptureAnswe
 {
     if (!Serves(way, press)) {
         // An earlier press's answer: the way is free again for the press that waits for it.
-        if (press_ && press_->way == way && askedFor_[way] != press_->number && !ways_[way].way->Pending())
+        if (press_ && press_->way == way)
             Send(way);
         return;
     }

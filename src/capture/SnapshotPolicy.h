@@ -90,8 +90,6 @@ private:
     Monitors monitors_;
     std::optional<Press> press_;
     std::uint64_t presses_ = 0;
-    // The press each way's request was made for.
-    std::vector<std::uint64_t> askedFor_;
     // The current press's patience or retry delay.
     Scheduler::Token timer_ = 0;
     std::optional<ShownPicture> perma_;

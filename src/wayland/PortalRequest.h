@@ -1,7 +1,5 @@
 #pragma once
 
-#include "capture/SecondsText.h"
-
 #include <QObject>
 #include <QString>
 #include <QVariantList>
@@ -18,8 +16,6 @@ namespace lupix::wayland {
 // The desktop portal's bus name and object.
 extern const QString kPortalService;
 extern const QString kPortalPath;
-
-using capture::SecondsText;
 
 // A token never used before in this process, for a request or session object of ours: a portal
 // may keep a request's object after its answer, and a second request at the same path would fail.

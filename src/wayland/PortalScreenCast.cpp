@@ -1,6 +1,7 @@
 #include "PortalScreenCast.h"
 
 #include "PortalRequest.h"
+#include "capture/SecondsText.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -86,11 +87,11 @@ PortalScreenCast::PortalScreenCast(RestoreToken token, std::chrono::milliseconds
         // Once the streams are open the service has answered: only the pictures did not come
         // (as where no PipeWire session manager links the streams).
         if (step_ == Step::Reading)
-            Fail("the screen share started but sent no picture within " + SecondsText(patience_));
+            Fail("the screen share started but sent no picture within " + capture::SecondsText(patience_));
         else if (step_ == Step::CreatingSession && sessionRefused_)
             Fail("the screen cast service made no session");
         else
-            Fail("the screen cast service did not answer within " + SecondsText(patience_));
+            Fail("the screen cast service did not answer within " + capture::SecondsText(patience_));
     });
     sessionRetry_.setSingleShot(true);
     connect(&sessionRetry_, &QTimer::timeout, this, [this] { AskForSession(); });

@@ -2,6 +2,7 @@
 
 #include "PictureFile.h"
 #include "PortalRequest.h"
+#include "capture/SecondsText.h"
 #include "desktop/QtBitmap.h"
 
 #include <QDBusConnection>
@@ -24,7 +25,7 @@ void PortalScreenshot::Begin(capture::CaptureDone done)
     // GNOME asks the user the first time, and its answer comes long after the press gave up.
     answer_.Start(std::move(done), patience_,
         { {},
-            "the screenshot service did not answer within " + SecondsText(patience_)
+            "the screenshot service did not answer within " + capture::SecondsText(patience_)
                 + " (if the desktop asks whether Lupix may take screenshots, allow it and press again)" });
     if (!QDBusConnection::sessionBus().isConnected()) {
         answer_.Give({ {}, "there is no session bus to reach the screenshot service on" });

@@ -32,15 +32,17 @@ SnapshotPolicy::SnapshotPolicy(std::vector<Way> ways, Scheduler& scheduler, Moni
 
 SnapshotPolicy::~SnapshotPolicy() { StopTimer(); }
 
-void SnapshotPolicy::Request(Done done)
+void SnapshotPolicy::Request(Done done, Magnification magnification)
 {
+    if (magnification.devicePixels < 1 || magnification.screenPixels < 1)
+        throw std::invalid_argument("a snapshot's magnification needs a positive number of pixels each way");
     if (press_) {
         StopTimer();
         Done older = std::move(press_->done);
         press_.reset();
         older({ {}, "a newer press took its place" });
     }
-    press_ = Press { std::move(done), monitors_(), ++presses_ };
+    press_ = Press { std::move(done), monitors_(), magnification, ++presses_ };
     if (ways_.empty()) {
         Finish({ {}, "there is no way to capture the screen" });
         return;
@@ -102,18 +104,20 @@ void SnapshotPolicy::TookFrozenScreen(CaptureAnswer answer)
         Finish({ {}, "the screen shows no monitor" });
         return;
     }
+    const Magnification& magnified = press_->magnification;
     raster::Bitmap screen;
     try {
-        screen = ComposeFrozenScreen(
-            std::move(answer.monitors), static_cast<int>(box.Width()), static_cast<int>(box.Height()));
+        screen = ComposeFrozenScreen(std::move(answer.monitors), magnified.Of(box.Width()), magnified.Of(box.Height()));
     } catch (const std::invalid_argument& e) {
         WayFailed(std::string("the desktop's pictures of the monitors do not fit together (") + e.what() + ")", false);
         return;
     }
     std::vector<raster::Rect> shown;
     for (const raster::Rect& monitor : monitors)
-        shown.push_back(
-            { monitor.left - box.left, monitor.top - box.top, monitor.right - box.left, monitor.bottom - box.top });
+        shown.push_back({ magnified.Of(std::int64_t { monitor.left } - box.left),
+            magnified.Of(std::int64_t { monitor.top } - box.top),
+            magnified.Of(std::int64_t { monitor.right } - box.left),
+            magnified.Of(std::int64_t { monitor.bottom } - box.top) });
     BlackenOutside(screen, shown);
 
     const Way& way = ways_[press_->way];

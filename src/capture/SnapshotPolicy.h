@@ -5,6 +5,7 @@
 #include "ShownPicture.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -12,6 +13,22 @@
 #include <vector>
 
 namespace lupix::capture {
+
+// How many of the frozen screen's pixels one of the X screen's spans, each way: 1 where the
+// lens is drawn on the X screen; where it is drawn on the compositor's own surfaces at their
+// device pixels, the device pixels of the box around the monitors over its X pixels (2 for
+// sway's scale 2, whose Xwayland works in the layout's units).
+struct Magnification {
+    std::int64_t devicePixels = 1;
+    std::int64_t screenPixels = 1;
+
+    // `pixels` of the X screen in the frozen screen's, rounded half up.
+    int Of(std::int64_t pixels) const
+    {
+        return static_cast<int>((pixels * devicePixels * 2 + screenPixels) / (screenPixels * 2));
+    }
+    friend bool operator==(const Magnification&, const Magnification&) = default;
+};
 
 // How the snapshot of one press is had from the ways of capturing the screen.
 //
@@ -43,7 +60,8 @@ public:
         int attempts = 1;
         std::chrono::milliseconds retryDelay { 0 };
     };
-    // The screen's frozen picture, the size of the box around `Monitors()`, or why there is none.
+    // The screen's frozen picture, the size of the box around `Monitors()` magnified, or why
+    // there is none.
     struct Result {
         raster::Bitmap screen;
         std::string failure;
@@ -59,7 +77,8 @@ public:
     SnapshotPolicy(const SnapshotPolicy&) = delete;
     SnapshotPolicy& operator=(const SnapshotPolicy&) = delete;
 
-    void Request(Done done);
+    // A snapshot for a press; its pixels are the X screen's magnified by `magnification`.
+    void Request(Done done, Magnification magnification = {});
     bool Waiting() const { return press_.has_value(); }
 
     // The perma window now shows `picture` at `place` (the screen's coordinates); until a
@@ -70,6 +89,7 @@ private:
     struct Press {
         Done done;
         std::vector<raster::Rect> monitors;
+        Magnification magnification;
         std::uint64_t number = 0;
         std::size_t way = 0;
         int attempts = 0;

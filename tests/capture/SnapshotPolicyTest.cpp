@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -172,6 +173,40 @@ TEST_F(SnapshotPolicyTest, MonitorsAreComposedIntoTheScreenWithTheGapsBlack)
     EXPECT_EQ(screen.PixelColor(3, 1), kBlue);
     EXPECT_EQ(screen.PixelColor(5, 0), kRed);
     EXPECT_EQ(screen.PixelColor(5, 1), (ColorRef { 0, 0, 0 })) << "below the smaller monitor";
+}
+
+// Drawn on the compositor's own surfaces at device pixels, the screen is the layout magnified
+// to the sharpest monitor's scale: that monitor's pixels are taken one for one, a monitor at
+// scale 1 is enlarged, and what lies beside the monitors is black there too.
+TEST_F(SnapshotPolicyTest, AMagnifiedScreenTakesTheSharpestMonitorsPixelsOneForOne)
+{
+    monitors = { { 0, 0, 4, 2 }, { 4, 0, 6, 1 } };
+    Policy();
+    const std::size_t index = answers.size();
+    answers.emplace_back();
+    policy->Request([this, index](SnapshotPolicy::Result result) { answers[index] = std::move(result); },
+        lupix::capture::Magnification { .devicePixels = 2, .screenPixels = 1 });
+    lupix::raster::Bitmap checker = capture_fakes::Filled(4, 2, kRed);
+    for (const auto [x, y] : { std::pair { 1, 0 }, std::pair { 2, 1 } }) {
+        std::uint8_t* pixel = checker.ScanLine(y) + 4 * x;
+        pixel[0] = kBlue.blue;
+        pixel[1] = kBlue.green;
+        pixel[2] = kBlue.red;
+    }
+    CaptureAnswer both;
+    both.monitors.push_back({ capture_fakes::Filled(4, 2, kBlue), { 0, 0, 4, 2 } });
+    both.monitors.push_back({ checker.Clone(), { 4, 0, 6, 1 } });
+    first.Answer(std::move(both));
+    ASSERT_TRUE(answers[0].has_value());
+    ASSERT_TRUE(answers[0]->Succeeded()) << answers[0]->failure;
+    const lupix::raster::Bitmap& screen = answers[0]->screen;
+    ASSERT_EQ(screen.Width(), 12);
+    ASSERT_EQ(screen.Height(), 4);
+    EXPECT_EQ(screen.PixelColor(7, 3), kBlue);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x)
+            EXPECT_EQ(screen.PixelColor(8 + x, y), checker.PixelColor(x, y)) << "at " << x << ", " << y;
+    EXPECT_EQ(screen.PixelColor(9, 2), (ColorRef { 0, 0, 0 })) << "below the smaller monitor";
 }
 
 TEST_F(SnapshotPolicyTest, APictureThatStillShowsThePermaWindowIsAskedForAgainAFewTimes)

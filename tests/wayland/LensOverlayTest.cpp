@@ -284,6 +284,41 @@ INSTANTIATE_TEST_SUITE_P(Scales, LensOverlayShows,
                 { "HEADLESS-1", 640, 640, "2", 240, Fidelity::Exact } } }),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
+// The kept lens: its picture where it is not the transparent colour, the background elsewhere.
+TEST_F(LensOverlayTest, AKeptLensShowsNothingOfItsTransparentColour)
+{
+    Start(1, { { "X11-1", 0, 1280, "2", 240, Fidelity::Exact } });
+    if (HasFatalFailure())
+        return;
+    const Bitmap before = Background("X11-1");
+    const DeviceSpace space = overlay_->Space();
+    const Bitmap full = OverlayPicture(space);
+    const lupix::raster::Rect place { space.width / 4, space.height / 4, space.width / 4 + 500,
+        space.height / 4 + 400 };
+    const lupix::raster::Region circle
+        = lupix::raster::CreateEllipticRgn(place.left, place.top, place.right, place.bottom);
+    constexpr ColorRef kTransparent { 255, 0, 255 };
+    Bitmap kept(500, 400, lupix::raster::PixelFormat::Bgrx32);
+    for (int y = 0; y < kept.Height(); ++y)
+        for (int x = 0; x < kept.Width(); ++x) {
+            const bool inside = circle.Contains({ place.left + x, place.top + y });
+            const ColorRef colour = inside ? full.PixelColor(place.left + x, place.top + y) : kTransparent;
+            std::uint8_t* pixel = kept.ScanLine(y) + 4 * x;
+            pixel[0] = colour.blue;
+            pixel[1] = colour.green;
+            pixel[2] = colour.red;
+        }
+    overlay_->ShowKept(place, kept, kTransparent);
+    ASSERT_TRUE(Pump([&] { return !Same(Grim("X11-1"), before); })) << "the kept lens never showed";
+    int inside = 0;
+    EXPECT_EQ(
+        Differences(Grim("X11-1"), before, space, space.outputs.front(), full, circle, Fidelity::Exact, inside), "");
+    EXPECT_GT(inside, 1000);
+    overlay_->HideKept();
+    EXPECT_TRUE(Pump([&] { return Same(Grim("X11-1"), before); }, 5s)) << "the kept lens outlived HideKept";
+    EXPECT_EQ(failure_, "");
+}
+
 TEST_F(LensOverlayTest, AKilledProgramLeavesNothingOnTheOutput)
 {
     Start(1, { { "X11-1", 0, 1280, "2", 240, Fidelity::Exact } });

@@ -134,7 +134,8 @@ void LensOverlay::Hide()
     lens_.reset();
     shapeBounds_ = {};
     shownTold_ = false;
-    connection_->Flush();
+    // An output that came since is described by the next Show.
+    connection_->WhenDescribed([] {});
 }
 
 void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& picture, raster::ColorRef transparent)

@@ -3,14 +3,18 @@
 // nothing is left after Hide, nor after the program that showed it was killed.
 #include "wayland/LensOverlay.h"
 #include "ChildProcess.h"
+#include "Input.h"
 #include "OverlayPicture.h"
 #include "Ppm.h"
 #include "TempDir.h"
+#include "Wait.h"
 #include "WaylandTest.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -317,6 +321,97 @@ TEST_F(LensOverlayTest, AKeptLensShowsNothingOfItsTransparentColour)
     overlay_->HideKept();
     EXPECT_TRUE(Pump([&] { return Same(Grim("X11-1"), before); }, 5s)) << "the kept lens outlived HideKept";
     EXPECT_EQ(failure_, "");
+}
+
+// An X window of the test's own on Xwayland, drawn in one colour (a window that shows nothing
+// gets no surface from Xwayland, and sway would pass its clicks to what lies under it), that
+// notes the presses it is given.
+class ClickProbe {
+public:
+    ClickProbe(Display* display, const lupix::raster::Rect& place)
+        : display_(display)
+    {
+        XSetWindowAttributes attributes {};
+        attributes.override_redirect = True;
+        attributes.background_pixel = BlackPixel(display, DefaultScreen(display));
+        attributes.event_mask = ButtonPressMask;
+        window_ = XCreateWindow(display, DefaultRootWindow(display), place.left, place.top,
+            static_cast<unsigned>(place.Width()), static_cast<unsigned>(place.Height()), 0, CopyFromParent, InputOutput,
+            CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+        XMapWindow(display, window_);
+        XSync(display, False);
+    }
+    ~ClickProbe()
+    {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    ClickProbe(const ClickProbe&) = delete;
+    ClickProbe& operator=(const ClickProbe&) = delete;
+
+    // Whether a press has come since the last call.
+    bool Pressed()
+    {
+        XEvent event;
+        bool pressed = false;
+        while (XCheckWindowEvent(display_, window_, ButtonPressMask, &event))
+            pressed = true;
+        return pressed;
+    }
+
+private:
+    Display* display_;
+    Window window_;
+};
+
+// The lens's surfaces let the mouse through to the X window under them; the kept lens's picture
+// catches it, its transparent colour does not.
+TEST_F(LensOverlayTest, TheMouseGoesThroughTheLensButNotThroughTheKeptPicture)
+{
+    Start(1, { { "X11-1", 0, 1280, "1", 120, Fidelity::Exact } });
+    if (HasFatalFailure())
+        return;
+    ClickProbe probe(session_->Connection(), { 100, 100, 1180, 620 });
+    Input input(session_->InputEnvironment());
+    // Xwayland may lose a press that comes with the motion onto its window: each click comes
+    // after a motion inside it.
+    const auto clickAt = [&](lupix::raster::Point at) {
+        input.MoveTo({ at.x - 2, at.y - 2 });
+        input.MoveTo(at);
+        input.Click(1);
+    };
+    const auto reaches = [&](lupix::raster::Point at) {
+        clickAt(at);
+        return WaitUntil([&] { return probe.Pressed(); }, 3s);
+    };
+    ASSERT_TRUE(reaches({ 640, 360 })) << "the probe window should take a click before any overlay";
+
+    const DeviceSpace space = overlay_->Space();
+    const Bitmap picture = OverlayPicture(space);
+    overlay_->Show(picture, lupix::raster::Region(picture.Bounds()), picture.Bounds());
+    ASSERT_TRUE(Pump([&] { return shown_ > 0; }));
+    EXPECT_TRUE(reaches({ 600, 300 })) << "a click on the lens should reach the window under it";
+    overlay_->Hide();
+
+    constexpr ColorRef kTransparent { 255, 0, 255 };
+    Bitmap kept(400, 400, lupix::raster::PixelFormat::Bgrx32);
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const bool corner = x < 100 && y < 100;
+            std::uint8_t* pixel = kept.ScanLine(y) + 4 * x;
+            pixel[0] = corner ? kTransparent.blue : 40;
+            pixel[1] = corner ? kTransparent.green : 90;
+            pixel[2] = corner ? kTransparent.red : 200;
+        }
+    const Bitmap before = Background("X11-1");
+    overlay_->ShowKept({ 300, 200, 700, 600 }, kept, kTransparent);
+    ASSERT_TRUE(Pump([&] { return !Same(Grim("X11-1"), before); })) << "the kept lens never showed";
+    EXPECT_TRUE(reaches({ 340, 240 })) << "a click on the transparent colour should reach the window under it";
+    clickAt({ 500, 400 });
+    Pump([] { return false; }, 500ms);
+    EXPECT_FALSE(probe.Pressed()) << "the kept picture should catch the click";
+    overlay_->HideKept();
+    EXPECT_TRUE(reaches({ 500, 400 })) << "with the kept lens gone the click should reach the window";
 }
 
 TEST_F(LensOverlayTest, AKilledProgramLeavesNothingOnTheOutput)

@@ -172,8 +172,11 @@ void OverlaySurface::Draw()
     if (inputChanged_)
         ApplyInput();
     wl_surface_attach(surface_, slot->buffer->Buffer(), 0, 0);
-    wl_surface_damage_buffer(surface_, part.left, part.top, static_cast<std::int32_t>(part.Width()),
-        static_cast<std::int32_t>(part.Height()));
+    if (wl_surface_get_version(surface_) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
+        wl_surface_damage_buffer(surface_, part.left, part.top, static_cast<std::int32_t>(part.Width()),
+            static_cast<std::int32_t>(part.Height()));
+    else
+        wl_surface_damage(surface_, 0, 0, logicalWidth_, logicalHeight_); // before damage in buffer pixels
     if (!shown_ && frame_ == nullptr) {
         static const wl_callback_listener listener = {
             .done =

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <poll.h>
+#include <stdexcept>
 
 namespace lupix::wayland {
 
@@ -106,7 +107,14 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, c
                 },
                 Qt::QueuedConnection);
         };
-    return std::make_unique<OverlayLayer>(*connection_, space, outputs, reach, std::move(events));
+    try {
+        return std::make_unique<OverlayLayer>(*connection_, space, outputs, reach, std::move(events));
+    } catch (const std::length_error&) {
+        // Outputs far apart in the layout make a box larger than any picture Lupix holds.
+        Fail("the outputs' device space, " + std::to_string(space.width) + " x " + std::to_string(space.height)
+            + " pixels, is too large");
+        return nullptr;
+    }
 }
 
 void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
@@ -122,6 +130,8 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
         if (space.outputs.empty())
             return;
         lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
+        if (lens_ == nullptr)
+            return;
         part = { 0, 0, space.width, space.height };
     }
     shapeBounds_ = shape.Bounds();
@@ -147,6 +157,8 @@ void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& pict
     if (space.outputs.empty())
         return;
     kept_ = MakeLayer(space, place, false);
+    if (kept_ == nullptr)
+        return;
     kept_->PaintKept(place, picture, transparent);
     connection_->Flush();
 }

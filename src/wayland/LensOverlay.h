@@ -55,6 +55,8 @@ public:
 
 private:
     explicit LensOverlay(std::unique_ptr<CompositorConnection> connection);
+    // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
+    // large to hold. The lens's layer tells onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
     void Fail(std::string why);
 

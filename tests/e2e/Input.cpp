@@ -42,7 +42,11 @@ void Input::Run(std::vector<std::string> arguments)
         throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
 }
 
-void Input::MoveTo(lupix::raster::Point to) { Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) }); }
+void Input::MoveTo(lupix::raster::Point to)
+{
+    Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) });
+    lastMotionTo_ = to;
+}
 
 void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
@@ -52,8 +56,10 @@ void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
         arguments.push_back(std::to_string(p.x));
         arguments.push_back(std::to_string(p.y));
     }
-    if (!arguments.empty())
+    if (!arguments.empty()) {
         Run(std::move(arguments));
+        lastMotionTo_ = points.back();
+    }
 }
 
 void Input::Press(int button)
@@ -65,6 +71,7 @@ void Input::Press(int button)
 void Input::PressAt(lupix::raster::Point at, int button)
 {
     Run({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", std::to_string(button) });
+    lastMotionTo_ = at;
     heldButtons_.insert(button);
 }
 

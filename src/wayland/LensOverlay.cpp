@@ -94,6 +94,7 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, c
     const std::vector<const CompositorOutput*> outputs = DescribedOutputs(*connection_);
     OverlaySurface::Events events;
     events.failed = [this](std::string why) { Fail(std::move(why)); };
+    events.closed = [this] { SurfaceClosed(); };
     if (lens)
         events.shown = [this] {
             if (shownTold_ || lens_ == nullptr || !lens_->Shown())
@@ -127,7 +128,8 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
         lens_.reset();
     if (lens_ == nullptr) {
         const DeviceSpace space = Space();
-        if (space.outputs.empty())
+        // A lens drawn for outputs that changed since: the next press draws for the new ones.
+        if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height)
             return;
         lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
         if (lens_ == nullptr)
@@ -167,6 +169,25 @@ void LensOverlay::HideKept()
 {
     kept_.reset();
     connection_->Flush();
+}
+
+// A compositor closes a layer surface when its output goes (unplugged, switched off), and when it
+// will not show it. Once the compositor has told all about its outputs, the first leaves a space
+// other than the layers': the layers go, and the next picture is shown over the outputs as they
+// are then. The second fails the overlay.
+void LensOverlay::SurfaceClosed()
+{
+    connection_->WhenDescribed([this] {
+        const OverlayLayer* layer = lens_ != nullptr ? lens_.get() : kept_.get();
+        if (layer == nullptr || layer->Space() == Space()) {
+            Fail("the compositor closed the lens on an output");
+            return;
+        }
+        lens_.reset();
+        kept_.reset();
+        shapeBounds_ = {};
+        shownTold_ = false;
+    });
 }
 
 void LensOverlay::Fail(std::string why)

@@ -49,7 +49,8 @@ public:
     // Runs once the first Show since Hide is on the screen (every surface's first frame), so
     // that the caller may then map what must lie under it.
     std::function<void()> onShown;
-    // Runs, once, when the compositor closes a surface, refuses one, or the connection breaks;
+    // Runs, once, when the compositor refuses a surface, closes one whose output stays, or the
+    // connection breaks (an output that goes takes its surfaces along, and fails nothing);
     // the overlay is of no use afterwards. From the event loop, never inside a call here.
     std::function<void(std::string)> onFailed;
 
@@ -58,6 +59,7 @@ private:
     // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
     // large to hold. The lens's layer tells onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
+    void SurfaceClosed();
     void Fail(std::string why);
 
     std::unique_ptr<CompositorConnection> connection_;

@@ -117,10 +117,13 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
 }
 
 // Qt's scale of the screen the main window is on. Under Wayland the X screen's pixels are
-// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels.
+// Xwayland's, whose scale the compositor knows better than Xft.dpi does: there the scale where
+// the pointer is, at the press on the main window.
 lens::DeviceScale X11Desktop::Scale() const
 {
-    return fromCompositor_ ? lens::DeviceScale {} : lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    if (!fromCompositor_)
+        return lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    return sessionScale ? sessionScale(x11::PointerPosition(display_)) : lens::DeviceScale {};
 }
 
 raster::Point X11Desktop::PointerPosition()

@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ScreenCompare.h"
 #include "XDisplay.h"
+#include "lens/DeviceScale.h"
 #include "raster/Bitmap.h"
 
 #include <cstddef>
@@ -35,6 +36,9 @@ public:
     virtual lupix::raster::Rect Output() const = 0;
     // How many monitors the screen is made of, side by side.
     virtual std::size_t MonitorCount() const { return 1; }
+    // The device pixels per unit of the lens size of a lens whose drag starts on the main
+    // window: the scale of the monitor it stands on at start.
+    virtual lupix::lens::DeviceScale LensScale() const { return {}; }
     // What the screen shows when no window is on it.
     virtual const lupix::raster::Bitmap& Background() const = 0;
     // A picture of an area of the screen as the user sees it: its pixel (0, 0) is the area's

@@ -48,11 +48,23 @@ std::string SessionMode(bool sharingSign)
 )";
 }
 
+// "['a', 'b']", or "@as []" for none: a list of strings as GLib's key files hold it.
+std::string StringList(const std::vector<std::string>& strings)
+{
+    if (strings.empty())
+        return "@as []";
+    std::string list;
+    for (const std::string& text : strings)
+        list += (list.empty() ? "['" : ", '") + text + "'";
+    return list + "]";
+}
+
 // The settings, in GLib's key file backend (no dconf service needed): the background picture
 // drawn 1:1 over the whole output (stretched over the one monitor, or spanned over several,
 // since stretched would give each monitor the whole picture), no animations, so that the
-// screen settles at once, and monitors laid out in pixels.
-std::string Settings(const std::string& picture, std::size_t monitors)
+// screen settles at once, and mutter's experimental features where they are told.
+std::string Settings(const std::string& picture, std::size_t monitors,
+    const std::optional<std::vector<std::string>>& experimentalFeatures)
 {
     return "[org/gnome/desktop/background]\n"
            "picture-uri='file://"
@@ -65,12 +77,12 @@ std::string Settings(const std::string& picture, std::size_t monitors)
           "idle-delay=uint32 0\n"
           "\n[org/gnome/desktop/screensaver]\n"
           "lock-enabled=false\n"
-          // Mutter's own default, which Debian 13 overrides with scale-monitor-framebuffer: then
-          // a monitor at scale 2 takes half its pixels in each direction of the screen's layout,
-          // and the nested shell draws it shrunk into its part of the window, so the Xvfb no
-          // longer shows the output's pixels 1:1.
-          "\n[org/gnome/mutter]\n"
-          "experimental-features=@as []\n";
+        // Debian 13 overrides mutter's own default with scale-monitor-framebuffer: then a monitor
+        // at scale 2 takes half its pixels in each direction of the screen's layout, and the
+        // nested shell draws it shrunk into its part of the window.
+        + (experimentalFeatures
+                ? "\n[org/gnome/mutter]\nexperimental-features=" + StringList(*experimentalFeatures) + "\n"
+                : std::string());
 }
 
 // The first match's first group of `pattern` in `text`; empty when none.
@@ -132,6 +144,22 @@ lupix::raster::Rect GnomeSession::Monitor(std::size_t index) const
     return { left, 0, left + options_.width, options_.height };
 }
 
+lupix::lens::DeviceScale GnomeSession::LensScale() const
+{
+    const auto told = [this](const char* feature) {
+        return options_.experimentalFeatures
+            && std::count(options_.experimentalFeatures->begin(), options_.experimentalFeatures->end(), feature) > 0;
+    };
+    const int largest = *std::max_element(options_.scales.begin(), options_.scales.end());
+    // In the session's units, Xwayland's screen is either at the largest scale on every monitor
+    // or at none, the compositor enlarging X windows; in pixels, each monitor is at its own. The
+    // release's own layout (pixels on Debian 12, Xwayland at the largest scale on Debian 13)
+    // gives the primary monitor's scale where that is the largest.
+    if (told("scale-monitor-framebuffer"))
+        return lupix::lens::DeviceScale::OfRatio(told("xwayland-native-scaling") ? largest : 1);
+    return lupix::lens::DeviceScale::OfRatio(options_.scales.front());
+}
+
 lupix::raster::Rect GnomeSession::PointerCorner() const
 {
     // The shell draws the pointer at the scale of the monitor it is on; beside another
@@ -170,7 +198,8 @@ void GnomeSession::Prepare()
             std::memset(background.ScanLine(y) + std::size_t(x) * 4, 0, 3); // blue, green, red
 
     SetBackground(std::move(background));
-    WriteTextFile(settings + "/keyfile", Settings(Directory().File("background.ppm"), options_.scales.size()));
+    WriteTextFile(settings + "/keyfile",
+        Settings(Directory().File("background.ppm"), options_.scales.size(), options_.experimentalFeatures));
     for (fs::path folder = settings; folder != fs::path(Directory().File("home")); folder = folder.parent_path())
         GiveTo(folder.string(), SessionUser());
     GiveTo(settings + "/keyfile", SessionUser());

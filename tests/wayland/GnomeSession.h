@@ -42,6 +42,12 @@ public:
         // The top bar shows the orange sign of a screen share (and that of a recording) while
         // one runs, as a user's does; the tests' pictures of the screen would hold it then.
         bool sharingSign = false;
+        // Mutter's experimental features. None, mutter's own default, lays monitors out in
+        // pixels, which the Xvfb then shows 1:1. Without a value the session keeps the release's
+        // own: Debian 13 lays monitors out in the session's units (scale-monitor-framebuffer)
+        // with Xwayland at the largest scale (xwayland-native-scaling), and the Xvfb then shows
+        // a monitor at scale 2 shrunk.
+        std::optional<std::vector<std::string>> experimentalFeatures = std::vector<std::string> {};
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit GnomeSession(Options options);
@@ -51,6 +57,8 @@ public:
     // Where the monitor `index` (counted from 0, from the left) lies on the output.
     lupix::raster::Rect Monitor(std::size_t index) const;
     std::size_t MonitorCount() const override { return options_.scales.size(); }
+    // The main window stands on the primary monitor.
+    lupix::lens::DeviceScale LensScale() const override;
 
     // Where the pointer rests when it waits: the primary monitor's bottom-right pixel, where the
     // least of the pointer shows (and where the shell puts new windows, on the pointer's

@@ -92,7 +92,7 @@ void DesktopTest::SetUp()
         FAIL() << "the desktop (" << DesktopName(kind) << ") did not start: " << e.what();
     }
     display = desktop->Connection();
-    input.emplace(desktop->InputEnvironment());
+    input.emplace(desktop->InputEnvironment(), desktop->InputScale());
     shareDialog.emplace(*desktop, *input);
     menus_.emplace(
         display, *input, [this] { return DescribeLupix(); },

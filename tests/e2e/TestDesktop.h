@@ -29,6 +29,8 @@ public:
     virtual std::optional<Account> ClientAccount() const { return std::nullopt; }
     // The environment of xdotool, whose pointer and keys reach the desktop as a user's.
     virtual std::vector<std::string> InputEnvironment() const = 0;
+    // The screen's pixels per pixel of the display that takes the input (see Input).
+    virtual int InputScale() const { return 1; }
     // The tests' own connection to the X server that holds the program's windows.
     virtual Display* Connection() const = 0;
 

@@ -5,6 +5,9 @@
 #include "ScreenChecks.h"
 #include "SessionSupport.h"
 #include "Wait.h"
+#include "desktop/QtBitmap.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <csignal>
@@ -85,6 +88,28 @@ std::string Settings(const std::string& picture, std::size_t monitors,
                 : std::string());
 }
 
+// gjs: the shell's screenshot of the whole output into the file ARGV[0], without the pointer
+// and without the flash. The shell answers only callers that own one of the names of GNOME's own
+// tools; this takes the screenshot tool's.
+constexpr const char* kScreenshotScript = R"(const { Gio, GLib } = imports.gi;
+const loop = new GLib.MainLoop(null, false);
+let failed = true;
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.gnome.Screenshot', Gio.BusNameOwnerFlags.NONE, null, () => {
+    Gio.DBus.session.call('org.gnome.Shell.Screenshot', '/org/gnome/Shell/Screenshot', 'org.gnome.Shell.Screenshot',
+        'Screenshot', new GLib.Variant('(bbs)', [false, false, ARGV[0]]), null, Gio.DBusCallFlags.NONE, 10000, null,
+        (bus, result) => {
+            try {
+                failed = !bus.call_finish(result).deep_unpack()[0];
+            } catch (e) {
+                printerr(e);
+            }
+            loop.quit();
+        });
+}, () => loop.quit());
+loop.run();
+imports.system.exit(failed ? 1 : 0);
+)";
+
 // The first match's first group of `pattern` in `text`; empty when none.
 std::string Found(const std::string& text, const std::regex& pattern)
 {
@@ -131,6 +156,7 @@ GnomeSession::GnomeSession(Options options)
         StartBuses();
         StartPipeWire();
         ConnectToXwayland(StartShell());
+        ReadLayoutMode();
         AwaitDesktop();
         StartPortal();
     });
@@ -204,6 +230,7 @@ void GnomeSession::Prepare()
         GiveTo(folder.string(), SessionUser());
     GiveTo(settings + "/keyfile", SessionUser());
 
+    WriteTextFile(Directory().File("screenshot.js"), kScreenshotScript);
     WriteTextFile(Directory().File("bus.conf"), BusConfiguration("unix:path=" + Directory().File("runtime/bus"), true));
     WriteTextFile(Directory().File("system-bus.conf"),
         BusConfiguration("unix:path=" + Directory().File("runtime/system-bus"), false));
@@ -305,12 +332,31 @@ std::string GnomeSession::StartShell()
     return xwayland;
 }
 
+void GnomeSession::ReadLayoutMode()
+{
+    if (!RunInSession({ "gsettings", "get", "org.gnome.mutter", "experimental-features" }, "features.log"))
+        throw std::runtime_error("gsettings could not read mutter's experimental features:\n"
+            + ReadTextFile(Directory().File("features.log")));
+    const std::string features = ReadTextFile(Directory().File("features.log"));
+    if (features.find("scale-monitor-framebuffer") == std::string::npos)
+        return;
+    // Laid out in the session's units, the nested shell's window is the layout's size: each
+    // monitor shrunk by its scale. The tests know the output at the X screen's pixels, which
+    // are the device pixels only where Xwayland draws at the largest scale, on one scale.
+    const int largest = *std::max_element(options_.scales.begin(), options_.scales.end());
+    if (features.find("xwayland-native-scaling") == std::string::npos && largest > 1)
+        throw std::invalid_argument("a GNOME session in the session's units needs Xwayland at the monitors' scale");
+    if (std::any_of(options_.scales.begin(), options_.scales.end(), [&](int scale) { return scale != largest; }))
+        throw std::invalid_argument("a GNOME session in the session's units has its monitors at one scale");
+    shrunkBy_ = largest;
+}
+
 void GnomeSession::AwaitDesktop()
 {
     // Until the first click, the nested shell passes Xwayland where the pointer enters an X
     // window but none of its motions inside (measured): a click on the bare desktop, which
     // does nothing else there.
-    Input input(InputEnvironment());
+    Input input(InputEnvironment(), shrunkBy_);
     input.MoveTo({ (Output().left + Output().right) / 2, (Output().top + Output().bottom) / 2 });
     input.Click(1);
     // The shell's start: the background picture everywhere but under the top bar, and the
@@ -436,7 +482,24 @@ lupix::raster::Bitmap GnomeSession::Capture(const lupix::raster::Rect& area) con
 {
     if (area.IsEmpty() || Intersect(area, Output()) != area)
         throw std::runtime_error("a picture must lie on the output");
-    return CaptureScreen(xvfbConnection_.get(), area);
+    return shrunkBy_ > 1 ? ShellScreenshot(area) : CaptureScreen(xvfbConnection_.get(), area);
+}
+
+lupix::raster::Bitmap GnomeSession::ShellScreenshot(const lupix::raster::Rect& area) const
+{
+    // In the session user's runtime directory, which the shell may write.
+    const std::string file = Directory().File("runtime/lupix-tests-screenshot.png");
+    const bool taken = RunInSession({ "gjs", Directory().File("screenshot.js"), file }, "screenshot.log");
+    const QImage picture(QString::fromStdString(file));
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    if (!taken || picture.isNull())
+        throw std::runtime_error(
+            "the shell took no screenshot of the output:\n" + ReadTextFile(Directory().File("screenshot.log")));
+    if (picture.width() != Output().Width() || picture.height() != Output().Height())
+        throw std::runtime_error("the shell's screenshot is " + std::to_string(picture.width()) + " x "
+            + std::to_string(picture.height()) + ", not the output's size");
+    return lupix::desktop::FromQImage(picture.copy(area.left, area.top, area.Width(), area.Height()));
 }
 
 std::vector<std::string> GnomeSession::ScreenshotFilesInHome() const

@@ -68,13 +68,18 @@ public:
     lupix::raster::Rect PointerMark() const override { return PointerCorner(); }
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
-    // shell draws one. Throws std::runtime_error when the Xvfb refuses.
+    // shell draws one. Where the Xvfb shows the output shrunk, the shell's own screenshot of the
+    // output at its device pixels, without the pointer. Throws std::runtime_error when the
+    // Xvfb or the shell refuses.
     lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
 
     // The files that the portal's screenshots leave in the session user's home or its Pictures
     // folder, by name (relative to the home).
     std::vector<std::string> ScreenshotFilesInHome() const;
     std::vector<std::string> CaptureFilesLeft() const override { return ScreenshotFilesInHome(); }
+    // Where the Xvfb shows the output shrunk (monitors laid out in the session's units), the
+    // pointer is driven there, at 1 / InputScale() of the output's pixels.
+    int InputScale() const override { return shrunkBy_; }
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),
@@ -117,6 +122,11 @@ private:
     void StartPortal();
     void Shutdown() override;
     void StopShell();
+    // Reads the experimental features the shell runs with, and from them whether the Xvfb
+    // shows the output shrunk.
+    void ReadLayoutMode();
+    // The shell's screenshot of the whole output, asked for as GNOME's screenshot tool does.
+    lupix::raster::Bitmap ShellScreenshot(const lupix::raster::Rect& area) const;
     std::string ScreenCastTokenFile() const;
 
     // The environment of the session's programs and clients: the runtime directory and home,
@@ -137,6 +147,8 @@ private:
     // Read from the shell's log once it runs.
     std::string waylandDisplay_;
     std::string xwaylandKey_;
+    // The output's pixels per pixel of the Xvfb.
+    int shrunkBy_ = 1;
 };
 
 } // namespace e2e

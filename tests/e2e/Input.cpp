@@ -54,6 +54,7 @@ void Input::MoveTo(lupix::raster::Point to)
     std::vector<std::string> arguments;
     AddMove(arguments, to);
     Run(std::move(arguments));
+    lastMotionTo_ = to;
 }
 
 void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
@@ -61,8 +62,10 @@ void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
     std::vector<std::string> arguments;
     for (const lupix::raster::Point& p : points)
         AddMove(arguments, p);
-    if (!arguments.empty())
+    if (!arguments.empty()) {
         Run(std::move(arguments));
+        lastMotionTo_ = points.back();
+    }
 }
 
 void Input::Press(int button)
@@ -77,6 +80,7 @@ void Input::PressAt(lupix::raster::Point at, int button)
     AddMove(arguments, at);
     arguments.insert(arguments.end(), { "mousedown", std::to_string(button) });
     Run(std::move(arguments));
+    lastMotionTo_ = at;
     heldButtons_.insert(button);
 }
 

@@ -2,6 +2,7 @@
 
 #include "raster/Geometry.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -38,6 +39,8 @@ public:
     void ReleaseHeldButtons();
     // The display went away: whatever was held went with it.
     void ForgetHeldButtons() { heldButtons_.clear(); }
+    // Where the last motion sent the pointer, if any went out.
+    std::optional<lupix::raster::Point> LastMotionTo() const { return lastMotionTo_; }
 
 private:
     void Run(std::vector<std::string> arguments);
@@ -47,6 +50,7 @@ private:
     std::vector<std::string> environment_;
     int pointerScale_;
     std::set<int> heldButtons_;
+    std::optional<lupix::raster::Point> lastMotionTo_;
 };
 
 } // namespace e2e

@@ -29,6 +29,8 @@ const ScaleCase scaleCases[] = {
     { "Xwayland at the largest scale of a logical layout",
         { Units::SessionUnits, { { { 0, 0, 640, 360 }, 2 }, { { 640, 0, 1920, 720 }, 1 } } }, { 2000, 100 },
         { 0, 0, 3840, 1440 }, 2 },
+    { "Xwayland at a fractional scale, the widths rounded", { Units::SessionUnits, { { { 0, 0, 853, 480 }, 1.5 } } },
+        { 10, 10 }, { 0, 0, 1280, 720 }, 1.5 },
     { "X windows enlarged by the compositor", { Units::SessionUnits, { { { 0, 0, 853, 480 }, 1.5 } } }, { 10, 10 },
         { 0, 0, 853, 480 }, 1 },
     { "no monitor known", { Units::SessionUnits, {} }, { 10, 10 }, { 0, 0, 1280, 720 }, 1 },

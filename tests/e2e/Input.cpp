@@ -6,8 +6,9 @@
 
 namespace e2e {
 
-Input::Input(std::vector<std::string> environment)
+Input::Input(std::vector<std::string> environment, int pointerScale)
     : environment_(std::move(environment))
+    , pointerScale_(pointerScale)
 {
 }
 
@@ -42,20 +43,25 @@ void Input::Run(std::vector<std::string> arguments)
         throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
 }
 
+void Input::AddMove(std::vector<std::string>& arguments, lupix::raster::Point to) const
+{
+    arguments.insert(
+        arguments.end(), { "mousemove", std::to_string(to.x / pointerScale_), std::to_string(to.y / pointerScale_) });
+}
+
 void Input::MoveTo(lupix::raster::Point to)
 {
-    Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) });
+    std::vector<std::string> arguments;
+    AddMove(arguments, to);
+    Run(std::move(arguments));
     lastMotionTo_ = to;
 }
 
 void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
     std::vector<std::string> arguments;
-    for (const lupix::raster::Point& p : points) {
-        arguments.push_back("mousemove");
-        arguments.push_back(std::to_string(p.x));
-        arguments.push_back(std::to_string(p.y));
-    }
+    for (const lupix::raster::Point& p : points)
+        AddMove(arguments, p);
     if (!arguments.empty()) {
         Run(std::move(arguments));
         lastMotionTo_ = points.back();
@@ -70,7 +76,10 @@ void Input::Press(int button)
 
 void Input::PressAt(lupix::raster::Point at, int button)
 {
-    Run({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", std::to_string(button) });
+    std::vector<std::string> arguments;
+    AddMove(arguments, at);
+    arguments.insert(arguments.end(), { "mousedown", std::to_string(button) });
+    Run(std::move(arguments));
     lastMotionTo_ = at;
     heldButtons_.insert(button);
 }

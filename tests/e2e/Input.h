@@ -15,7 +15,9 @@ namespace e2e {
 // std::runtime_error.
 class Input {
 public:
-    explicit Input(std::vector<std::string> environment);
+    // `pointerScale`: the screen's pixels per pixel of the display xdotool drives, where that
+    // display shows the screen shrunk; the points given are the screen's.
+    explicit Input(std::vector<std::string> environment, int pointerScale = 1);
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     // Lets go of any button still held, so that a failed test leaves no drag behind.
@@ -42,8 +44,11 @@ public:
 
 private:
     void Run(std::vector<std::string> arguments);
+    // "mousemove X Y" for a point of the screen.
+    void AddMove(std::vector<std::string>& arguments, lupix::raster::Point to) const;
 
     std::vector<std::string> environment_;
+    int pointerScale_;
     std::set<int> heldButtons_;
     std::optional<lupix::raster::Point> lastMotionTo_;
 };

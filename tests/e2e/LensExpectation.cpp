@@ -4,6 +4,7 @@
 #include "lens/DeviceScale.h"
 #include "lens/KORAzoomform.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace e2e {
@@ -24,6 +25,28 @@ lupix::raster::Bitmap ExpectedLensScreen(
     std::string error;
     if (!lupix::render::Render(settings, before, screen, error))
         throw std::runtime_error("lupix-render cannot draw the expected lens: " + error);
+    return screen;
+}
+
+lupix::raster::Point DevicePointOn(const ScaledMonitor& monitor, lupix::raster::Point units)
+{
+    const double ratio = monitor.scale.Ratio();
+    return { monitor.device.left + static_cast<int>(std::ceil((units.x - monitor.units.left) * ratio)),
+        monitor.device.top + static_cast<int>(std::ceil((units.y - monitor.units.top) * ratio)) };
+}
+
+lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+{
+    lupix::raster::Bitmap screen = before.Clone();
+    for (const ScaledMonitor& monitor : monitors) {
+        LensSettings onMonitor = settings;
+        onMonitor.scale = monitor.scale;
+        const lupix::raster::Point at = DevicePointOn(monitor, centre);
+        const lupix::raster::Bitmap drawn = ExpectedLensScreen(
+            PartOf(before, monitor.device), onMonitor, { at.x - monitor.device.left, at.y - monitor.device.top });
+        screen = WithPatch(screen, drawn, { monitor.device.left, monitor.device.top });
+    }
     return screen;
 }
 

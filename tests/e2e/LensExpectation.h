@@ -4,6 +4,7 @@
 #include "raster/Bitmap.h"
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -19,6 +20,25 @@ lupix::raster::Bitmap ExpectedLensScreen(
 // picture lupix-render draws, with its key colour letting `before` show through.
 lupix::raster::Bitmap ExpectedPermaScreen(
     const lupix::raster::Bitmap& before, LensSettings settings, lupix::raster::Point centre);
+
+// A monitor of a screen whose monitors may differ in scale: where it lies in the session's units
+// and in the device picture (the monitors' own pixels side by side), and its scale.
+struct ScaledMonitor {
+    lupix::raster::Rect units;
+    lupix::raster::Rect device;
+    lupix::lens::DeviceScale scale;
+};
+
+// The device picture after one lens frame at `centre` (in the session's units), drawn from
+// `before` (the device picture just before the press): the lens covers its size in units on
+// every monitor, and each monitor's part of it is lupix-render's screen at that monitor's
+// scale, drawn from that monitor's own pixels alone, around the centre where it falls in
+// them (off the monitor, for a lens across a seam). Throws std::runtime_error if it cannot draw.
+lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre);
+// Where a point in units falls in a monitor's device pixels, also off the monitor: the first
+// device pixel of the unit.
+lupix::raster::Point DevicePointOn(const ScaledMonitor& monitor, lupix::raster::Point units);
 
 // The lens square around `centre` with a margin, so that a lens drawn too large or in the
 // wrong place shows too, cut to the screen.

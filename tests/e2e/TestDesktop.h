@@ -28,6 +28,9 @@ public:
     virtual std::optional<Account> ClientAccount() const { return std::nullopt; }
     // The environment of xdotool, whose pointer and keys reach the desktop as a user's.
     virtual std::vector<std::string> InputEnvironment() const = 0;
+    // Where xdotool puts its pointer to reach `onRoot`, a point of Connection()'s root window:
+    // the same point, unless the pointer device counts the device pixels of a scaled output.
+    virtual lupix::raster::Point InputPoint(lupix::raster::Point onRoot) const { return onRoot; }
     // The tests' own connection to the X server that holds the program's windows.
     virtual Display* Connection() const = 0;
 

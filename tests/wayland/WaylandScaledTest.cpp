@@ -4,8 +4,9 @@
 // zoom x zoom device pixels. The checks are on grim's device pictures, each output's own pixels
 // (`WaylandSession::CaptureDevice`), against lupix-render over the device picture before the
 // press at each output's scale. The pointer and the places are in the session's units; the
-// Xvfb's pointer counts X11-1's device pixels (Input maps them) and cannot reach the headless
-// output, where sway's own pointer is set instead.
+// Xvfb's pointer counts X11-1's device pixels, and Input maps the one to the other. It never
+// leaves X11-1, so on two outputs the lens is dragged in the middle of X11-1 and over the seam
+// from X11-1's side; the middle of an output at 2 is the single output's case.
 #include "WaylandTest.h"
 
 #include "ScreenCompare.h"
@@ -22,7 +23,7 @@ struct ScaledLayout {
     int width; // of the Xvfb: the outputs' device pixels side by side
     int monitors;
     std::vector<double> scales;
-    // Where the lens is dragged, in units: each output's middle, and across a seam.
+    // Where the lens is dragged, in units.
     std::vector<lupix::raster::Point> spots;
 };
 
@@ -35,9 +36,9 @@ void PrintTo(const ScaledLayout& layout, std::ostream* out) { *out << layout.nam
 const ScaledLayout kLayouts[] = {
     { "Scale2", 1280, 1, { 2 }, { { 320, 150 } } },
     { "Scale1_5", 1278, 1, { 1.5 }, { { 426, 200 } } },
-    // Across the seam, at the headless output's first column, each output shows its own part
-    // of the lens, drawn from its own pixels at its own scale.
-    { "Scales1And2", 1280, 2, { 1, 2 }, { { 320, 300 }, { 800, 180 }, { 640, 180 } } },
+    // Across the seam, 20 units left of it, each output shows its own part of the lens, drawn
+    // from its own pixels at its own scale.
+    { "Scales1And2", 1280, 2, { 1, 2 }, { { 320, 300 }, { 620, 180 } } },
 };
 
 // A look of the lens, chosen in the menu of a Lupix just started, and the same in lupix-render's
@@ -54,15 +55,6 @@ protected:
         : WaylandTest(WaylandSession::Options {
             .width = GetParam().width, .monitors = GetParam().monitors, .scales = GetParam().scales })
     {
-    }
-
-    // The pointer at `units`, through the Xvfb where it can go, through sway elsewhere.
-    void MovePointer(lupix::raster::Point units)
-    {
-        if (session->OutputAt(units) == &session->Outputs().front())
-            input->MoveTo(units);
-        else
-            session->WarpPointer(units);
     }
 
     // The device picture of the idle screen, once it shows the main window alone. Use with
@@ -128,7 +120,7 @@ TEST_P(ScaledOutputs, LensIsTheDeviceRenderingOfEachOutputAndReleaseRestoresIt)
             lupix::raster::Bitmap before;
             ASSERT_NO_FATAL_FAILURE(WaitForIdleDevicePicture(before));
             ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
-            MovePointer(spot);
+            input->MoveTo(spot);
             EXPECT_TRUE(DeviceLensShown(before, settings, spot));
             input->Release(1);
             ASSERT_TRUE(
@@ -147,7 +139,8 @@ TEST_P(ScaledOutputs, KillDuringADragLeavesTheOutputsAsBefore)
     ASSERT_NO_FATAL_FAILURE(WaitForIdleDevicePicture(before));
     const lupix::raster::Point spot = GetParam().spots.back();
     ASSERT_NO_FATAL_FAILURE(PressOnMainWindow());
-    MovePointer(spot);
+    input->MoveTo(spot);
+    input->MoveTo(spot);
     EXPECT_TRUE(DeviceLensShown(before, {}, spot));
     lupix->KillHard();
     lupix.reset();

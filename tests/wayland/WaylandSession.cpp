@@ -55,7 +55,7 @@ std::vector<SwayOutput> LayOutOutputs(const WaylandSession::Options& options)
     int unitsLeft = 0;
     for (int index = 0; index < options.monitors; ++index) {
         SwayOutput output;
-        output.name = index == 0 ? "X11-1" : "HEADLESS-" + std::to_string(index);
+        output.name = index == 0 ? "X11-1" : "HEADLESS-1";
         output.scale = options.scales.empty() ? 1 : options.scales[index];
         const int unitsWidth = static_cast<int>(width / output.scale);
         const int unitsHeight = static_cast<int>(options.height / output.scale);
@@ -140,9 +140,6 @@ void WaylandSession::Prepare()
             + std::to_string(output.device.Height()) + " position " + std::to_string(output.units.left) + ",0 scale "
             + ScaleText(output.scale) + " bg " + file + " fill\n";
     }
-    // The headless output draws sway's pointer into its pictures, where a drag on it takes it.
-    if (Scaled() && outputs_.size() > 1)
-        outputs += "seat * hide_cursor 100\n";
 
     const std::string runtime = Directory().File("runtime");
     WriteTextFile(Directory().File("sway.conf"),
@@ -170,8 +167,9 @@ std::vector<std::string> WaylandSession::SessionEnvironment() const
 void WaylandSession::StartSway()
 {
     // The headless backend first: create_output makes its output with the first backend that can.
+    const bool headless = options_.monitors == 2;
     std::vector<std::string> environment = EnvironmentWith(SessionEnvironment(),
-        { "DISPLAY=" + XvfbName(), options_.monitors == 2 ? "WLR_BACKENDS=headless,x11" : "WLR_BACKENDS=x11",
+        { "DISPLAY=" + XvfbName(), headless ? "WLR_BACKENDS=headless,x11" : "WLR_BACKENDS=x11",
             "WLR_HEADLESS_OUTPUTS=0", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1" });
     session_.emplace(SessionProcess({ "dbus-run-session", "--config-file=" + Directory().File("bus.conf"), "--", "sway",
                                         "--config", Directory().File("sway.conf") },
@@ -191,12 +189,13 @@ void WaylandSession::StartSway()
         throw std::runtime_error("sway's environment lacks its Wayland display, Xwayland's display, its socket or "
                                  "the session bus:\n"
             + values);
-    if (options_.monitors == 2) {
+    if (headless) {
         Swaymsg({ "create_output" });
         // sway's pointer starts in the middle of the layout, on the headless output, which draws it
         // into its pictures; the Xvfb's pointer moves it within the left output from then on.
         const lupix::raster::Rect left = outputs_.front().units;
-        WarpPointer({ (left.left + left.right) / 2, (left.top + left.bottom) / 2 });
+        Swaymsg({ "seat", "seat0", "cursor", "set", std::to_string((left.left + left.right) / 2),
+            std::to_string((left.top + left.bottom) / 2) });
     }
     ConnectToXwayland(xwayland);
 
@@ -376,16 +375,10 @@ lupix::raster::Point WaylandSession::DevicePoint(lupix::raster::Point units) con
 
 lupix::raster::Point WaylandSession::InputPoint(lupix::raster::Point onRoot) const
 {
-    // Off X11-1 the Xvfb's pointer leaves sway's window; WarpPointer reaches the others.
-    const SwayOutput& first = outputs_.front();
-    if (first.scale == 1 || !first.units.Contains(onRoot))
+    // Off X11-1 the Xvfb's pointer leaves sway's window: it reaches no other output.
+    if (!Scaled() || OutputAt(onRoot) != &outputs_.front())
         return onRoot;
     return DevicePoint(onRoot);
-}
-
-void WaylandSession::WarpPointer(lupix::raster::Point units) const
-{
-    Swaymsg({ "seat", "seat0", "cursor", "set", std::to_string(units.x), std::to_string(units.y) });
 }
 
 lupix::raster::Point WaylandSession::MainWindowPlace() const
@@ -398,7 +391,8 @@ testing::AssertionResult WaylandSession::PlaceMainWindow(const WindowInfo& windo
     if (!WaitUntil([&] { return MainWindowFloats(); }))
         return testing::AssertionFailure() << "sway should float the main window";
     const lupix::raster::Point place = MainWindowPlace();
-    Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(place.x) + " " + std::to_string(place.y) });
+    Swaymsg(
+        { "[title=\"^Lupix$\"] move absolute position " + std::to_string(place.x) + " " + std::to_string(place.y) });
     if (!WaitUntil([&] {
             const std::optional<WindowInfo> moved = DescribeWindow(Connection(), window.window);
             return moved

@@ -63,6 +63,9 @@ public:
         // divided by its scale in the session's units: at 2, X11-1 of 1280 x 720 device pixels
         // is 640 x 360 units, and Xwayland's root window is that size. Device pixels that make
         // no whole number of units at the scale are resampled in grim's pictures (and refused).
+        // The pointer reaches X11-1 alone: neither `swaymsg seat seat0 cursor set` (a drag
+        // held in the Xvfb does not follow it) nor a second X11 output (sway maps the X11
+        // backend's one pointer to X11-1 whichever window it is in) brings a drag onto another.
         std::vector<double> scales;
 
         friend bool operator==(const Options&, const Options&) = default;
@@ -106,10 +109,6 @@ public:
     lupix::raster::Point RestingPointer() const override { return { Output().right - 180, 150 }; }
     // The Xvfb's pointer moves in X11-1's device pixels, which sway maps to units.
     lupix::raster::Point InputPoint(lupix::raster::Point onRoot) const override;
-    // Moves sway's pointer to a point of the layout on any output, also where the Xvfb's
-    // pointer cannot go (the headless output), with `swaymsg seat seat0 cursor set`; a button
-    // held in the Xvfb stays held.
-    void WarpPointer(lupix::raster::Point units) const;
     // kMainWindowPlace on the first output, as far from its bottom as on one 720 units high.
     lupix::raster::Point MainWindowPlace() const;
     // Waits until sway floats the main window (the rig's configuration has no rule for Lupix:

@@ -80,9 +80,9 @@ protected:
         for (const ScaledMonitor& monitor : session->Monitors()) {
             LensSettings onMonitor = settings;
             onMonitor.scale = monitor.scale;
-            const lupix::raster::Point at = DevicePointOn(monitor, centre);
-            recipes += RenderRecipe(PartOf(before, monitor.device), onMonitor,
-                           { at.x - monitor.device.left, at.y - monitor.device.top })
+            const ScaledMonitor whole { session->Output(), {}, monitor.scale };
+            recipes += RenderRecipe(LayoutAtScale(before, session->Monitors(), monitor.scale), onMonitor,
+                           DevicePointOn(whole, centre))
                 + "\n";
         }
         return DeviceScreenShows(ExpectedDeviceLensScreen(before, settings, session->Monitors(), centre),

@@ -37,9 +37,6 @@ lupix::raster::Point DevicePointOn(const ScaledMonitor& monitor, lupix::raster::
         monitor.device.top + static_cast<int>(std::ceil((units.y - monitor.units.top) * ratio)) };
 }
 
-namespace {
-
-// The monitors' units together.
 lupix::raster::Rect LayoutUnits(const std::vector<ScaledMonitor>& monitors)
 {
     lupix::raster::Rect units = monitors.front().units;
@@ -48,8 +45,6 @@ lupix::raster::Rect LayoutUnits(const std::vector<ScaledMonitor>& monitors)
             std::max(units.right, monitor.units.right), std::max(units.bottom, monitor.units.bottom) };
     return units;
 }
-
-} // namespace
 
 lupix::raster::Bitmap LayoutAtScale(
     const lupix::raster::Bitmap& before, const std::vector<ScaledMonitor>& monitors, lupix::lens::DeviceScale scale)

@@ -38,6 +38,9 @@ struct ScaledMonitor {
 // bring together.
 lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
     const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre);
+// The monitors' units together: the whole screen in the session's units.
+lupix::raster::Rect LayoutUnits(const std::vector<ScaledMonitor>& monitors);
+
 // The whole screen at `scale`, its units times the scale in pixels, from `before`: each
 // monitor's own pixels at its own scale, repeated where the scale is a whole multiple of the
 // monitor's, the mean of each block where the monitor's is a whole multiple of the scale.

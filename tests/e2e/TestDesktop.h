@@ -41,7 +41,10 @@ public:
     // What the screen shows when no window is on it.
     virtual const lupix::raster::Bitmap& Background() const = 0;
     // A picture of an area of the screen as the user sees it: its pixel (0, 0) is the area's
-    // corner. Throws std::runtime_error when none can be taken.
+    // corner, one pixel for each unit of Connection()'s root window. Where the screen has more
+    // device pixels than that (sway at an output scale above 1), the picture is brought down to
+    // the units, too coarse for a lens's pixels: such a desktop gives its device pixels apart
+    // (WaylandSession::CaptureDevice). Throws std::runtime_error when none can be taken.
     virtual lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const = 0;
     lupix::raster::Bitmap CaptureWhole() const { return Capture(Output()); }
     ScreenCapture Capturer() const

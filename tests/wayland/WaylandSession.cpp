@@ -337,14 +337,7 @@ bool WaylandSession::Scaled() const
     return std::any_of(outputs_.begin(), outputs_.end(), [](const SwayOutput& output) { return output.scale != 1; });
 }
 
-lupix::raster::Rect WaylandSession::Output() const
-{
-    lupix::raster::Rect layout = outputs_.front().units;
-    for (const SwayOutput& output : outputs_)
-        layout = { layout.left, layout.top, std::max(layout.right, output.units.right),
-            std::max(layout.bottom, output.units.bottom) };
-    return layout;
-}
+lupix::raster::Rect WaylandSession::Output() const { return LayoutUnits(Monitors()); }
 
 lupix::raster::Rect WaylandSession::DeviceOutput() const { return NestedSession::Output(); }
 

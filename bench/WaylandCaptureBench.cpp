@@ -1,7 +1,10 @@
 #include "capture/SnapshotPolicy.h"
 #include "desktop/QtScheduler.h"
 #include "imaging/DrawingObjects.h"
+#include "lens/DeviceScale.h"
 #include "lens/LensRenderer.h"
+#include "raster/Transfer.h"
+#include "wayland/LensOverlay.h"
 #include "wayland/OutputCapture.h"
 #include "wayland/PortalScreenCast.h"
 #include "wayland/PortalScreenshot.h"
@@ -65,10 +68,11 @@ std::optional<lupix::capture::CaptureAnswer> Pictures(lupix::capture::CaptureWay
 }
 
 // The frozen screen of a press through the capture policy.
-std::optional<lupix::raster::Bitmap> FrozenScreen(lupix::capture::SnapshotPolicy& policy, benchmark::State& state)
+std::optional<lupix::raster::Bitmap> FrozenScreen(
+    lupix::capture::SnapshotPolicy& policy, benchmark::State& state, lupix::capture::Magnification magnification = {})
 {
-    auto answer
-        = Await<lupix::capture::SnapshotPolicy::Result>([&](auto done) { policy.Request(std::move(done)); }, state);
+    auto answer = Await<lupix::capture::SnapshotPolicy::Result>(
+        [&](auto done) { policy.Request(std::move(done), magnification); }, state);
     if (!answer)
         return std::nullopt;
     return std::move(answer->screen);
@@ -100,6 +104,62 @@ template <typename Way> void CaptureWayland(benchmark::State& state)
             lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
             screen.Present(renderer.DrawLens(settings, *snapshot, { whole.right / 2, whole.bottom / 2 }, surface));
             screen.Release();
+        }
+    }
+    XCloseDisplay(display);
+}
+
+// The press where the compositor offers its overlay layer (`LUPIX_SWAY_SCALE=2 tools/with-sway.sh`
+// for a scaled output): the frozen screen composed at the sharpest output's device pixels, the
+// lens drawn there at the output's scale, and the overlay shown, until the compositor has
+// shown it (its frame callbacks).
+void CaptureOverlay(benchmark::State& state)
+{
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        state.SkipWithError("needs Xwayland's display (DISPLAY)");
+        return;
+    }
+    {
+        std::string why;
+        std::unique_ptr<lupix::wayland::LensOverlay> overlay = lupix::wayland::LensOverlay::Open(why);
+        const lupix::raster::Rect whole { 0, 0, DisplayWidth(display, DefaultScreen(display)),
+            DisplayHeight(display, DefaultScreen(display)) };
+        lupix::imaging::ScopedTransfer transfer(true);
+        lupix::wayland::OutputCapture way(3s);
+        lupix::desktop::QtScheduler scheduler;
+        lupix::capture::SnapshotPolicy policy({ { &way, "the way", std::nullopt, 1, {} } }, scheduler,
+            [display] { return lupix::x11::Monitors(display); });
+        const lupix::wayland::DeviceSpace space = overlay ? overlay->Space() : lupix::wayland::DeviceSpace {};
+        if (!overlay || space.outputs.empty())
+            state.SkipWithError(("no overlay: " + (why.empty() ? std::string("no output") : why)).c_str());
+        const lupix::capture::Magnification magnification { space.width, whole.Width() };
+        const lupix::lens::LensSettings settings = lupix::lens::DeviceSettings(
+            lupix::lens::LensSettings {}, lupix::lens::DeviceScale::OfRatio(double(space.scale120) / 120.0));
+        lupix::raster::Bitmap device;
+        for (auto _ : state) {
+            std::optional<lupix::raster::Bitmap> snapshot = FrozenScreen(policy, state, magnification);
+            if (!snapshot)
+                break;
+            if (device.Width() != snapshot->Width() || device.Height() != snapshot->Height())
+                device
+                    = lupix::raster::Bitmap(snapshot->Width(), snapshot->Height(), lupix::raster::PixelFormat::Bgrx32);
+            lupix::raster::Surface surface(device);
+            lupix::raster::BitBlt(
+                surface, 0, 0, device.Width(), device.Height(), *snapshot, 0, 0, lupix::raster::SRCCOPY);
+            lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
+            const lupix::raster::Region shape
+                = renderer.DrawLens(settings, *snapshot, { device.Width() / 2, device.Height() / 2 }, surface);
+            QEventLoop loop;
+            bool shown = false;
+            overlay->onShown = [&] {
+                shown = true;
+                loop.quit();
+            };
+            overlay->Show(device, shape, surface.TakeDamage());
+            if (!shown)
+                loop.exec();
+            overlay->Hide();
         }
     }
     XCloseDisplay(display);
@@ -167,6 +227,7 @@ BENCHMARK(CaptureWayland<lupix::wayland::OutputCapture>)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+BENCHMARK(CaptureOverlay)->Name("BM_CaptureOverlay")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(CaptureWayland<lupix::wayland::PortalScreenshot>)
     ->Name("BM_CaptureWaylandPortal")
     ->Unit(benchmark::kMillisecond)

@@ -6,13 +6,16 @@
 # sway refuses to run as root, so the session and the command run as the unprivileged user
 # lupix-test, made when missing, with the session's WAYLAND_DISPLAY, DISPLAY (Xwayland),
 # XDG_RUNTIME_DIR and DBUS_SESSION_BUS_ADDRESS, and LUPIX_SWAY_XVFB naming the Xvfb display,
-# where xdotool gives sway real pointer input. Needs root.
+# where xdotool gives sway real pointer input. LUPIX_SWAY_SIZE (1280x720) and LUPIX_SWAY_SCALE (1)
+# choose the output's pixels and scale. Needs root.
 #
 #     tools/with-sway.sh COMMAND [ARGUMENTS...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 user=lupix-test
 size=${LUPIX_SWAY_SIZE:-1280x720}
+# The output's scale: 2 makes a 1280 x 720 output 640 x 360 in the session's units.
+scale=${LUPIX_SWAY_SCALE:-1}
 
 if [ -e /tmp/out.png ] && [ "$(stat -c %U /tmp/out.png)" != "$user" ]; then
     echo "with-sway: the portal's wlr backend writes every screenshot to /tmp/out.png, which belongs to another user: remove it" >&2
@@ -59,7 +62,7 @@ mkdir -m 700 "$work/runtime"
 chown "$user" "$work/runtime"
 cat >"$work/config" <<CONFIG
 xwayland force
-output X11-1 resolution $size position 0,0 bg $work/background.png fill
+output X11-1 resolution $size position 0,0 scale $scale bg $work/background.png fill
 CONFIG
 # Inside the bus: the compositor, then the portal once the compositor is there, then the command.
 cat >"$work/inside.sh" <<'INSIDE'

@@ -4,6 +4,7 @@
 #include "x11/Monitors.h"
 #include "x11/Pointer.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace lupix::app {
@@ -50,15 +51,19 @@ std::vector<capture::SnapshotPolicy::Way> WaysOf(
 } // namespace
 
 X11Desktop::X11Desktop(x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma,
-    std::vector<capture::SnapshotPolicy::Way> compositorWays)
+    std::vector<capture::SnapshotPolicy::Way> compositorWays, std::unique_ptr<wayland::LensOverlay> overlay)
     : display_(display)
     , main_(main)
     , perma_(perma)
     , fromCompositor_(!compositorWays.empty())
     , screen_(display, fromCompositor_ ? x11::LensWindow::Look::Whole : x11::LensWindow::Look::Shaped)
+    , overlay_(display, std::move(overlay))
     , snapshots_(
           WaysOf(std::move(compositorWays), rootCapture_), scheduler_, [display] { return x11::Monitors(display); })
 {
+    overlay_.onFailed = [](const std::string& why) {
+        std::fprintf(stderr, "lupix: the lens is shown in X windows from now on: %s.\n", why.c_str());
+    };
 }
 
 void X11Desktop::ReadLayout()
@@ -73,29 +78,47 @@ void X11Desktop::ReadLayout()
 raster::Surface& X11Desktop::AcquireScreenSurface()
 {
     ReadLayout();
+    if (raster::Surface* device = overlay_.Acquire(area_)) {
+        onOverlay_ = true;
+        return *device;
+    }
+    onOverlay_ = false;
     return screen_.Acquire(area_);
 }
 
-void X11Desktop::ReleaseScreenSurface() { screen_.Release(); }
+void X11Desktop::ReleaseScreenSurface()
+{
+    if (onOverlay_)
+        overlay_.Release();
+    else
+        screen_.Release();
+}
 
 void X11Desktop::Present(const raster::Region& shape)
 {
     if (testFaults_.PresentFails())
         throw std::runtime_error("Lupix could not show the lens (a failure the tests asked for).");
-    screen_.Present(shape);
+    if (onOverlay_)
+        overlay_.Present(shape);
+    else
+        screen_.Present(shape);
 }
 
 void X11Desktop::RequestSnapshot(lens::SnapshotDone done)
 {
     // Nothing of Lupix's belongs in the picture.
     perma_.Hide();
-    if (fromCompositor_)
+    overlay_.HideKept();
+    if (onOverlay_)
+        overlay_.HideLens();
+    else if (fromCompositor_)
         screen_.HideWindow();
     else if (!screen_.Held())
         AcquireScreenSurface();
     requesting_ = true;
     snapshots_.Request([this, done = std::move(done)](
-                           capture::SnapshotPolicy::Result result) { SnapshotTaken(std::move(result), done); });
+                           capture::SnapshotPolicy::Result result) { SnapshotTaken(std::move(result), done); },
+        onOverlay_ ? overlay_.Magnification() : capture::Magnification {});
     requesting_ = false;
 }
 
@@ -104,7 +127,9 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
     lens::SnapshotAnswer answer;
     if (result.Succeeded()) {
         // The X server's picture was read into the screen surface; a compositor's is put there.
-        if (fromCompositor_)
+        if (onOverlay_)
+            overlay_.Load(result.screen);
+        else if (fromCompositor_)
             screen_.Load(result.screen);
         answer.snapshot = std::move(result.screen);
     } else {
@@ -117,16 +142,20 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
 }
 
 // Qt's scale of the screen the main window is on. Under Wayland the X screen's pixels are
-// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels.
+// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels, or is
+// drawn at the overlay's device pixels.
 lens::DeviceScale X11Desktop::Scale() const
 {
+    if (onOverlay_)
+        return overlay_.Scale();
     return fromCompositor_ ? lens::DeviceScale {} : lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
 }
 
 raster::Point X11Desktop::PointerPosition()
 {
     const raster::Point position = x11::PointerPosition(display_);
-    return { position.x - area_.left, position.y - area_.top };
+    const raster::Point onArea { position.x - area_.left, position.y - area_.top };
+    return onOverlay_ ? overlay_.ToDevice(onArea) : onArea;
 }
 
 // The keyboard too: while the lens is up its keys are the lens's controls, and nothing below
@@ -161,17 +190,29 @@ void X11Desktop::SetPointerHidden(bool hidden) { main_.SetCursorHidden(hidden); 
 void X11Desktop::ShowPermaWindow(
     const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen)
 {
-    const raster::Rect onRoot { place.left + area_.left, place.top + area_.top, place.right + area_.left,
-        place.bottom + area_.top };
-    if (fromCompositor_) {
-        perma_.ShowPicture(onRoot, WithSnapshotForKey(picture, place, FrozenScreen));
+    const auto onRoot = [this](const raster::Rect& onArea) {
+        return raster::Rect { onArea.left + area_.left, onArea.top + area_.top, onArea.right + area_.left,
+            onArea.bottom + area_.top };
+    };
+    if (onOverlay_) {
+        // The overlay shows the kept lens at device pixels; the perma window under it, the same
+        // at the X screen's, takes the clicks and the keys.
+        const raster::Bitmap filled = WithSnapshotForKey(picture, place, FrozenScreen);
+        overlay_.ShowKept(place, filled);
+        perma_.ShowPicture(onRoot(overlay_.ToArea(place)), overlay_.ShrunkToArea(filled, place));
+    } else if (fromCompositor_) {
+        perma_.ShowPicture(onRoot(place), WithSnapshotForKey(picture, place, FrozenScreen));
     } else {
-        perma_.ShowPicture(onRoot, picture);
+        perma_.ShowPicture(onRoot(place), picture);
     }
     snapshots_.PermaPictureShown({ place, picture.Clone(), lens::kPermaKeyColor });
 }
 
-void X11Desktop::HidePermaWindow() { perma_.Hide(); }
+void X11Desktop::HidePermaWindow()
+{
+    perma_.Hide();
+    overlay_.HideKept();
+}
 
 bool X11Desktop::PermaWindowVisible() const { return perma_.Visible(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainWindow.h"
+#include "OverlayScreen.h"
 #include "TestFaults.h"
 #include "capture/SnapshotPolicy.h"
 #include "desktop/QtScheduler.h"
@@ -10,6 +11,7 @@
 #include "x11/RootCapture.h"
 #include "x11/ScreenSurface.h"
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -28,9 +30,11 @@ namespace lupix::app {
 class X11Desktop : public lens::Desktop {
 public:
     // `compositorWays` take the snapshots in a Wayland session, in their order; without any
-    // the X screen is read.
+    // the X screen is read. `overlay`, where the compositor offers one, shows the lens at the
+    // outputs' device pixels instead of the lens window.
     X11Desktop(x11::XDisplay* display, MainWindow& main, x11::PermaWindow& perma,
-        std::vector<capture::SnapshotPolicy::Way> compositorWays = {});
+        std::vector<capture::SnapshotPolicy::Way> compositorWays = {},
+        std::unique_ptr<wayland::LensOverlay> overlay = nullptr);
 
     raster::Surface& AcquireScreenSurface() override;
     void ReleaseScreenSurface() override;
@@ -61,6 +65,9 @@ private:
     x11::PermaWindow& perma_;
     const bool fromCompositor_;
     x11::ScreenSurface screen_;
+    OverlayScreen overlay_;
+    // Whether the lens of this press is drawn for the overlay.
+    bool onOverlay_ = false;
     std::vector<raster::Rect> monitors_;
     // The box around all monitors, in root coordinates.
     raster::Rect area_ {};

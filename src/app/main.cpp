@@ -16,6 +16,7 @@
 #include "modules/GradientFillLoader.h"
 #include "version/VersionDigits.h"
 #include "wayland/KWinScreenshot.h"
+#include "wayland/LensOverlay.h"
 #include "wayland/OutputCapture.h"
 #include "wayland/PortalGlobalShortcut.h"
 #include "wayland/PortalScreenCast.h"
@@ -137,7 +138,14 @@ int main(int argc, char** argv)
             ways.push_back({ &screenCast, "the screen cast", std::nullopt, kCompositorAttempts });
         ways.push_back({ &portal, "the screenshot service", patient(kCompositorPatience), kCompositorAttempts });
     }
-    lupix::app::X11Desktop screen(display, mainWindow, permaWindow, std::move(ways));
+    // Where the compositor offers an overlay layer (wlroots, KWin), the lens is shown there at the
+    // outputs' own pixels: an X window would be enlarged by the compositor at a scale above 1.
+    std::unique_ptr<lupix::wayland::LensOverlay> overlay;
+    if (inWayland) {
+        std::string why;
+        overlay = lupix::wayland::LensOverlay::Open(why);
+    }
+    lupix::app::X11Desktop screen(display, mainWindow, permaWindow, std::move(ways), std::move(overlay));
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](TMenuItem&) { lupix::app::Button1Click(form); };

@@ -16,6 +16,9 @@ namespace {
 constexpr std::uint32_t kOutputVersion = 4;
 constexpr std::uint32_t kScreencopyVersion = 3;
 constexpr std::uint32_t kXdgOutputVersion = 3;
+// wl_surface.set_buffer_scale came with version 3 of the compositor's surfaces.
+constexpr std::uint32_t kCompositorVersion = 4;
+constexpr std::uint32_t kLayerShellVersion = 4;
 
 template <typename Proxy>
 Proxy* Bind(wl_registry* registry, std::uint32_t name, const wl_interface* interface, std::uint32_t version)
@@ -120,6 +123,19 @@ CompositorConnection::~CompositorConnection()
         Release(*output);
     if (xdgOutputs_ != nullptr)
         protocol::Destroy(xdgOutputs_);
+    if (fractionalScales_ != nullptr)
+        protocol::Destroy(fractionalScales_);
+    if (viewporter_ != nullptr)
+        protocol::Destroy(viewporter_);
+    if (layerShell_ != nullptr) {
+        // Before version 3 the shell has no destructor request.
+        if (wl_proxy_get_version(protocol::detail::Proxy(layerShell_)) >= 3)
+            protocol::Destroy(layerShell_);
+        else
+            wl_proxy_destroy(protocol::detail::Proxy(layerShell_));
+    }
+    if (compositor_ != nullptr)
+        wl_compositor_destroy(compositor_);
     if (imageCopy_ != nullptr)
         protocol::Destroy(imageCopy_);
     if (outputSources_ != nullptr)
@@ -152,6 +168,17 @@ void CompositorConnection::Global(
     } else if (offered == zxdg_output_manager_v1_interface.name && self.xdgOutputs_ == nullptr) {
         self.xdgOutputs_ = Bind<protocol::zxdg_output_manager_v1>(
             registry, name, &zxdg_output_manager_v1_interface, std::min(version, kXdgOutputVersion));
+    } else if (offered == wl_compositor_interface.name && self.compositor_ == nullptr && version >= 3) {
+        self.compositor_
+            = Bind<wl_compositor>(registry, name, &wl_compositor_interface, std::min(version, kCompositorVersion));
+    } else if (offered == zwlr_layer_shell_v1_interface.name && self.layerShell_ == nullptr) {
+        self.layerShell_ = Bind<protocol::zwlr_layer_shell_v1>(
+            registry, name, &zwlr_layer_shell_v1_interface, std::min(version, kLayerShellVersion));
+    } else if (offered == wp_viewporter_interface.name && self.viewporter_ == nullptr) {
+        self.viewporter_ = Bind<protocol::wp_viewporter>(registry, name, &wp_viewporter_interface, 1);
+    } else if (offered == wp_fractional_scale_manager_v1_interface.name && self.fractionalScales_ == nullptr) {
+        self.fractionalScales_ = Bind<protocol::wp_fractional_scale_manager_v1>(
+            registry, name, &wp_fractional_scale_manager_v1_interface, 1);
     } else if (offered == wl_output_interface.name) {
         auto output = std::make_unique<CompositorOutput>();
         output->name = name;

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "protocols/FractionalScale.h"
 #include "protocols/ImageCopyCapture.h"
+#include "protocols/LayerShell.h"
 #include "protocols/Screencopy.h"
+#include "protocols/Viewporter.h"
 #include "protocols/XdgOutput.h"
 #include "raster/Geometry.h"
 
@@ -38,9 +41,9 @@ struct CompositorOutput {
 };
 
 // A Wayland connection of Lupix's own to the compositor (the one WAYLAND_DISPLAY names), beside
-// the X connection through Xwayland: the compositor's globals for copying the screen, and its
-// outputs, kept up to date from the event loop. Events are read whenever the socket has some,
-// so nothing waits on the compositor.
+// the X connection through Xwayland: the compositor's globals for copying the screen and for
+// surfaces of Lupix's own on its layers, and its outputs, kept up to date from the event loop. Events are read whenever
+// the socket has some, so nothing waits on the compositor.
 class CompositorConnection : public QObject {
 public:
     // Nothing, with `failure` saying why, when there is no compositor to reach.
@@ -53,11 +56,19 @@ public:
     // ext-image-copy-capture with its output sources; both or neither.
     protocol::ext_image_copy_capture_manager_v1* ImageCopyCapture() const { return imageCopy_; }
     protocol::ext_output_image_capture_source_manager_v1* OutputSources() const { return outputSources_; }
+    // For surfaces on the compositor's layers: the compositor and its layer shell, and, where
+    // offered, viewports and fractional scales (nothing where not).
+    wl_compositor* Compositor() const { return compositor_; }
+    protocol::zwlr_layer_shell_v1* LayerShell() const { return layerShell_; }
+    protocol::wp_viewporter* Viewporter() const { return viewporter_; }
+    protocol::wp_fractional_scale_manager_v1* FractionalScales() const { return fractionalScales_; }
     const std::vector<std::unique_ptr<CompositorOutput>>& Outputs() const { return outputs_; }
 
     // Runs `then` from the event loop once the compositor has answered everything asked so
     // far and described every output it has; at once after Open, the globals are known then too.
     void WhenDescribed(std::function<void()> then);
+    // The connection's socket, for waiting on it.
+    int Descriptor() const { return wl_display_get_fd(display_); }
     // Sends what was asked; false when the connection is broken.
     bool Flush();
     // Reads and handles whatever the compositor has sent, without waiting: a compositor that
@@ -87,6 +98,10 @@ private:
     protocol::ext_image_copy_capture_manager_v1* imageCopy_ = nullptr;
     protocol::ext_output_image_capture_source_manager_v1* outputSources_ = nullptr;
     protocol::zxdg_output_manager_v1* xdgOutputs_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    protocol::zwlr_layer_shell_v1* layerShell_ = nullptr;
+    protocol::wp_viewporter* viewporter_ = nullptr;
+    protocol::wp_fractional_scale_manager_v1* fractionalScales_ = nullptr;
     std::vector<std::unique_ptr<CompositorOutput>> outputs_;
     struct PendingSync {
         wl_callback* callback;

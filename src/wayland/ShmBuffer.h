@@ -20,7 +20,8 @@ struct BufferShape {
 };
 
 // A wl_buffer in shared memory of Lupix's own (memfd), mapped for reading what the compositor
-// writes into it. The buffer goes with the object; the memory stays mapped until then.
+// writes into it, or for writing what it is to show. The buffer goes with the object; the memory stays mapped until
+// then.
 class ShmBuffer {
 public:
     // Nothing, with `failure` saying why, when the memory cannot be had or the shape does not
@@ -33,6 +34,7 @@ public:
     const BufferShape& Shape() const { return shape_; }
     wl_buffer* Buffer() const { return buffer_; }
     const std::uint8_t* Pixels() const { return static_cast<const std::uint8_t*>(memory_); }
+    std::uint8_t* Pixels() { return static_cast<std::uint8_t*>(memory_); }
 
 private:
     ShmBuffer(const BufferShape& shape, void* memory, std::size_t size, wl_buffer* buffer);

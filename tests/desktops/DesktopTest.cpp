@@ -22,6 +22,12 @@ public:
 [[maybe_unused]] testing::Environment* const kSharedDesktopEnvironment
     = testing::AddGlobalTestEnvironment(std::make_unique<SharedDesktopEnvironment>().release());
 
+// Whether the X server has the pointer at `sent` or a pixel beside it in either direction.
+bool WithinAPixel(lupix::raster::Point seen, lupix::raster::Point sent)
+{
+    return std::abs(seen.x - sent.x) <= 1 && std::abs(seen.y - sent.y) <= 1;
+}
+
 std::string Listed(const std::vector<std::string>& names)
 {
     std::string text;
@@ -189,10 +195,7 @@ bool DesktopTest::PointerOnWindowAt(lupix::raster::Point at, const lupix::raster
     input->MoveTo(at);
     // A window that sway centred stands at half pixels, and Xwayland cuts the pointer's
     // position within it to the pixel to the left and above.
-    return WaitUntil([&] {
-        const lupix::raster::Point seen = PointerPosition(display);
-        return std::abs(seen.x - at.x) <= 1 && std::abs(seen.y - at.y) <= 1;
-    });
+    return WaitUntil([&] { return WithinAPixel(PointerPosition(display), at); });
 }
 
 void DesktopTest::PressOnWindow(lupix::raster::Point at, int button)
@@ -258,10 +261,26 @@ testing::AssertionResult DesktopTest::ScreenIsBack(const lupix::raster::Bitmap& 
     return WholeScreenShows(expected, "the screen " + when + " should be as before the press");
 }
 
-testing::AssertionResult DesktopTest::LensShown(
-    const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings)
+lupix::raster::Point DesktopTest::LensCentre(lupix::raster::Point centre)
 {
-    const std::string at = "(" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")";
+    if (input->LastMotionTo() != centre)
+        return centre;
+    lupix::raster::Point seen = centre;
+    const bool near = WaitUntil([&] {
+        seen = PointerPosition(display);
+        return WithinAPixel(seen, centre);
+    });
+    return near ? seen : centre;
+}
+
+testing::AssertionResult DesktopTest::LensShown(
+    const lupix::raster::Bitmap& before, lupix::raster::Point asked, const LensSettings& settings)
+{
+    const lupix::raster::Point centre = LensCentre(asked);
+    std::string at = "(" + std::to_string(centre.x) + ", " + std::to_string(centre.y) + ")";
+    if (centre != asked)
+        at += ", where the X server has the pointer sent to (" + std::to_string(asked.x) + ", "
+            + std::to_string(asked.y) + ")";
     try {
         const bool whole = desktop->LensCoversScreen() || settings.lens.Spotlight;
         const lupix::raster::Rect area
@@ -277,8 +296,9 @@ testing::AssertionResult DesktopTest::LensShown(
 }
 
 testing::AssertionResult DesktopTest::PermaLensShown(
-    const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings)
+    const lupix::raster::Bitmap& before, lupix::raster::Point asked, const LensSettings& settings)
 {
+    const lupix::raster::Point centre = LensCentre(asked);
     const lupix::raster::Rect area
         = desktop->LensCoversScreen() ? desktop->Output() : LensArea(centre, LensSizeOf(settings), desktop->Output());
     return ScreenShows(ExpectedPermaScreen(before, settings, centre), area, "the perma window's lens");

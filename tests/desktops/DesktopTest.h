@@ -112,9 +112,18 @@ protected:
     testing::AssertionResult ScreenIsBack(const lupix::raster::Bitmap& expected, const std::string& when);
     // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
     // from `before`: the whole screen where the lens window covers it or the lens is spotlit,
-    // the lens's area otherwise.
+    // the lens's area otherwise. Where the last motion sent the pointer to `centre`, the lens
+    // is expected where the X server has the pointer (see LensCentre).
     testing::AssertionResult LensShown(
         const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings = {});
+    // Where Lupix, which follows the X server's pointer, centres a lens that the test's last
+    // motion sent to `centre`: where that server has the pointer once it is within a pixel
+    // of `centre`. Under sway 1.10 nested in Xvfb, Xwayland 24 has the pointer a row below
+    // the Xvfb's on 21 of the 720 rows at 1280 x 720, at every column: three rows in a row
+    // every 22 or 23 rows from 372 to 509 (373 for 372, 374 for 373, 375 for 374, 395 for
+    // 394, ...); sway 1.7 has every row as sent. Any other `centre`, or a pointer that stays
+    // farther away, is taken as it is.
+    lupix::raster::Point LensCentre(lupix::raster::Point centre);
     // The same for the perma window's lens after the release, as lupix-render's perma picture.
     testing::AssertionResult PermaLensShown(
         const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings = {});

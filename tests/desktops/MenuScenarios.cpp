@@ -59,11 +59,7 @@ TEST_P(MenuOptions, EachItemChangesTheLensAsTheRenderingOption)
     }
 }
 
-// sway 1.10 (Debian 13) shows another lens than lupix-render's once the frame is off (spotlit,
-// inverted, grey, flipped, with the grid), every time (sway 1.7 shows lupix-render's): not yet
-// run on sway.
-INSTANTIATE_TEST_SUITE_P(On, MenuOptions,
-    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Gnome })), DesktopParamName);
+INSTANTIATE_TEST_SUITE_P(On, MenuOptions, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(MenuOptions);
 
 } // namespace

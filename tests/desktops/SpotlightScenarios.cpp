@@ -90,10 +90,7 @@ TEST_P(SpotlitMove, TheDimmedScreenFollowsTheLens)
     EXPECT_TRUE(ScreenIsBack(before, "after the release of a spotlit lens"));
 }
 
-// sway 1.10 (Debian 13) shows another lens than lupix-render's after a move of a spotlit lens,
-// every time (sway 1.7 shows lupix-render's): not yet run on sway.
-INSTANTIATE_TEST_SUITE_P(On, SpotlitMove,
-    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Gnome })), DesktopParamName);
+INSTANTIATE_TEST_SUITE_P(On, SpotlitMove, testing::ValuesIn(OnThisRun(kEveryDesktop)), DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpotlitMove);
 
 // The perma window's lens after the release of a spotlit lens dims nothing.

@@ -49,7 +49,11 @@ void Input::Run(std::vector<std::string> arguments)
         throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
 }
 
-void Input::MoveTo(lupix::raster::Point to) { Run(MoveArguments(to)); }
+void Input::MoveTo(lupix::raster::Point to)
+{
+    Run(MoveArguments(to));
+    lastMotionTo_ = to;
+}
 
 void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
@@ -58,8 +62,10 @@ void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
         const std::vector<std::string> move = MoveArguments(p);
         arguments.insert(arguments.end(), move.begin(), move.end());
     }
-    if (!arguments.empty())
+    if (!arguments.empty()) {
         Run(std::move(arguments));
+        lastMotionTo_ = points.back();
+    }
 }
 
 void Input::Press(int button)
@@ -73,6 +79,7 @@ void Input::PressAt(lupix::raster::Point at, int button)
     std::vector<std::string> arguments = MoveArguments(at);
     arguments.insert(arguments.end(), { "mousedown", std::to_string(button) });
     Run(std::move(arguments));
+    lastMotionTo_ = at;
     heldButtons_.insert(button);
 }
 

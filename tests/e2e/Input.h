@@ -3,6 +3,7 @@
 #include "raster/Geometry.h"
 
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,6 +41,8 @@ public:
     void ReleaseHeldButtons();
     // The display went away: whatever was held went with it.
     void ForgetHeldButtons() { heldButtons_.clear(); }
+    // Where the last motion sent the pointer, if any went out.
+    std::optional<lupix::raster::Point> LastMotionTo() const { return lastMotionTo_; }
 
 private:
     void Run(std::vector<std::string> arguments);
@@ -50,6 +53,7 @@ private:
     std::vector<std::string> environment_;
     PointerPlace toDevice_;
     std::set<int> heldButtons_;
+    std::optional<lupix::raster::Point> lastMotionTo_;
 };
 
 } // namespace e2e

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "CompositorConnection.h"
+#include "DeviceSpace.h"
+#include "OverlayLayer.h"
+
+#include "raster/Bitmap.h"
+#include "raster/Color.h"
+#include "raster/Region.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lupix::wayland {
+
+// The lens on the compositor's overlay layer, over every window, at each output's device
+// pixels, where the compositor would enlarge an X window of Xwayland's: on surfaces of a Wayland
+// connection of Lupix's own, one per output, which the mouse goes through to the X windows
+// under them.
+class LensOverlay : public QObject {
+public:
+    // Nothing, with `failure` a sentence end ("the compositor offers no overlay layer"), when
+    // there is no compositor or it offers no layer shell or no surfaces. Waits up to two seconds
+    // for the compositor to describe its outputs.
+    static std::unique_ptr<LensOverlay> Open(std::string& failure);
+    ~LensOverlay() override;
+
+    // The outputs as the compositor describes them now: their places in the layout, their
+    // device sizes from their modes and transforms.
+    DeviceSpace Space() const;
+
+    // Shows `screen` (a bitmap of the whole space, Bgrx32) on every output, opaque inside `shape`
+    // (device coordinates of the space) and fully transparent elsewhere; `changed` is the part
+    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows).
+    // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
+    // for the compositor.
+    void Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
+    // Destroys the surfaces: nothing of the overlay is left on any output.
+    void Hide();
+    // The kept lens, on surfaces of its own over the outputs it touches: `picture` at `place`
+    // (device coordinates of the space), its `transparent`-coloured pixels invisible and letting
+    // the mouse through, the rest catching the mouse.
+    void ShowKept(const raster::Rect& place, const raster::Bitmap& picture, raster::ColorRef transparent);
+    void HideKept();
+
+    // Runs once the first Show since Hide is on the screen (every surface's first frame), so
+    // that the caller may then map what must lie under it.
+    std::function<void()> onShown;
+    // Runs, once, when the compositor refuses a surface, closes one whose output stays, or the
+    // connection breaks (an output that goes takes its surfaces along, and fails nothing);
+    // the overlay is of no use afterwards. From the event loop, never inside a call here.
+    std::function<void(std::string)> onFailed;
+
+private:
+    explicit LensOverlay(std::unique_ptr<CompositorConnection> connection);
+    // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
+    // large to hold. The lens's layer tells onShown.
+    std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
+    void SurfaceClosed();
+    void Fail(std::string why);
+
+    std::unique_ptr<CompositorConnection> connection_;
+    std::unique_ptr<OverlayLayer> lens_;
+    std::unique_ptr<OverlayLayer> kept_;
+    raster::Rect shapeBounds_; // of the last Show, which the next clears where it has moved
+    bool shownTold_ = false;
+    bool failed_ = false;
+};
+
+} // namespace lupix::wayland

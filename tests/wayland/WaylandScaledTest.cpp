@@ -29,13 +29,15 @@ struct ScaledLayout {
 
 void PrintTo(const ScaledLayout& layout, std::ostream* out) { *out << layout.name; }
 
-// X11-1 alone at 2 is 640 x 360 units; at 1.5 it is 1278 device pixels wide, 852 x 480 units,
-// so that grim's picture at 1.5 holds the output's own pixels unresampled (1280 would be 853.33
-// units, which grim draws into 1279 columns); at 1 and 2 X11-1 is 640 x 720 units and the
-// headless output beside it 320 x 360.
+// X11-1 alone at 2 is 640 x 360 units; at 1.5 it is 1272 device pixels wide, 848 x 480 units:
+// whole units, so that grim's picture at 1.5 holds the output's own pixels unresampled (1280
+// would be 853.33 units, which grim draws into 1279 columns), and a multiple of 8 units wide, as
+// Xwayland makes its screen (at 852 units, its screen and the lens on it stop 4 units short of
+// the output's edge); at 1 and 2 X11-1 is 640 x 720 units and the headless output beside it
+// 320 x 360.
 const ScaledLayout kLayouts[] = {
     { "Scale2", 1280, 1, { 2 }, { { 320, 150 } } },
-    { "Scale1_5", 1278, 1, { 1.5 }, { { 426, 200 } } },
+    { "Scale1_5", 1272, 1, { 1.5 }, { { 424, 200 } } },
     // Across the seam, 20 units left of it, each output shows its own part of the lens, drawn
     // from its own pixels at its own scale.
     { "Scales1And2", 1280, 2, { 1, 2 }, { { 320, 300 }, { 620, 180 } } },

@@ -98,7 +98,7 @@ void DesktopTest::SetUp()
         FAIL() << "the desktop (" << DesktopName(kind) << ") did not start: " << e.what();
     }
     display = desktop->Connection();
-    input.emplace(desktop->InputEnvironment(), desktop->InputScale());
+    input.emplace(desktop->InputEnvironment(), [this](lupix::raster::Point at) { return desktop->InputPoint(at); });
     shareDialog.emplace(*desktop, *input);
     menus_.emplace(
         display, *input, [this] { return DescribeLupix(); },

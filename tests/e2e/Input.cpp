@@ -6,10 +6,16 @@
 
 namespace e2e {
 
-Input::Input(std::vector<std::string> environment, int pointerScale)
+Input::Input(std::vector<std::string> environment, PointerPlace toDevice)
     : environment_(std::move(environment))
-    , pointerScale_(pointerScale)
+    , toDevice_(std::move(toDevice))
 {
+}
+
+std::vector<std::string> Input::MoveArguments(lupix::raster::Point to) const
+{
+    const lupix::raster::Point device = toDevice_ ? toDevice_(to) : to;
+    return { "mousemove", std::to_string(device.x), std::to_string(device.y) };
 }
 
 Input::~Input()
@@ -43,25 +49,19 @@ void Input::Run(std::vector<std::string> arguments)
         throw std::runtime_error("`" + command + "` " + DescribeWaitStatus(*status));
 }
 
-void Input::AddMove(std::vector<std::string>& arguments, lupix::raster::Point to) const
-{
-    arguments.insert(
-        arguments.end(), { "mousemove", std::to_string(to.x / pointerScale_), std::to_string(to.y / pointerScale_) });
-}
-
 void Input::MoveTo(lupix::raster::Point to)
 {
-    std::vector<std::string> arguments;
-    AddMove(arguments, to);
-    Run(std::move(arguments));
+    Run(MoveArguments(to));
     lastMotionTo_ = to;
 }
 
 void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
     std::vector<std::string> arguments;
-    for (const lupix::raster::Point& p : points)
-        AddMove(arguments, p);
+    for (const lupix::raster::Point& p : points) {
+        const std::vector<std::string> move = MoveArguments(p);
+        arguments.insert(arguments.end(), move.begin(), move.end());
+    }
     if (!arguments.empty()) {
         Run(std::move(arguments));
         lastMotionTo_ = points.back();
@@ -76,8 +76,7 @@ void Input::Press(int button)
 
 void Input::PressAt(lupix::raster::Point at, int button)
 {
-    std::vector<std::string> arguments;
-    AddMove(arguments, at);
+    std::vector<std::string> arguments = MoveArguments(at);
     arguments.insert(arguments.end(), { "mousedown", std::to_string(button) });
     Run(std::move(arguments));
     lastMotionTo_ = at;

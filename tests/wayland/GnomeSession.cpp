@@ -356,7 +356,7 @@ void GnomeSession::AwaitDesktop()
     // Until the first click, the nested shell passes Xwayland where the pointer enters an X
     // window but none of its motions inside (measured): a click on the bare desktop, which
     // does nothing else there.
-    Input input(InputEnvironment(), shrunkBy_);
+    Input input(InputEnvironment(), [this](lupix::raster::Point at) { return InputPoint(at); });
     input.MoveTo({ (Output().left + Output().right) / 2, (Output().top + Output().bottom) / 2 });
     input.Click(1);
     // The shell's start: the background picture everywhere but under the top bar, and the

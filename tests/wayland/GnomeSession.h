@@ -78,8 +78,11 @@ public:
     std::vector<std::string> ScreenshotFilesInHome() const;
     std::vector<std::string> CaptureFilesLeft() const override { return ScreenshotFilesInHome(); }
     // Where the Xvfb shows the output shrunk (monitors laid out in the session's units), the
-    // pointer is driven there, at 1 / InputScale() of the output's pixels.
-    int InputScale() const override { return shrunkBy_; }
+    // pointer is driven there, at 1 / shrunkBy_ of the output's pixels.
+    lupix::raster::Point InputPoint(lupix::raster::Point onRoot) const override
+    {
+        return { onRoot.x / shrunkBy_, onRoot.y / shrunkBy_ };
+    }
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),

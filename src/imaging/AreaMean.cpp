@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace lupix::imaging {
 
@@ -17,20 +19,25 @@ void WriteAreaMean(
 {
     if (source.Format() != raster::PixelFormat::Bgrx32)
         throw std::invalid_argument("an area mean is taken of four-byte pixels");
+    if (part.IsEmpty())
+        return;
     const raster::Rect bounds = source.Bounds();
     const raster::Rect& from = grid.from;
-    const std::int64_t length[2] = { from.Width(), from.Height() };
+    // The source columns under each grid column of the part, worked out once for every row.
+    std::vector<std::pair<int, int>> columns;
+    columns.reserve(static_cast<std::size_t>(part.Width()));
+    for (int x = part.left; x < part.right; ++x) {
+        const int first = SourceStart(x, grid.width, from.Width());
+        columns.emplace_back(std::max(from.left + first, bounds.left),
+            std::min(from.left + std::max(SourceStart(x + 1, grid.width, from.Width()), first + 1), bounds.right));
+    }
     for (int y = part.top; y < part.bottom; ++y) {
-        const int start = SourceStart(y, grid.height, length[1]);
+        const int start = SourceStart(y, grid.height, from.Height());
         const int top = std::max(from.top + start, bounds.top);
         const int bottom
-            = std::min(from.top + std::max(SourceStart(y + 1, grid.height, length[1]), start + 1), bounds.bottom);
+            = std::min(from.top + std::max(SourceStart(y + 1, grid.height, from.Height()), start + 1), bounds.bottom);
         std::uint8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride + part.left * 4;
-        for (int x = part.left; x < part.right; ++x, out += 4) {
-            const int first = SourceStart(x, grid.width, length[0]);
-            const int left = std::max(from.left + first, bounds.left);
-            const int right
-                = std::min(from.left + std::max(SourceStart(x + 1, grid.width, length[0]), first + 1), bounds.right);
+        for (const auto& [left, right] : columns) {
             std::uint32_t sum[4] = {};
             for (int v = top; v < bottom; ++v) {
                 const std::uint8_t* in = source.ScanLine(v) + left * 4;
@@ -41,6 +48,7 @@ void WriteAreaMean(
             const std::uint32_t count = left < right && top < bottom ? std::uint32_t(right - left) * (bottom - top) : 0;
             for (int c = 0; c < 4; ++c)
                 out[c] = count == 0 ? 0 : static_cast<std::uint8_t>((sum[c] + count / 2) / count);
+            out += 4;
         }
     }
 }

@@ -51,6 +51,8 @@ public:
     // at each view's pixels the view's; gives those.
     std::vector<raster::Bitmap> Load(const raster::Bitmap& screen);
 
+    // The device space's pixels over the X screen area's, each way: what the frozen screen is
+    // composed at.
     capture::Magnification Magnification() const { return magnification_; }
     // Device pixels per unit of the compositor's layout.
     lens::DeviceScale Scale() const;
@@ -75,8 +77,11 @@ private:
     std::unique_ptr<wayland::LensOverlay> overlay_;
     bool failed_ = false;
     raster::Rect area_ {};
+    // The outputs' box in the layout's units, its device pixels per unit and X's, in 1/120ths.
+    raster::Rect units_ {};
     capture::Magnification magnification_;
     std::int64_t scale120_ = 120;
+    std::int64_t xPerUnit120_ = 120;
     raster::Bitmap pixels_;
     std::optional<raster::Surface> surface_;
     struct View {

@@ -142,13 +142,16 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
 }
 
 // Qt's scale of the screen the main window is on. Under Wayland the X screen's pixels are
-// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels, or is
-// drawn at the overlay's device pixels.
+// Xwayland's, whose scale the compositor knows better than Xft.dpi does: there the lens is drawn
+// at the overlay's device pixels, or at the scale where the pointer is, at the press on the main
+// window.
 lens::DeviceScale X11Desktop::Scale() const
 {
     if (onOverlay_)
         return overlay_.Scale();
-    return fromCompositor_ ? lens::DeviceScale {} : lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    if (!fromCompositor_)
+        return lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    return sessionScale ? sessionScale(x11::PointerPosition(display_)) : lens::DeviceScale {};
 }
 
 std::vector<lens::ExtraView> X11Desktop::ExtraViews()

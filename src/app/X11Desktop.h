@@ -53,6 +53,11 @@ public:
     void HidePermaWindow() override;
     bool PermaWindowVisible() const override;
 
+    // In a Wayland session: how many of the X screen's pixels a session unit spans at a point
+    // of the root window, as the compositor tells. Without it the lens stays in the X screen's
+    // pixels there.
+    std::function<lens::DeviceScale(raster::Point onRoot)> sessionScale;
+
 private:
     void SnapshotTaken(capture::SnapshotPolicy::Result result, const lens::SnapshotDone& done);
     // The monitors and the box around them, as they are now.

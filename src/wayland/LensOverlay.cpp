@@ -112,6 +112,14 @@ std::vector<DeviceSpace> LensOverlay::Views() const
     return views;
 }
 
+DeviceSpace LensOverlay::PlaneSpace(std::size_t plane) const
+{
+    if (plane == 0)
+        return Space();
+    const std::vector<DeviceSpace> views = Views();
+    return plane - 1 < views.size() ? views[plane - 1] : DeviceSpace {};
+}
+
 bool LensOverlay::LensShown() const
 {
     return !lens_.empty()
@@ -123,6 +131,7 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(
 {
     OverlaySurface::Events events;
     events.failed = [this](std::string why) { Fail(std::move(why)); };
+    events.closed = [this] { SurfaceClosed(); };
     if (lens)
         events.shown = [this] {
             if (shownTold_ || !LensShown())
@@ -165,6 +174,7 @@ bool LensOverlay::MakeLensLayers()
         }
         lens_.push_back({ std::move(layer), {}, true });
     }
+    lensSpace_ = space;
     return true;
 }
 
@@ -189,8 +199,13 @@ void LensOverlay::ShowOn(
 {
     if (failed_)
         return;
-    if (lens_.empty() && !MakeLensLayers())
-        return;
+    if (lens_.empty()) {
+        // A lens drawn for outputs that changed since: the next press draws for the new ones.
+        const DeviceSpace space = PlaneSpace(plane);
+        if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height
+            || !MakeLensLayers())
+            return;
+    }
     if (plane >= lens_.size())
         return;
     Plane& on = lens_[plane];
@@ -234,6 +249,24 @@ void LensOverlay::HideKept()
 {
     kept_.reset();
     connection_->Flush();
+}
+
+// A compositor closes a layer surface when its output goes (unplugged, switched off), and when it
+// will not show it. Once the compositor has told all about its outputs, the first leaves a space
+// other than the layers': the layers go, and the next picture is shown over the outputs as they
+// are then. The second fails the overlay.
+void LensOverlay::SurfaceClosed()
+{
+    connection_->WhenDescribed([this] {
+        const DeviceSpace* made = !lens_.empty() ? &lensSpace_ : kept_ != nullptr ? &kept_->Space() : nullptr;
+        if (made == nullptr || *made == Space()) {
+            Fail("the compositor closed the lens on an output");
+            return;
+        }
+        lens_.clear();
+        kept_.reset();
+        shownTold_ = false;
+    });
 }
 
 void LensOverlay::Fail(std::string why)

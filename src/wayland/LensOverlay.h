@@ -60,23 +60,27 @@ public:
     // Runs once the first Show since Hide is on the screen (every surface's first frame), so
     // that the caller may then map what must lie under it.
     std::function<void()> onShown;
-    // Runs, once, when the compositor closes a surface, refuses one, or the connection breaks;
+    // Runs, once, when the compositor refuses a surface, closes one whose output stays, or the
+    // connection breaks (an output that goes takes its surfaces along, and fails nothing);
     // the overlay is of no use afterwards. From the event loop, never inside a call here.
     std::function<void(std::string)> onFailed;
 
 private:
     explicit LensOverlay(std::unique_ptr<CompositorConnection> connection);
-    // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
-    // large to hold. The lens's layer tells onShown.
-    // `space`'s outputs, whose compositor outputs are `outputs`, one for one.
+    // Surfaces over those of `space`'s outputs (the compositor's `outputs`, one for one) that
+    // `reach` meets; nothing, the overlay failed, for a space too large to hold. The lens's
+    // layers tell onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, std::span<const CompositorOutput* const> outputs,
         const raster::Rect& reach, bool lens);
     // The lens's layers: the space's on the outputs at its scale, then each view's on its own.
     bool MakeLensLayers();
     bool LensShown() const;
+    // The space the `plane`th lens layer would be made over now: the space's, or a view's.
+    DeviceSpace PlaneSpace(std::size_t plane) const;
     // Shows `screen` on the `plane`th lens layer.
     void ShowOn(
         std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
+    void SurfaceClosed();
     void Fail(std::string why);
 
     std::unique_ptr<CompositorConnection> connection_;
@@ -86,6 +90,7 @@ private:
         bool fresh = true; // nothing shown on it yet: the first show takes all of it
     };
     std::vector<Plane> lens_;
+    DeviceSpace lensSpace_; // of every output, as the lens's layers were made for it
     std::unique_ptr<OverlayLayer> kept_;
     bool shownTold_ = false;
     bool failed_ = false;

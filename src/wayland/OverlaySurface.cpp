@@ -39,7 +39,12 @@ OverlaySurface::OverlaySurface(CompositorConnection& connection, const Composito
               std::uint32_t height) { static_cast<OverlaySurface*>(data)->Configure(serial, width, height); },
         .closed =
             [](void* data, protocol::zwlr_layer_surface_v1*) {
-                static_cast<OverlaySurface*>(data)->Fail("the compositor closed the lens on an output");
+                auto* surface = static_cast<OverlaySurface*>(data);
+                if (surface->failed_)
+                    return;
+                surface->failed_ = true;
+                if (surface->events_.closed)
+                    surface->events_.closed();
             },
     };
     layerSurface_ = protocol::GetLayerSurface(

@@ -23,7 +23,8 @@ class OverlaySurface {
 public:
     struct Events {
         std::function<void()> shown; // the first picture is on the screen (its frame callback)
-        std::function<void(std::string)> failed; // the compositor closed the surface
+        std::function<void(std::string)> failed; // the surface could not be made or shown
+        std::function<void()> closed; // the compositor closed the surface (its output may have gone)
     };
     // `space`, of premultiplied ARGB8888 pixels, outlives the surface; `atScale` is the space's
     // scale in 1/120ths.

@@ -4,8 +4,8 @@
 #include "wayland/LensOverlay.h"
 #include "ChildProcess.h"
 #include "Input.h"
-#include "OutputGrab.h"
 #include "OverlayPicture.h"
+#include "Ppm.h"
 #include "TempDir.h"
 #include "Wait.h"
 #include "WaylandTest.h"
@@ -121,7 +121,18 @@ protected:
     }
 
     // grim's picture of one output at its device pixels.
-    Bitmap Grim(const char* output) { return GrabOutput(*session_, output, folder_); }
+    Bitmap Grim(const char* output)
+    {
+        const std::string file = folder_.File(std::string(output) + ".ppm");
+        ChildProcess grim({ { "grim", "-t", "ppm", "-o", output, file }, session_->ClientEnvironment(),
+            folder_.File("grim.log"), -1, std::nullopt, false });
+        const std::optional<int> status = grim.WaitForExit(10s);
+        Bitmap picture;
+        std::string error;
+        if (!status || *status != 0 || !lupix::render::ReadPpmFile(file, picture, error))
+            ADD_FAILURE() << "grim failed on " << output << ": " << error;
+        return picture;
+    }
 
     // What the output shows without the overlay, once the background has caught up with the
     // scale: swaybg hears of a new scale when the overlay does and draws its picture afresh a

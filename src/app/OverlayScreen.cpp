@@ -1,5 +1,6 @@
 #include "OverlayScreen.h"
 
+#include "imaging/AreaMean.h"
 #include "lens/LensRenderer.h"
 #include "raster/Transfer.h"
 
@@ -61,7 +62,28 @@ raster::Surface* OverlayScreen::Acquire(const raster::Rect& area)
     if (pixels_.Width() != space.width || pixels_.Height() != space.height)
         pixels_ = raster::Bitmap(space.width, space.height, raster::PixelFormat::Bgrx32);
     surface_.emplace(pixels_);
+    views_.clear();
+    for (const wayland::DeviceSpace& view : overlay_->Views())
+        views_.push_back(std::make_unique<View>(view.scale120, view.width, view.height));
     return &*surface_;
+}
+
+std::vector<lens::ExtraView> OverlayScreen::Views()
+{
+    std::vector<lens::ExtraView> views;
+    if (!surface_)
+        return views;
+    for (const auto& view : views_)
+        views.push_back({ &view->surface, lens::DeviceScale::OfRatio(static_cast<double>(view->scale120) / 120.0),
+            { view->scale120, scale120_ } });
+    return views;
+}
+
+void OverlayScreen::PresentView(std::size_t view, const raster::Region& shape)
+{
+    if (!surface_ || !Usable() || view >= views_.size())
+        return;
+    overlay_->ShowView(view, views_[view]->pixels, shape, views_[view]->surface.TakeDamage());
 }
 
 void OverlayScreen::Release()
@@ -71,6 +93,7 @@ void OverlayScreen::Release()
     if (overlay_)
         overlay_->Hide();
     surface_.reset();
+    views_.clear();
 }
 
 void OverlayScreen::Present(const raster::Region& shape)
@@ -89,12 +112,21 @@ void OverlayScreen::HideLens()
         overlay_->Hide();
 }
 
-void OverlayScreen::Load(const raster::Bitmap& screen)
+std::vector<raster::Bitmap> OverlayScreen::Load(const raster::Bitmap& screen)
 {
+    std::vector<raster::Bitmap> frozen;
     if (!surface_)
-        return;
+        return frozen;
     raster::Surface target(pixels_);
     raster::BitBlt(target, 0, 0, screen.Width(), screen.Height(), screen, 0, 0, raster::SRCCOPY);
+    // At a whole ratio of scales, an output's part of the space holds each of its own pixels as
+    // a block that the mean gives back exactly.
+    for (const auto& view : views_) {
+        frozen.push_back(imaging::AreaMean(screen, view->pixels.Width(), view->pixels.Height()));
+        const raster::Bitmap& mean = frozen.back();
+        raster::BitBlt(view->surface, 0, 0, mean.Width(), mean.Height(), mean, 0, 0, raster::SRCCOPY);
+    }
+    return frozen;
 }
 
 lens::DeviceScale OverlayScreen::Scale() const

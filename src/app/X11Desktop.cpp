@@ -128,7 +128,7 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
     if (result.Succeeded()) {
         // The X server's picture was read into the screen surface; a compositor's is put there.
         if (onOverlay_)
-            overlay_.Load(result.screen);
+            answer.views = overlay_.Load(result.screen);
         else if (fromCompositor_)
             screen_.Load(result.screen);
         answer.snapshot = std::move(result.screen);
@@ -152,6 +152,17 @@ lens::DeviceScale X11Desktop::Scale() const
     if (!fromCompositor_)
         return lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
     return sessionScale ? sessionScale(x11::PointerPosition(display_)) : lens::DeviceScale {};
+}
+
+std::vector<lens::ExtraView> X11Desktop::ExtraViews()
+{
+    return onOverlay_ ? overlay_.Views() : std::vector<lens::ExtraView> {};
+}
+
+void X11Desktop::PresentView(std::size_t view, const raster::Region& shape)
+{
+    if (onOverlay_)
+        overlay_.PresentView(view, shape);
 }
 
 raster::Point X11Desktop::PointerPosition()

@@ -41,6 +41,8 @@ public:
     void Present(const raster::Region& shape) override;
     void RequestSnapshot(lens::SnapshotDone done) override;
     lens::DeviceScale Scale() const override;
+    std::vector<lens::ExtraView> ExtraViews() override;
+    void PresentView(std::size_t view, const raster::Region& shape) override;
     raster::Point PointerPosition() override;
     void GrabPointer() override;
     void ReleasePointer() override;

@@ -1,4 +1,5 @@
 #include "imaging/DrawingObjects.h"
+#include "lens/DeviceScale.h"
 #include "lens/LensRenderer.h"
 
 #include <QImage>
@@ -59,8 +60,10 @@ void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
 
 // One lens frame on a 1920 x 1080 screen, as a drag draws it on every mouse move, each frame
-// a few pixels from the one before. BM_DrawLens is ours; BM_QtLens composes the same frame
-// the way a Qt program would; BM_Memcpy writes the lens's bytes once.
+// a few pixels from the one before. BM_DrawLens is ours; BM_DrawLensAt2 the same frame on the
+// same screen at scale 2 (3840 x 2160 device pixels, the lens twice as many pixels each way: a
+// lens of 999 is 1,998 pixels square); BM_QtLens composes the frame the way a Qt program would;
+// BM_Memcpy writes the lens's bytes once.
 namespace {
 
 struct LensCase {
@@ -103,13 +106,15 @@ const LensCase kCases[] = {
 constexpr int kScreenWidth = 1920;
 constexpr int kScreenHeight = 1080;
 
-lupix::raster::Bitmap ScreenPicture()
+lupix::raster::Bitmap ScreenPicture(int scale = 1)
 {
-    lupix::raster::Bitmap screen(kScreenWidth, kScreenHeight, lupix::raster::PixelFormat::Bgrx32);
+    const int width = kScreenWidth * scale;
+    const int height = kScreenHeight * scale;
+    lupix::raster::Bitmap screen(width, height, lupix::raster::PixelFormat::Bgrx32);
     std::uint32_t state = 0x2545F491u;
-    for (int y = 0; y < kScreenHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         std::uint8_t* row = screen.ScanLine(y);
-        for (int x = 0; x < kScreenWidth; ++x) {
+        for (int x = 0; x < width; ++x) {
             state ^= state << 13;
             state ^= state >> 17;
             state ^= state << 5;
@@ -122,26 +127,27 @@ lupix::raster::Bitmap ScreenPicture()
     return screen;
 }
 
-lupix::raster::Point Wander(std::int64_t frame)
+lupix::raster::Point Wander(std::int64_t frame, int scale = 1)
 {
-    return { 900 + static_cast<int>(frame % 7), 520 + static_cast<int>(frame % 5) };
+    return { (900 + static_cast<int>(frame % 7)) * scale, (520 + static_cast<int>(frame % 5)) * scale };
 }
 
-void DrawLens(benchmark::State& state, const LensCase& c)
+void DrawLensAtScale(benchmark::State& state, const LensCase& c, int scale)
 {
     lupix::imaging::ScopedTransfer transfer(true);
-    const lupix::lens::LensSettings& settings = c.settings;
-    const lupix::raster::Bitmap snapshot = ScreenPicture();
+    const lupix::lens::LensSettings settings
+        = lupix::lens::DeviceSettings(c.settings, lupix::lens::DeviceScale::OfRatio(scale));
+    const lupix::raster::Bitmap snapshot = ScreenPicture(scale);
     lupix::raster::Bitmap screen = snapshot.Clone();
     lupix::raster::Surface surface(screen);
     lupix::lens::LensRenderer renderer(lupix::imaging::FoundTransfer());
-    renderer.DrawLens(settings, snapshot, Wander(0), surface);
+    renderer.DrawLens(settings, snapshot, Wander(0, scale), surface);
     std::int64_t frame = 0;
     const std::int64_t allocationsBefore = allocationCount.load();
     for (auto _ : state) {
         // Only the frame's own: the benchmark's loop allocates a little as it starts and ends.
         countingAllocations = true;
-        renderer.DrawLens(settings, snapshot, Wander(++frame), surface);
+        renderer.DrawLens(settings, snapshot, Wander(++frame, scale), surface);
         countingAllocations = false;
         benchmark::ClobberMemory();
     }
@@ -149,6 +155,9 @@ void DrawLens(benchmark::State& state, const LensCase& c)
     state.counters["allocs"] = benchmark::Counter(
         static_cast<double>(allocationCount.load() - allocationsBefore), benchmark::Counter::kAvgIterations);
 }
+
+void DrawLens(benchmark::State& state, const LensCase& c) { DrawLensAtScale(state, c, 1); }
+void DrawLensAt2(benchmark::State& state, const LensCase& c) { DrawLensAtScale(state, c, 2); }
 
 QImage ToQImage(const lupix::raster::Bitmap& bitmap)
 {
@@ -262,8 +271,8 @@ struct Registration {
     Registration()
     {
         using Function = void (*)(benchmark::State&, const LensCase&);
-        const std::pair<const char*, Function> kinds[]
-            = { { "BM_DrawLens/", DrawLens }, { "BM_QtLens/", QtLens }, { "BM_Memcpy/", Memcpy } };
+        const std::pair<const char*, Function> kinds[] = { { "BM_DrawLens/", DrawLens },
+            { "BM_DrawLensAt2/", DrawLensAt2 }, { "BM_QtLens/", QtLens }, { "BM_Memcpy/", Memcpy } };
         for (const auto& [prefix, function] : kinds)
             for (const LensCase& c : kCases)
                 benchmark::RegisterBenchmark((std::string(prefix) + c.name).c_str(), function, c)->UseRealTime();

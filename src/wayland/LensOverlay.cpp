@@ -122,10 +122,19 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
 {
     if (failed_)
         return;
-    raster::Rect part = raster::Union(raster::Union(changed, shapeBounds_), shape.Bounds());
-    // A screen of another size comes after the outputs changed: the surfaces are made afresh.
+    // A screen of another size comes after the outputs changed: the layer is made afresh.
     if (lens_ != nullptr && (screen.Width() != lens_->Space().width || screen.Height() != lens_->Space().height))
-        lens_.reset();
+        DropLens();
+    bool fresh = false;
+    if (lens_ != nullptr && !lens_->HasSurfaces()) {
+        // The first Show since Hide, over the outputs as they are now: the layer's pixels and
+        // buffers serve again while the space is the same.
+        if (lens_->Space() == Space())
+            lens_->MakeSurfaces(DescribedOutputs(*connection_));
+        else
+            DropLens();
+        fresh = true;
+    }
     if (lens_ == nullptr) {
         const DeviceSpace space = Space();
         // A lens drawn for outputs that changed since: the next press draws for the new ones.
@@ -134,20 +143,31 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
         lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
         if (lens_ == nullptr)
             return;
-        part = { 0, 0, space.width, space.height };
+        fresh = true;
     }
-    shapeBounds_ = shape.Bounds();
+    // The layer's pixels are clear but inside the last shape drawn: a shape that moved or changed
+    // is drawn where it is and cleared where it was; of one that stayed, only what changed.
+    const raster::Rect part = fresh || shape != shape_ ? raster::Union(shape_.Bounds(), shape.Bounds())
+                                                       : raster::Intersect(changed, shape.Bounds());
+    shape_ = shape;
     lens_->PaintInside(screen, shape, part);
     connection_->Flush();
 }
 
 void LensOverlay::Hide()
 {
-    lens_.reset();
-    shapeBounds_ = {};
+    if (lens_ != nullptr)
+        lens_->DropSurfaces();
     shownTold_ = false;
+    connection_->Flush();
     // An output that came since is described by the next Show.
     connection_->WhenDescribed([] {});
+}
+
+void LensOverlay::DropLens()
+{
+    lens_.reset();
+    shape_ = {};
 }
 
 void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& picture, raster::ColorRef transparent)
@@ -178,14 +198,13 @@ void LensOverlay::HideKept()
 void LensOverlay::SurfaceClosed()
 {
     connection_->WhenDescribed([this] {
-        const OverlayLayer* layer = lens_ != nullptr ? lens_.get() : kept_.get();
+        const OverlayLayer* layer = lens_ != nullptr && lens_->HasSurfaces() ? lens_.get() : kept_.get();
         if (layer == nullptr || layer->Space() == Space()) {
             Fail("the compositor closed the lens on an output");
             return;
         }
-        lens_.reset();
+        DropLens();
         kept_.reset();
-        shapeBounds_ = {};
         shownTold_ = false;
     });
 }

@@ -38,7 +38,8 @@ public:
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
     void Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
-    // Destroys the surfaces: nothing of the overlay is left on any output.
+    // Destroys the surfaces: nothing of the overlay is left on any output. Their buffers, and
+    // the picture of the space they show, stay for the next Show while the space is the same.
     void Hide();
     // The kept lens, on surfaces of its own over the outputs it touches: `picture` at `place`
     // (device coordinates of the space), its `transparent`-coloured pixels invisible and letting
@@ -59,13 +60,15 @@ private:
     // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
     // large to hold. The lens's layer tells onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
+    // The lens's layer goes, with its pixels and buffers.
+    void DropLens();
     void SurfaceClosed();
     void Fail(std::string why);
 
     std::unique_ptr<CompositorConnection> connection_;
     std::unique_ptr<OverlayLayer> lens_;
     std::unique_ptr<OverlayLayer> kept_;
-    raster::Rect shapeBounds_; // of the last Show, which the next clears where it has moved
+    raster::Region shape_; // the last drawn into the lens's layer, which the next clears where it has moved
     bool shownTold_ = false;
     bool failed_ = false;
 };

@@ -138,8 +138,6 @@ void CaptureOverlay(benchmark::State& state)
             lupix::lens::LensSettings {}, lupix::lens::DeviceScale::OfRatio(double(space.scale120) / 120.0));
         lupix::raster::Bitmap device;
         for (auto _ : state) {
-            // As the press takes the screen surface before it asks for the picture.
-            overlay->Prepare();
             std::optional<lupix::raster::Bitmap> snapshot = FrozenScreen(policy, state, magnification);
             if (!snapshot)
                 break;

@@ -52,8 +52,6 @@ raster::Surface* OverlayScreen::Acquire(const raster::Rect& area)
     if (pixels_.Width() != width || pixels_.Height() != height)
         pixels_ = raster::Bitmap(width, height, raster::PixelFormat::Bgrx32);
     surface_.emplace(pixels_);
-    // The compositor readies the lens's surfaces while the screen is being copied.
-    overlay_->Prepare();
     return &*surface_;
 }
 

@@ -118,30 +118,6 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, c
     }
 }
 
-bool LensOverlay::HaveSurfaces()
-{
-    if (lens_ != nullptr && lens_->HasSurfaces())
-        return true;
-    const DeviceSpace space = Space();
-    // The layer's pixels and buffers serve again while the space is the same.
-    if (lens_ != nullptr && !(lens_->Space() == space))
-        DropLens();
-    if (space.outputs.empty())
-        return false;
-    if (lens_ == nullptr)
-        lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
-    else
-        lens_->MakeSurfaces(DescribedOutputs(*connection_));
-    unpainted_ = lens_ != nullptr;
-    return lens_ != nullptr;
-}
-
-void LensOverlay::Prepare()
-{
-    if (!failed_ && HaveSurfaces())
-        connection_->Flush();
-}
-
 void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
 {
     if (failed_)
@@ -149,14 +125,30 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
     // A screen of another size comes after the outputs changed: the layer is made afresh.
     if (lens_ != nullptr && (screen.Width() != lens_->Space().width || screen.Height() != lens_->Space().height))
         DropLens();
-    // A lens drawn for outputs that changed since: the next press draws for the new ones.
-    if (!HaveSurfaces() || screen.Width() != lens_->Space().width || screen.Height() != lens_->Space().height)
-        return;
+    bool fresh = false;
+    if (lens_ != nullptr && !lens_->HasSurfaces()) {
+        // The first Show since Hide, over the outputs as they are now: the layer's pixels and
+        // buffers serve again while the space is the same.
+        if (lens_->Space() == Space())
+            lens_->MakeSurfaces(DescribedOutputs(*connection_));
+        else
+            DropLens();
+        fresh = true;
+    }
+    if (lens_ == nullptr) {
+        const DeviceSpace space = Space();
+        // A lens drawn for outputs that changed since: the next press draws for the new ones.
+        if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height)
+            return;
+        lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
+        if (lens_ == nullptr)
+            return;
+        fresh = true;
+    }
     // The layer's pixels are clear but inside the last shape drawn: a shape that moved or changed
     // is drawn where it is and cleared where it was; of one that stayed, only what changed.
-    const raster::Rect part = unpainted_ || shape != shape_ ? raster::Union(shape_.Bounds(), shape.Bounds())
-                                                            : raster::Intersect(changed, shape.Bounds());
-    unpainted_ = false;
+    const raster::Rect part = fresh || shape != shape_ ? raster::Union(shape_.Bounds(), shape.Bounds())
+                                                       : raster::Intersect(changed, shape.Bounds());
     shape_ = shape;
     lens_->PaintInside(screen, shape, part);
     connection_->Flush();

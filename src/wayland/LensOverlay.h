@@ -38,9 +38,6 @@ public:
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
     void Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
-    // Makes the surfaces that the next Show draws on, showing nothing yet, so that the compositor
-    // has them ready by then (a press asks for the screen's picture meanwhile).
-    void Prepare();
     // Destroys the surfaces: nothing of the overlay is left on any output. Their buffers, and
     // the picture of the space they show, stay for the next Show while the space is the same.
     void Hide();
@@ -63,9 +60,6 @@ private:
     // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
     // large to hold. The lens's layer tells onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
-    // The lens's surfaces, made over the outputs as they are now where there are none; false
-    // when there are no outputs or no layer to be had.
-    bool HaveSurfaces();
     // The lens's layer goes, with its pixels and buffers.
     void DropLens();
     void SurfaceClosed();
@@ -75,7 +69,6 @@ private:
     std::unique_ptr<OverlayLayer> lens_;
     std::unique_ptr<OverlayLayer> kept_;
     raster::Region shape_; // the last drawn into the lens's layer, which the next clears where it has moved
-    bool unpainted_ = false; // the lens's surfaces have been made since the last Show
     bool shownTold_ = false;
     bool failed_ = false;
 };

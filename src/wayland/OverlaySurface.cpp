@@ -71,8 +71,8 @@ OverlaySurface::~OverlaySurface()
 
 void OverlaySurface::Changed(const raster::Rect& changed)
 {
-    // A surface that has shown nothing yet shows its first picture, changed on its output or not.
-    if (!buffers_.Lack(changed) && attached_)
+    // Before the compositor has configured the surface it may need its first picture.
+    if (!buffers_.Lack(changed) && logicalWidth_ != 0)
         return;
     needed_ = true;
     Draw();

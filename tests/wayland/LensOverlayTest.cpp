@@ -352,35 +352,6 @@ TEST_F(LensOverlayTest, APressAfterTheOutputsChangedShowsTheirNewSpace)
     ExpectPress(Inverted(OverlayPicture(second)), OverlayShape(second), Backgrounds());
 }
 
-// Surfaces made at the press and configured by the time the lens is drawn: the output without
-// the lens shows its first picture too (all clear), so that the overlay tells it is shown.
-TEST_F(LensOverlayTest, APreparedLensOnOneOfTwoOutputsIsShown)
-{
-    Start(2, { { "X11-1", 0, 640, "1", 120, Fidelity::Exact }, { "HEADLESS-1", 640, 640, "1", 120, Fidelity::Exact } });
-    if (HasFatalFailure())
-        return;
-    const std::vector<Bitmap> before = Backgrounds();
-    const DeviceSpace space = overlay_->Space();
-    const DeviceSpace::Output& left = OutputAt(space, 0);
-    const lupix::raster::Region shape = lupix::raster::CreateEllipticRgn(
-        left.device.left + 100, left.device.top + 100, left.device.left + 400, left.device.top + 400);
-    overlay_->Prepare();
-    // Time for the compositor to configure the surfaces before anything is drawn on them.
-    Pump([] { return false; }, 300ms);
-    const Bitmap picture = OverlayPicture(space);
-    overlay_->Show(picture, shape, picture.Bounds());
-    ASSERT_TRUE(Pump([&] { return shown_ > 0 || !failure_.empty(); })) << "the overlay was never shown";
-    ASSERT_EQ(failure_, "");
-    for (std::size_t index = 0; index < scales_.size(); ++index) {
-        SCOPED_TRACE(scales_[index].name);
-        int inside = 0;
-        EXPECT_EQ(Differences(Grim(scales_[index].name), before[index], space, OutputAt(space, scales_[index].left),
-                      picture, shape, Fidelity::Exact, inside),
-            "");
-        EXPECT_EQ(inside > 0, scales_[index].left == 0);
-    }
-}
-
 // The kept lens: its picture where it is not the transparent colour, the background elsewhere.
 TEST_F(LensOverlayTest, AKeptLensShowsNothingOfItsTransparentColour)
 {

@@ -118,14 +118,13 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, c
     }
 }
 
-void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
+void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
 {
     if (failed_)
         return;
     // A screen of another size comes after the outputs changed: the layer is made afresh.
     if (lens_ != nullptr && (screen.Width() != lens_->Space().width || screen.Height() != lens_->Space().height))
         DropLens();
-    bool fresh = false;
     if (lens_ != nullptr && !lens_->HasSurfaces()) {
         // The first Show since Hide, over the outputs as they are now: the layer's pixels and
         // buffers serve again while the space is the same.
@@ -133,7 +132,6 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
             lens_->MakeSurfaces(DescribedOutputs(*connection_));
         else
             DropLens();
-        fresh = true;
     }
     if (lens_ == nullptr) {
         const DeviceSpace space = Space();
@@ -143,13 +141,11 @@ void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape
         lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
         if (lens_ == nullptr)
             return;
-        fresh = true;
     }
-    // The layer's pixels are clear but inside the last shape drawn: a shape that moved or changed
-    // is drawn where it is and cleared where it was; of one that stayed, only what changed.
-    const raster::Rect part = fresh || shape != shape_ ? raster::Union(shape_.Bounds(), shape.Bounds())
-                                                       : raster::Intersect(changed, shape.Bounds());
-    shape_ = shape;
+    // The layer's pixels are clear but inside the last shape drawn, whatever the screen holds
+    // elsewhere: the new shape is drawn and the last one cleared, and nothing else.
+    const raster::Rect part = raster::Union(shapeBounds_, shape.Bounds());
+    shapeBounds_ = shape.Bounds();
     lens_->PaintInside(screen, shape, part);
     connection_->Flush();
 }
@@ -167,7 +163,7 @@ void LensOverlay::Hide()
 void LensOverlay::DropLens()
 {
     lens_.reset();
-    shape_ = {};
+    shapeBounds_ = {};
 }
 
 void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& picture, raster::ColorRef transparent)

@@ -34,7 +34,8 @@ public:
 
     // Shows `screen` (a bitmap of the whole space, Bgrx32) on every output, opaque inside `shape`
     // (device coordinates of the space) and fully transparent elsewhere; `changed` is the part
-    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows).
+    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows). Only
+    // the boxes of this shape and the last one are drawn: the rest is clear, whatever changed.
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
     void Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
@@ -68,7 +69,7 @@ private:
     std::unique_ptr<CompositorConnection> connection_;
     std::unique_ptr<OverlayLayer> lens_;
     std::unique_ptr<OverlayLayer> kept_;
-    raster::Region shape_; // the last drawn into the lens's layer, which the next clears where it has moved
+    raster::Rect shapeBounds_; // of the last shape drawn into the lens's layer, which the next clears
     bool shownTold_ = false;
     bool failed_ = false;
 };

@@ -30,6 +30,9 @@ GNOME_PACKAGES := gnome-shell xdg-desktop-portal-gnome xdg-desktop-portal pipewi
 # in a dialog of its own (Debian 13 on; GNOME 43's portal has no global shortcuts).
 DEBIAN_MAJOR := $(shell cut -d. -f1 /etc/debian_version 2>/dev/null)
 GNOME_PACKAGES += $(if $(filter-out 10 11 12,$(DEBIAN_MAJOR)),gnome-control-center)
+# Debian 13 lays monitors out in the session's units, and its nested shell shows a monitor at
+# scale 2 shrunk: the tests there ask the shell for its screenshot with a gjs script.
+GNOME_PACKAGES += $(if $(filter-out 10 11 12,$(DEBIAN_MAJOR)),gjs)
 BENCH_PACKAGES := $(BUILD_PACKAGES) $(WAYLAND_PACKAGES) libbenchmark-dev
 # The fuzz targets are built with clang's libFuzzer; the quick pass is part of `make test`. The
 # settings file's target reads through Qt's files and key sequences. libFuzzer and the

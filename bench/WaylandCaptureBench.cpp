@@ -133,7 +133,8 @@ void CaptureOverlay(benchmark::State& state)
         const lupix::wayland::DeviceSpace space = overlay ? overlay->Space() : lupix::wayland::DeviceSpace {};
         if (!overlay || space.outputs.empty())
             state.SkipWithError(("no overlay: " + (why.empty() ? std::string("no output") : why)).c_str());
-        const lupix::capture::Magnification magnification { space.width, whole.Width() };
+        const lupix::capture::Magnification magnification { { space.width, whole.Width() },
+            { space.height, whole.Height() } };
         const lupix::lens::LensSettings settings = lupix::lens::DeviceSettings(
             lupix::lens::LensSettings {}, lupix::lens::DeviceScale::OfRatio(double(space.scale120) / 120.0));
         lupix::raster::Bitmap device;

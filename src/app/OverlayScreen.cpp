@@ -1,5 +1,6 @@
 #include "OverlayScreen.h"
 
+#include "imaging/AreaMean.h"
 #include "lens/LensRenderer.h"
 #include "raster/Transfer.h"
 
@@ -34,9 +35,18 @@ raster::Surface* OverlayScreen::Acquire(const raster::Rect& area)
     const wayland::DeviceSpace space = overlay_->Space();
     if (space.outputs.empty() || space.width <= 0 || space.height <= 0)
         return nullptr;
-    const capture::Magnification magnification { space.width, area.Width() };
+    // Xwayland's pixels per unit of the layout: 1 where the compositor enlarges X windows itself
+    // (wlroots), the sharpest scale where Xwayland draws at it (KWin's own scaling). Xwayland may
+    // make a monitor a few pixels narrower than the layout, to a multiple of 8 (853 units at 1.5
+    // become 848): the heights tell.
+    const double xPerUnit = static_cast<double>(area.Height()) / static_cast<double>(space.units.Height());
+    const double sharpest = static_cast<double>(space.scale120) / 120.0;
+    const std::int64_t xPerUnit120 = std::abs(xPerUnit - 1) <= std::abs(xPerUnit - sharpest) ? 120 : space.scale120;
     // The outputs' layout and the X screen disagree while a monitor is being added or moved.
-    if (std::abs(magnification.Of(area.Height()) - space.height) > 1)
+    const double expected = 120.0 / static_cast<double>(xPerUnit120);
+    if (std::abs(static_cast<double>(area.Width()) / static_cast<double>(space.units.Width()) - expected)
+            > 0.02 * expected
+        || std::abs(xPerUnit - expected) > 0.02 * expected)
         return nullptr;
     if (!cover_ || cover_->Area() != area)
         cover_.emplace(display_, area);
@@ -45,14 +55,35 @@ raster::Surface* OverlayScreen::Acquire(const raster::Rect& area)
         return nullptr;
     }
     area_ = area;
-    magnification_ = magnification;
+    units_ = space.units;
+    magnification_ = { { space.width, area.Width() }, { space.height, area.Height() } };
     scale120_ = space.scale120;
-    const int width = magnification_.Of(area.Width());
-    const int height = magnification_.Of(area.Height());
-    if (pixels_.Width() != width || pixels_.Height() != height)
-        pixels_ = raster::Bitmap(width, height, raster::PixelFormat::Bgrx32);
+    xPerUnit120_ = xPerUnit120;
+    if (pixels_.Width() != space.width || pixels_.Height() != space.height)
+        pixels_ = raster::Bitmap(space.width, space.height, raster::PixelFormat::Bgrx32);
     surface_.emplace(pixels_);
+    views_.clear();
+    for (const wayland::DeviceSpace& view : overlay_->Views())
+        views_.push_back(std::make_unique<View>(view.scale120, view.width, view.height));
     return &*surface_;
+}
+
+std::vector<lens::ExtraView> OverlayScreen::Views()
+{
+    std::vector<lens::ExtraView> views;
+    if (!surface_)
+        return views;
+    for (const auto& view : views_)
+        views.push_back({ &view->surface, lens::DeviceScale::OfRatio(static_cast<double>(view->scale120) / 120.0),
+            { view->scale120, scale120_ } });
+    return views;
+}
+
+void OverlayScreen::PresentView(std::size_t view, const raster::Region& shape)
+{
+    if (!surface_ || !Usable() || view >= views_.size())
+        return;
+    overlay_->ShowView(view, views_[view]->pixels, shape, views_[view]->surface.TakeDamage());
 }
 
 void OverlayScreen::Release()
@@ -62,6 +93,7 @@ void OverlayScreen::Release()
     if (overlay_)
         overlay_->Hide();
     surface_.reset();
+    views_.clear();
 }
 
 void OverlayScreen::Present(const raster::Region& shape)
@@ -80,12 +112,21 @@ void OverlayScreen::HideLens()
         overlay_->Hide();
 }
 
-void OverlayScreen::Load(const raster::Bitmap& screen)
+std::vector<raster::Bitmap> OverlayScreen::Load(const raster::Bitmap& screen)
 {
+    std::vector<raster::Bitmap> frozen;
     if (!surface_)
-        return;
+        return frozen;
     raster::Surface target(pixels_);
     raster::BitBlt(target, 0, 0, screen.Width(), screen.Height(), screen, 0, 0, raster::SRCCOPY);
+    // At a whole ratio of scales, an output's part of the space holds each of its own pixels as
+    // a block that the mean gives back exactly.
+    for (const auto& view : views_) {
+        frozen.push_back(imaging::AreaMean(screen, view->pixels.Width(), view->pixels.Height()));
+        const raster::Bitmap& mean = frozen.back();
+        raster::BitBlt(view->surface, 0, 0, mean.Width(), mean.Height(), mean, 0, 0, raster::SRCCOPY);
+    }
+    return frozen;
 }
 
 lens::DeviceScale OverlayScreen::Scale() const
@@ -93,26 +134,34 @@ lens::DeviceScale OverlayScreen::Scale() const
     return lens::DeviceScale::OfRatio(static_cast<double>(scale120_) / 120.0);
 }
 
-raster::Point OverlayScreen::ToDevice(raster::Point onArea) const
-{
-    return { magnification_.Of(onArea.x), magnification_.Of(onArea.y) };
-}
-
 namespace {
 
-// A device coordinate on the X screen, rounded half up.
-int OnArea(std::int64_t device, const capture::Magnification& magnification)
+// `numerator / denominator`, rounded half up.
+int Divided(std::int64_t numerator, std::int64_t denominator)
 {
-    const capture::Magnification back { magnification.screenPixels, magnification.devicePixels };
-    return back.Of(device);
+    return static_cast<int>((2 * numerator + denominator) / (2 * denominator));
 }
 
 } // namespace
 
+// An X pixel is 120 / xPerUnit120 units of the layout, a unit scale120 / 120 device pixels.
+raster::Point OverlayScreen::ToDevice(raster::Point onArea) const
+{
+    const auto along = [this](std::int64_t onX, std::int64_t unitsOrigin) {
+        return Divided((onX * 120 - unitsOrigin * xPerUnit120_) * scale120_, xPerUnit120_ * 120);
+    };
+    return { along(std::int64_t { onArea.x } + area_.left, units_.left),
+        along(std::int64_t { onArea.y } + area_.top, units_.top) };
+}
+
 raster::Rect OverlayScreen::ToArea(const raster::Rect& place) const
 {
-    return { OnArea(place.left, magnification_), OnArea(place.top, magnification_), OnArea(place.right, magnification_),
-        OnArea(place.bottom, magnification_) };
+    const auto along = [this](std::int64_t device, std::int64_t unitsOrigin, std::int64_t areaOrigin) {
+        return Divided(device * xPerUnit120_ * 120 + unitsOrigin * xPerUnit120_ * scale120_, scale120_ * 120)
+            - static_cast<int>(areaOrigin);
+    };
+    return { along(place.left, units_.left, area_.left), along(place.top, units_.top, area_.top),
+        along(place.right, units_.left, area_.left), along(place.bottom, units_.top, area_.top) };
 }
 
 raster::Bitmap OverlayScreen::ShrunkToArea(const raster::Bitmap& picture, const raster::Rect& place) const

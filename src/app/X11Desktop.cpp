@@ -128,7 +128,7 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
     if (result.Succeeded()) {
         // The X server's picture was read into the screen surface; a compositor's is put there.
         if (onOverlay_)
-            overlay_.Load(result.screen);
+            answer.views = overlay_.Load(result.screen);
         else if (fromCompositor_)
             screen_.Load(result.screen);
         answer.snapshot = std::move(result.screen);
@@ -142,13 +142,27 @@ void X11Desktop::SnapshotTaken(capture::SnapshotPolicy::Result result, const len
 }
 
 // Qt's scale of the screen the main window is on. Under Wayland the X screen's pixels are
-// Xwayland's, whose scale is not Qt's: there the lens stays in the X screen's pixels, or is
-// drawn at the overlay's device pixels.
+// Xwayland's, whose scale the compositor knows better than Xft.dpi does: there the lens is drawn
+// at the overlay's device pixels, or at the scale where the pointer is, at the press on the main
+// window.
 lens::DeviceScale X11Desktop::Scale() const
 {
     if (onOverlay_)
         return overlay_.Scale();
-    return fromCompositor_ ? lens::DeviceScale {} : lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    if (!fromCompositor_)
+        return lens::DeviceScale::OfRatio(main_.devicePixelRatioF());
+    return sessionScale ? sessionScale(x11::PointerPosition(display_)) : lens::DeviceScale {};
+}
+
+std::vector<lens::ExtraView> X11Desktop::ExtraViews()
+{
+    return onOverlay_ ? overlay_.Views() : std::vector<lens::ExtraView> {};
+}
+
+void X11Desktop::PresentView(std::size_t view, const raster::Region& shape)
+{
+    if (onOverlay_)
+        overlay_.PresentView(view, shape);
 }
 
 raster::Point X11Desktop::PointerPosition()

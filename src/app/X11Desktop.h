@@ -41,6 +41,8 @@ public:
     void Present(const raster::Region& shape) override;
     void RequestSnapshot(lens::SnapshotDone done) override;
     lens::DeviceScale Scale() const override;
+    std::vector<lens::ExtraView> ExtraViews() override;
+    void PresentView(std::size_t view, const raster::Region& shape) override;
     raster::Point PointerPosition() override;
     void GrabPointer() override;
     void ReleasePointer() override;
@@ -50,6 +52,11 @@ public:
         const raster::Rect& place, const raster::Bitmap& picture, const raster::Bitmap& FrozenScreen) override;
     void HidePermaWindow() override;
     bool PermaWindowVisible() const override;
+
+    // In a Wayland session: how many of the X screen's pixels a session unit spans at a point
+    // of the root window, as the compositor tells. Without it the lens stays in the X screen's
+    // pixels there.
+    std::function<lens::DeviceScale(raster::Point onRoot)> sessionScale;
 
 private:
     void SnapshotTaken(capture::SnapshotPolicy::Result result, const lens::SnapshotDone& done);

@@ -17,6 +17,7 @@
 #include "version/VersionDigits.h"
 #include "wayland/KWinScreenshot.h"
 #include "wayland/LensOverlay.h"
+#include "wayland/MutterDisplayConfig.h"
 #include "wayland/OutputCapture.h"
 #include "wayland/PortalGlobalShortcut.h"
 #include "wayland/PortalScreenCast.h"
@@ -51,6 +52,8 @@ constexpr std::chrono::seconds kPressMargin { 2 };
 constexpr int kCompositorAttempts = 4;
 // The desktop may ask the user to confirm or change the shortcut in a dialog of its own.
 constexpr std::chrono::minutes kShortcutPatience { 2 };
+// GNOME answers for its monitors' layout at once; a press waits no longer than this for it.
+constexpr std::chrono::milliseconds kLayoutPatience { 500 };
 
 // The screens KWin is asked for: Xwayland names its RandR monitors after the compositor's outputs.
 std::vector<lupix::wayland::Output> KWinOutputs(lupix::x11::XDisplay* display)
@@ -146,6 +149,17 @@ int main(int argc, char** argv)
         overlay = lupix::wayland::LensOverlay::Open(why);
     }
     lupix::app::X11Desktop screen(display, mainWindow, permaWindow, std::move(ways), std::move(overlay));
+    // GNOME keeps its lens an X window: it is drawn in the X screen's pixels at the scale mutter
+    // lays the monitor under the press out at.
+    if (inWayland && lupix::wayland::IsGnomeSession())
+        screen.sessionScale = [display](lupix::raster::Point onRoot) {
+            const std::optional<lupix::wayland::DisplayLayout> layout
+                = lupix::wayland::MutterDisplayLayout(kLayoutPatience);
+            lupix::raster::Rect rootBox {};
+            for (const lupix::raster::Rect& monitor : lupix::x11::Monitors(display))
+                rootBox = lupix::raster::Union(rootBox, monitor);
+            return layout ? lupix::wayland::XScreenScale(*layout, onRoot, rootBox) : DeviceScale {};
+        };
     form.SetDesktop(&screen);
     permaWindow.onClick = [&mainWindow] { mainWindow.Activate(); };
     form.About1->onClick = [&form](TMenuItem&) { lupix::app::Button1Click(form); };

@@ -34,7 +34,8 @@ SnapshotPolicy::~SnapshotPolicy() { StopTimer(); }
 
 void SnapshotPolicy::Request(Done done, Magnification magnification)
 {
-    if (magnification.devicePixels < 1 || magnification.screenPixels < 1)
+    if (magnification.across.devicePixels < 1 || magnification.across.screenPixels < 1
+        || magnification.down.devicePixels < 1 || magnification.down.screenPixels < 1)
         throw std::invalid_argument("a snapshot's magnification needs a positive number of pixels each way");
     if (press_) {
         StopTimer();
@@ -107,17 +108,18 @@ void SnapshotPolicy::TookFrozenScreen(CaptureAnswer answer)
     const Magnification& magnified = press_->magnification;
     raster::Bitmap screen;
     try {
-        screen = ComposeFrozenScreen(std::move(answer.monitors), magnified.Of(box.Width()), magnified.Of(box.Height()));
+        screen = ComposeFrozenScreen(
+            std::move(answer.monitors), magnified.across.Of(box.Width()), magnified.down.Of(box.Height()));
     } catch (const std::invalid_argument& e) {
         WayFailed(std::string("the desktop's pictures of the monitors do not fit together (") + e.what() + ")", false);
         return;
     }
     std::vector<raster::Rect> shown;
     for (const raster::Rect& monitor : monitors)
-        shown.push_back({ magnified.Of(std::int64_t { monitor.left } - box.left),
-            magnified.Of(std::int64_t { monitor.top } - box.top),
-            magnified.Of(std::int64_t { monitor.right } - box.left),
-            magnified.Of(std::int64_t { monitor.bottom } - box.top) });
+        shown.push_back({ magnified.across.Of(std::int64_t { monitor.left } - box.left),
+            magnified.down.Of(std::int64_t { monitor.top } - box.top),
+            magnified.across.Of(std::int64_t { monitor.right } - box.left),
+            magnified.down.Of(std::int64_t { monitor.bottom } - box.top) });
     BlackenOutside(screen, shown);
 
     const Way& way = ways_[press_->way];

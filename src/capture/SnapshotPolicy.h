@@ -14,11 +14,8 @@
 
 namespace lupix::capture {
 
-// How many of the frozen screen's pixels one of the X screen's spans, each way: 1 where the
-// lens is drawn on the X screen; where it is drawn on the compositor's own surfaces at their
-// device pixels, the device pixels of the box around the monitors over its X pixels (2 for
-// sway's scale 2, whose Xwayland works in the layout's units).
-struct Magnification {
+// How many of the frozen screen's pixels span how many of the X screen's, along one axis.
+struct PixelRatio {
     std::int64_t devicePixels = 1;
     std::int64_t screenPixels = 1;
 
@@ -27,6 +24,18 @@ struct Magnification {
     {
         return static_cast<int>((pixels * devicePixels * 2 + screenPixels) / (screenPixels * 2));
     }
+    friend bool operator==(const PixelRatio&, const PixelRatio&) = default;
+};
+
+// The frozen screen's pixels against the X screen's: one for one where the lens is drawn on the
+// X screen; where it is drawn on the compositor's own surfaces at their device pixels, the
+// device pixels of the box around the monitors over its X pixels, each way (1280 over 640 for
+// sway's scale 2, whose Xwayland works in the layout's units; Xwayland may make a monitor a few
+// pixels narrower than the layout has it, so the two axes are told apart).
+struct Magnification {
+    PixelRatio across;
+    PixelRatio down;
+
     friend bool operator==(const Magnification&, const Magnification&) = default;
 };
 

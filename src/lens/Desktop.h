@@ -1,10 +1,13 @@
 #pragma once
 
 #include "DeviceScale.h"
+#include "ExtraView.h"
 #include "raster/Gdi.h"
 
+#include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 // What a lens needs from the desktop it runs on: the screen as a surface, a snapshot of it,
 // the pointer, and the two windows' looks. The desktop shell implements it
@@ -16,6 +19,9 @@ namespace lupix::lens {
 struct SnapshotAnswer {
     raster::Bitmap snapshot;
     std::string failure;
+    // The copy at each extra view's pixels, in the order of ExtraViews(); the views' surfaces
+    // show these.
+    std::vector<raster::Bitmap> views;
 
     bool Succeeded() const { return failure.empty(); }
 };
@@ -46,6 +52,13 @@ public:
     // be drawn: the lens covers its size in units. Read at each press; 1 unless a desktop
     // says otherwise.
     virtual DeviceScale Scale() const { return {}; }
+
+    // The other pictures of the screen that monitors at lower scales show instead of the screen
+    // surface, held with it; read at each press, after AcquireScreenSurface. Most desktops
+    // have none.
+    virtual std::vector<ExtraView> ExtraViews() { return {}; }
+    // Present for the extra view `view`, in its own coordinates.
+    virtual void PresentView(std::size_t /*view*/, const raster::Region& /*shape*/) { }
 
     // Where the pointer is, in the screen surface's coordinates.
     virtual raster::Point PointerPosition() = 0;

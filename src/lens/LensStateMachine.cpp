@@ -41,6 +41,9 @@ void LensStateMachine::Press(LensTrigger trigger)
         releasedWhileWaiting_ = false;
         ScreenDC = &desktop_->AcquireScreenSurface();
         scale_ = desktop_->Scale();
+        views_.clear();
+        for (const ExtraView& view : desktop_->ExtraViews())
+            views_.push_back({ view, LensRenderer {}, raster::Bitmap {} });
         const std::uint64_t request = ++request_;
         desktop_->RequestSnapshot([this, request](SnapshotAnswer answer) {
             if (request == request_ && state_ == LensState::WaitingForSnapshot)
@@ -56,12 +59,19 @@ void LensStateMachine::SnapshotArrived(SnapshotAnswer answer)
         throw std::runtime_error("The screen could not be captured: " + answer.failure + ".");
     }
     Guarded([this, &answer] {
+        if (answer.views.size() != views_.size())
+            throw std::logic_error("the desktop's snapshot has no copy for each of its views");
         FrozenScreen_ = std::move(answer.snapshot);
         state_ = trigger_ == LensTrigger::Button ? LensState::FollowingDrag : LensState::FollowingShortcut;
         desktop_->GrabPointer();
         renderer_.Reset();
         // Start-up has probed for the transfer before any press reaches the lens.
         renderer_.SetTransfer(imaging::FoundTransfer());
+        for (std::size_t index = 0; index < views_.size(); ++index) {
+            views_[index].FrozenScreen = std::move(answer.views[index]);
+            views_[index].renderer.Reset();
+            views_[index].renderer.SetTransfer(imaging::FoundTransfer());
+        }
         const raster::Point pointer = desktop_->PointerPosition();
         desktop_->SetMainWindowFaint(true);
         desktop_->SetPointerHidden(true);
@@ -85,6 +95,22 @@ void LensStateMachine::DrawFrame(raster::Point centre)
 {
     renderer_.SetFollowing(Following());
     desktop_->Present(renderer_.DrawLens(DeviceSized(), FrozenScreen_, centre, *ScreenDC));
+    for (std::size_t index = 0; index < views_.size(); ++index) {
+        View& view = views_[index];
+        view.renderer.SetFollowing(Following());
+        desktop_->PresentView(index,
+            view.renderer.DrawLens(DeviceSettings(settings_, view.view.scale), view.FrozenScreen,
+                view.view.ratio.Of(centre), *view.view.surface));
+    }
+}
+
+void LensStateMachine::RestoreViews()
+{
+    for (std::size_t index = 0; index < views_.size(); ++index) {
+        View& view = views_[index];
+        view.renderer.RestoreScreen(view.FrozenScreen, *view.view.surface);
+        desktop_->PresentView(index, view.renderer.Shape());
+    }
 }
 
 void LensStateMachine::Release(LensTrigger trigger)
@@ -135,6 +161,7 @@ void LensStateMachine::RestoreScreen()
 {
     renderer_.RestoreScreen(FrozenScreen_, *ScreenDC);
     desktop_->Present(renderer_.Shape());
+    RestoreViews();
     FrozenScreen_ = raster::Bitmap {};
     renderer_.ReleaseScratch();
     GiveBackScreenSurface();
@@ -144,6 +171,7 @@ void LensStateMachine::GiveBackScreenSurface()
 {
     state_ = LensState::None;
     ScreenDC = nullptr;
+    views_.clear();
     desktop_->ReleaseScreenSurface();
 }
 
@@ -201,9 +229,13 @@ void LensStateMachine::Abandon() noexcept
     if (ScreenDC != nullptr) {
         if (FrozenScreen_.Width() > 0)
             attempt([this] { renderer_.RestoreScreen(FrozenScreen_, *ScreenDC); });
+        for (View& view : views_)
+            if (view.FrozenScreen.Width() > 0)
+                attempt([&view] { view.renderer.RestoreScreen(view.FrozenScreen, *view.view.surface); });
         attempt([this] { desktop_->ReleaseScreenSurface(); });
         ScreenDC = nullptr;
     }
+    views_.clear();
     FrozenScreen_ = raster::Bitmap {};
     renderer_.ReleaseScratch();
     renderer_.Reset();

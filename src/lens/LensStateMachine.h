@@ -8,6 +8,7 @@
 #include "components/Components.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace lupix::lens {
 
@@ -21,7 +22,8 @@ namespace lupix::lens {
 // its arrival to the restore. Any error while it draws ends the lens cleanly before the error
 // goes on to be reported: the pointer is let go and shown, the main window is opaque again,
 // the screen is put back from the snapshot, and the snapshot and the screen surface are given
-// back.
+// back. The desktop's extra views are held, drawn and put back with the screen surface, each at
+// its own scale from its own copy of the snapshot.
 class LensStateMachine {
 public:
     // `settings` are read at every frame; `holdTimer` is the main window's timer that repaints a
@@ -72,6 +74,8 @@ private:
     // The settings as the renderer draws them: the lens size in the screen's device pixels.
     LensSettings DeviceSized() const { return DeviceSettings(settings_, scale_); }
     void DrawFrame(raster::Point centre);
+    // Puts every view back from its copy of the snapshot, and shows that.
+    void RestoreViews();
     // After the release of a lens that followed the pointer.
     void KeepOrRestore();
     void ShowPermaLens();
@@ -95,6 +99,14 @@ private:
     LensState state_ = LensState::None;
     // The desktop's scale at the press, kept for the lens until it goes.
     DeviceScale scale_;
+    // The desktop's extra views, from the press to the restore, each with its lens and its
+    // copy of the snapshot.
+    struct View {
+        ExtraView view;
+        LensRenderer renderer;
+        raster::Bitmap FrozenScreen;
+    };
+    std::vector<View> views_;
     // While waiting: what asked for the snapshot, and whether the button went up meanwhile.
     LensTrigger trigger_ = LensTrigger::Button;
     bool releasedWhileWaiting_ = false;

@@ -44,5 +44,14 @@ std::int64_t ScaleOf(const OutputDevice& output);
 
 // The space around `outputs`; an empty space (0 x 0, no outputs) for none.
 DeviceSpace LayDeviceSpace(std::span<const OutputDevice> outputs);
+// The same box at `scale120` instead of the sharpest output's: where the outputs at that scale
+// have their own pixels.
+DeviceSpace LayDeviceSpace(std::span<const OutputDevice> outputs, std::int64_t scale120);
+
+// The outputs' scales below the space's, each once, sharpest first: the scales that get views
+// of their own.
+std::vector<std::int64_t> LowerScales(const DeviceSpace& space);
+// `space` with only its outputs at `scale120`.
+DeviceSpace OutputsAt(const DeviceSpace& space, std::int64_t scale120);
 
 } // namespace lupix::wayland

@@ -2,6 +2,7 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
 #include <chrono>
 #include <poll.h>
 #include <stdexcept>
@@ -49,6 +50,25 @@ std::vector<const CompositorOutput*> DescribedOutputs(const CompositorConnection
     return outputs;
 }
 
+std::vector<OutputDevice> DevicesOf(std::span<const CompositorOutput* const> outputs)
+{
+    std::vector<OutputDevice> devices;
+    for (const CompositorOutput* output : outputs)
+        devices.push_back(DeviceOf(*output));
+    return devices;
+}
+
+// The outputs of `outputs` (one for each of `space.outputs`) at `scale120`.
+std::vector<const CompositorOutput*> CompositorOutputsAt(
+    const DeviceSpace& space, std::span<const CompositorOutput* const> outputs, std::int64_t scale120)
+{
+    std::vector<const CompositorOutput*> at;
+    for (std::size_t index = 0; index < space.outputs.size() && index < outputs.size(); ++index)
+        if (space.outputs[index].scale120 == scale120)
+            at.push_back(outputs[index]);
+    return at;
+}
+
 } // namespace
 
 std::unique_ptr<LensOverlay> LensOverlay::Open(std::string& failure)
@@ -77,27 +97,44 @@ LensOverlay::LensOverlay(std::unique_ptr<CompositorConnection> connection)
 LensOverlay::~LensOverlay()
 {
     // The surfaces go before the connection they were made on.
-    lens_.reset();
+    lens_.clear();
     kept_.reset();
 }
 
-DeviceSpace LensOverlay::Space() const
+DeviceSpace LensOverlay::Space() const { return LayDeviceSpace(DevicesOf(DescribedOutputs(*connection_))); }
+
+std::vector<DeviceSpace> LensOverlay::Views() const
 {
-    std::vector<OutputDevice> devices;
-    for (const CompositorOutput* output : DescribedOutputs(*connection_))
-        devices.push_back(DeviceOf(*output));
-    return LayDeviceSpace(devices);
+    const std::vector<OutputDevice> devices = DevicesOf(DescribedOutputs(*connection_));
+    std::vector<DeviceSpace> views;
+    for (const std::int64_t scale120 : LowerScales(LayDeviceSpace(devices)))
+        views.push_back(LayDeviceSpace(devices, scale120));
+    return views;
 }
 
-std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens)
+DeviceSpace LensOverlay::PlaneSpace(std::size_t plane) const
 {
-    const std::vector<const CompositorOutput*> outputs = DescribedOutputs(*connection_);
+    if (plane == 0)
+        return Space();
+    const std::vector<DeviceSpace> views = Views();
+    return plane - 1 < views.size() ? views[plane - 1] : DeviceSpace {};
+}
+
+bool LensOverlay::LensShown() const
+{
+    return !lens_.empty()
+        && std::all_of(lens_.begin(), lens_.end(), [](const Plane& plane) { return plane.layer->Shown(); });
+}
+
+std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(
+    const DeviceSpace& space, std::span<const CompositorOutput* const> outputs, const raster::Rect& reach, bool lens)
+{
     OverlaySurface::Events events;
     events.failed = [this](std::string why) { Fail(std::move(why)); };
     events.closed = [this] { SurfaceClosed(); };
     if (lens)
         events.shown = [this] {
-            if (shownTold_ || lens_ == nullptr || !lens_->Shown())
+            if (shownTold_ || !LensShown())
                 return;
             shownTold_ = true;
             QMetaObject::invokeMethod(
@@ -118,52 +155,89 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(const DeviceSpace& space, c
     }
 }
 
+bool LensOverlay::LensUp() const { return !lens_.empty() && lens_.front().layer->HasSurfaces(); }
+
+bool LensOverlay::MakeLensLayers()
+{
+    const std::vector<const CompositorOutput*> outputs = DescribedOutputs(*connection_);
+    const std::vector<OutputDevice> devices = DevicesOf(outputs);
+    const DeviceSpace space = LayDeviceSpace(devices);
+    if (space.outputs.empty())
+        return false;
+    std::vector<std::int64_t> scales = LowerScales(space);
+    scales.insert(scales.begin(), space.scale120);
+    // The layers' pixels and buffers serve again while the outputs are the same.
+    const bool again = lens_.size() == scales.size() && lensSpace_ == space;
+    if (!again)
+        lens_.clear();
+    for (std::size_t index = 0; index < scales.size(); ++index) {
+        const DeviceSpace at = LayDeviceSpace(devices, scales[index]);
+        const std::vector<const CompositorOutput*> on = CompositorOutputsAt(at, outputs, scales[index]);
+        if (again) {
+            lens_[index].layer->MakeSurfaces(on);
+            continue;
+        }
+        std::unique_ptr<OverlayLayer> layer
+            = MakeLayer(OutputsAt(at, scales[index]), on, { 0, 0, at.width, at.height }, true);
+        if (layer == nullptr) {
+            lens_.clear();
+            return false;
+        }
+        lens_.push_back({ std::move(layer), {} });
+    }
+    lensSpace_ = space;
+    return true;
+}
+
 void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
+{
+    // A screen of another size comes after the outputs changed: the surfaces are made afresh.
+    if (!lens_.empty()
+        && (screen.Width() != lens_.front().layer->Space().width
+            || screen.Height() != lens_.front().layer->Space().height))
+        lens_.clear();
+    ShowOn(0, screen, shape);
+}
+
+void LensOverlay::ShowView(
+    std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
+{
+    ShowOn(view + 1, screen, shape);
+}
+
+void LensOverlay::ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape)
 {
     if (failed_)
         return;
-    // A screen of another size comes after the outputs changed: the layer is made afresh.
-    if (lens_ != nullptr && (screen.Width() != lens_->Space().width || screen.Height() != lens_->Space().height))
-        DropLens();
-    if (lens_ != nullptr && !lens_->HasSurfaces()) {
-        // The first Show since Hide, over the outputs as they are now: the layer's pixels and
-        // buffers serve again while the space is the same.
-        if (lens_->Space() == Space())
-            lens_->MakeSurfaces(DescribedOutputs(*connection_));
-        else
-            DropLens();
-    }
-    if (lens_ == nullptr) {
-        const DeviceSpace space = Space();
+    if (!LensUp()) {
         // A lens drawn for outputs that changed since: the next press draws for the new ones.
-        if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height)
-            return;
-        lens_ = MakeLayer(space, { 0, 0, space.width, space.height }, true);
-        if (lens_ == nullptr)
+        const DeviceSpace space = PlaneSpace(plane);
+        if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height
+            || !MakeLensLayers())
             return;
     }
+    if (plane >= lens_.size())
+        return;
+    Plane& on = lens_[plane];
+    const DeviceSpace& space = on.layer->Space();
+    if (screen.Width() != space.width || screen.Height() != space.height)
+        return;
     // The layer's pixels are clear but inside the last shape drawn, whatever the screen holds
     // elsewhere: the new shape is drawn and the last one cleared, and nothing else.
-    const raster::Rect part = raster::Union(shapeBounds_, shape.Bounds());
-    shapeBounds_ = shape.Bounds();
-    lens_->PaintInside(screen, shape, part);
+    const raster::Rect part = raster::Union(on.shapeBounds, shape.Bounds());
+    on.shapeBounds = shape.Bounds();
+    on.layer->PaintInside(screen, shape, part);
     connection_->Flush();
 }
 
 void LensOverlay::Hide()
 {
-    if (lens_ != nullptr)
-        lens_->DropSurfaces();
+    for (const Plane& plane : lens_)
+        plane.layer->DropSurfaces();
     shownTold_ = false;
     connection_->Flush();
     // An output that came since is described by the next Show.
     connection_->WhenDescribed([] {});
-}
-
-void LensOverlay::DropLens()
-{
-    lens_.reset();
-    shapeBounds_ = {};
 }
 
 void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& picture, raster::ColorRef transparent)
@@ -171,10 +245,12 @@ void LensOverlay::ShowKept(const raster::Rect& place, const raster::Bitmap& pict
     if (failed_)
         return;
     kept_.reset();
-    const DeviceSpace space = Space();
+    const std::vector<const CompositorOutput*> outputs = DescribedOutputs(*connection_);
+    const DeviceSpace space = LayDeviceSpace(DevicesOf(outputs));
     if (space.outputs.empty())
         return;
-    kept_ = MakeLayer(space, place, false);
+    // The kept lens is drawn at the space's scale alone: outputs below it show its mean.
+    kept_ = MakeLayer(space, outputs, place, false);
     if (kept_ == nullptr)
         return;
     kept_->PaintKept(place, picture, transparent);
@@ -194,12 +270,12 @@ void LensOverlay::HideKept()
 void LensOverlay::SurfaceClosed()
 {
     connection_->WhenDescribed([this] {
-        const OverlayLayer* layer = lens_ != nullptr && lens_->HasSurfaces() ? lens_.get() : kept_.get();
-        if (layer == nullptr || layer->Space() == Space()) {
+        const DeviceSpace* made = LensUp() ? &lensSpace_ : kept_ != nullptr ? &kept_->Space() : nullptr;
+        if (made == nullptr || *made == Space()) {
             Fail("the compositor closed the lens on an output");
             return;
         }
-        DropLens();
+        lens_.clear();
         kept_.reset();
         shownTold_ = false;
     });

@@ -12,7 +12,9 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace lupix::wayland {
 
@@ -31,6 +33,9 @@ public:
     // The outputs as the compositor describes them now: their places in the layout, their
     // device sizes from their modes and transforms.
     DeviceSpace Space() const;
+    // The space again at each output's scale below the space's, sharpest first: the views whose
+    // pixels the outputs at that scale show one for one.
+    std::vector<DeviceSpace> Views() const;
 
     // Shows `screen` (a bitmap of the whole space, Bgrx32) on every output, opaque inside `shape`
     // (device coordinates of the space) and fully transparent elsewhere; `changed` is the part
@@ -38,9 +43,15 @@ public:
     // the boxes of this shape and the last one are drawn: the rest is clear, whatever changed.
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
+    // The outputs that have a view of their own show that view's pixels instead, as ShowView
+    // draws them.
     void Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
+    // The same for the `view`th of Views() as they were at the first Show since Hide, on the
+    // outputs at its scale; nothing for a view the outputs no longer have.
+    void ShowView(
+        std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
     // Destroys the surfaces: nothing of the overlay is left on any output. Their buffers, and
-    // the picture of the space they show, stay for the next Show while the space is the same.
+    // the pictures they show, stay for the next Show while the outputs are the same.
     void Hide();
     // The kept lens, on surfaces of its own over the outputs it touches: `picture` at `place`
     // (device coordinates of the space), its `transparent`-coloured pixels invisible and letting
@@ -58,18 +69,32 @@ public:
 
 private:
     explicit LensOverlay(std::unique_ptr<CompositorConnection> connection);
-    // Surfaces over the outputs that `reach` meets; nothing, the overlay failed, for a space too
-    // large to hold. The lens's layer tells onShown.
-    std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, const raster::Rect& reach, bool lens);
-    // The lens's layer goes, with its pixels and buffers.
-    void DropLens();
+    // Surfaces over those of `space`'s outputs (the compositor's `outputs`, one for one) that
+    // `reach` meets; nothing, the overlay failed, for a space too large to hold. The lens's
+    // layers tell onShown.
+    std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, std::span<const CompositorOutput* const> outputs,
+        const raster::Rect& reach, bool lens);
+    // The lens's layers: the space's on the outputs at its scale, then each view's on its own;
+    // those of the last press get surfaces again while the outputs are the same.
+    bool MakeLensLayers();
+    // The lens's layers have surfaces: shown since the last Hide.
+    bool LensUp() const;
+    bool LensShown() const;
+    // The space the `plane`th lens layer would be made over now: the space's, or a view's.
+    DeviceSpace PlaneSpace(std::size_t plane) const;
+    // Shows `screen` on the `plane`th lens layer.
+    void ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape);
     void SurfaceClosed();
     void Fail(std::string why);
 
     std::unique_ptr<CompositorConnection> connection_;
-    std::unique_ptr<OverlayLayer> lens_;
+    struct Plane {
+        std::unique_ptr<OverlayLayer> layer;
+        raster::Rect shapeBounds; // of the last shape drawn on it, which the next clears
+    };
+    std::vector<Plane> lens_;
+    DeviceSpace lensSpace_; // of every output, as the lens's layers were made for it
     std::unique_ptr<OverlayLayer> kept_;
-    raster::Rect shapeBounds_; // of the last shape drawn into the lens's layer, which the next clears
     bool shownTold_ = false;
     bool failed_ = false;
 };

@@ -1,14 +1,13 @@
 #include "OutputPixels.h"
 
+#include "imaging/AreaMean.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace lupix::wayland {
 
 namespace {
-
-// Where buffer pixel `index` of `count` starts along an axis of `length` space pixels.
-int SourceStart(int index, int count, std::int64_t length) { return static_cast<int>(index * length / count); }
 
 // Where the space's pixel `index` (from the output's edge) lies in a buffer of `count` pixels
 // along an axis of `length` space pixels; `roundUp` for the end of a range.
@@ -55,31 +54,8 @@ void OutputPixels::Write(const raster::Bitmap& space, std::uint8_t* pixels, int 
         }
         return;
     }
-    const std::int64_t length[2] = { device.Width(), device.Height() };
-    for (int y = part.top; y < part.bottom; ++y) {
-        const int top = std::max(device.top + SourceStart(y, height, length[1]), spaceBounds.top);
-        const int bottom = std::min(
-            device.top + std::max(SourceStart(y + 1, height, length[1]), SourceStart(y, height, length[1]) + 1),
-            spaceBounds.bottom);
-        std::uint8_t* out = pixels + static_cast<std::ptrdiff_t>(y) * stride + part.left * 4;
-        for (int x = part.left; x < part.right; ++x, out += 4) {
-            const int left = std::max(device.left + SourceStart(x, width, length[0]), spaceBounds.left);
-            const int right = std::min(
-                device.left + std::max(SourceStart(x + 1, width, length[0]), SourceStart(x, width, length[0]) + 1),
-                spaceBounds.right);
-            std::uint32_t sum[4] = {};
-            for (int v = top; v < bottom; ++v) {
-                const std::uint8_t* in = space.ScanLine(v) + left * 4;
-                for (int u = left; u < right; ++u, in += 4)
-                    for (int c = 0; c < 4; ++c)
-                        sum[c] += in[c];
-            }
-            // Premultiplied pixels average as they are; nothing of the space under it is clear.
-            const std::uint32_t count = left < right && top < bottom ? std::uint32_t(right - left) * (bottom - top) : 0;
-            for (int c = 0; c < 4; ++c)
-                out[c] = count == 0 ? 0 : static_cast<std::uint8_t>((sum[c] + count / 2) / count);
-        }
-    }
+    // Premultiplied pixels average as they are; nothing of the space under a pixel is clear.
+    imaging::WriteAreaMean(space, { device, width, height }, pixels, stride, part);
 }
 
 } // namespace lupix::wayland

@@ -185,7 +185,7 @@ TEST_F(SnapshotPolicyTest, AMagnifiedScreenTakesTheSharpestMonitorsPixelsOneForO
     const std::size_t index = answers.size();
     answers.emplace_back();
     policy->Request([this, index](SnapshotPolicy::Result result) { answers[index] = std::move(result); },
-        lupix::capture::Magnification { .devicePixels = 2, .screenPixels = 1 });
+        lupix::capture::Magnification { .across = { 2, 1 }, .down = { 2, 1 } });
     lupix::raster::Bitmap checker = capture_fakes::Filled(4, 2, kRed);
     for (const auto [x, y] : { std::pair { 1, 0 }, std::pair { 2, 1 } }) {
         std::uint8_t* pixel = checker.ScanLine(y) + 4 * x;

@@ -98,7 +98,7 @@ void DesktopTest::SetUp()
         FAIL() << "the desktop (" << DesktopName(kind) << ") did not start: " << e.what();
     }
     display = desktop->Connection();
-    input.emplace(desktop->InputEnvironment());
+    input.emplace(desktop->InputEnvironment(), [this](lupix::raster::Point at) { return desktop->InputPoint(at); });
     shareDialog.emplace(*desktop, *input);
     menus_.emplace(
         display, *input, [this] { return DescribeLupix(); },
@@ -139,7 +139,10 @@ void DesktopTest::AllowScreenShare()
     // be reading the streams' first frames when the token is kept. A drag now waits for that
     // capture to end (one at a time), so that the program is not stopped with streams open.
     const lupix::raster::Rect screen = desktop->Output();
-    ASSERT_NO_FATAL_FAILURE(DragExpecting({}, { (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2 }));
+    LensSettings settings;
+    settings.scale = desktop->LensScale();
+    ASSERT_NO_FATAL_FAILURE(
+        DragExpecting(settings, { (screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2 }));
     const std::string ended = lupix->TerminateAsExpected();
     ASSERT_TRUE(ended.empty()) << ended;
     lupix.reset();

@@ -6,9 +6,16 @@
 
 namespace e2e {
 
-Input::Input(std::vector<std::string> environment)
+Input::Input(std::vector<std::string> environment, PointerPlace toDevice)
     : environment_(std::move(environment))
+    , toDevice_(std::move(toDevice))
 {
+}
+
+std::vector<std::string> Input::MoveArguments(lupix::raster::Point to) const
+{
+    const lupix::raster::Point device = toDevice_ ? toDevice_(to) : to;
+    return { "mousemove", std::to_string(device.x), std::to_string(device.y) };
 }
 
 Input::~Input()
@@ -44,7 +51,7 @@ void Input::Run(std::vector<std::string> arguments)
 
 void Input::MoveTo(lupix::raster::Point to)
 {
-    Run({ "mousemove", std::to_string(to.x), std::to_string(to.y) });
+    Run(MoveArguments(to));
     lastMotionTo_ = to;
 }
 
@@ -52,9 +59,8 @@ void Input::MoveThrough(const std::vector<lupix::raster::Point>& points)
 {
     std::vector<std::string> arguments;
     for (const lupix::raster::Point& p : points) {
-        arguments.push_back("mousemove");
-        arguments.push_back(std::to_string(p.x));
-        arguments.push_back(std::to_string(p.y));
+        const std::vector<std::string> move = MoveArguments(p);
+        arguments.insert(arguments.end(), move.begin(), move.end());
     }
     if (!arguments.empty()) {
         Run(std::move(arguments));
@@ -70,7 +76,9 @@ void Input::Press(int button)
 
 void Input::PressAt(lupix::raster::Point at, int button)
 {
-    Run({ "mousemove", std::to_string(at.x), std::to_string(at.y), "mousedown", std::to_string(button) });
+    std::vector<std::string> arguments = MoveArguments(at);
+    arguments.insert(arguments.end(), { "mousedown", std::to_string(button) });
+    Run(std::move(arguments));
     lastMotionTo_ = at;
     heldButtons_.insert(button);
 }

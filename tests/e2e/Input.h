@@ -2,6 +2,7 @@
 
 #include "raster/Geometry.h"
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,10 +13,13 @@ namespace e2e {
 // The user's hands: the pointer and the keyboard of one display, driven by xdotool through
 // the XTEST extension, as real devices would. Every call returns once xdotool has sent its
 // events; what the program does with them the caller waits for. A failing xdotool throws
-// std::runtime_error.
+// std::runtime_error. Points are given where the tests see them (the root window of the
+// tests' connection); `toDevice` gives where xdotool must put the pointer to reach one, for a
+// desktop whose pointer device counts other pixels than that root window (a scaled output).
 class Input {
 public:
-    explicit Input(std::vector<std::string> environment);
+    using PointerPlace = std::function<lupix::raster::Point(lupix::raster::Point)>;
+    explicit Input(std::vector<std::string> environment, PointerPlace toDevice = {});
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
     // Lets go of any button still held, so that a failed test leaves no drag behind.
@@ -43,7 +47,11 @@ public:
 private:
     void Run(std::vector<std::string> arguments);
 
+    // The argument pair of xdotool's mousemove for `to`.
+    std::vector<std::string> MoveArguments(lupix::raster::Point to) const;
+
     std::vector<std::string> environment_;
+    PointerPlace toDevice_;
     std::set<int> heldButtons_;
     std::optional<lupix::raster::Point> lastMotionTo_;
 };

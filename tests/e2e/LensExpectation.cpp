@@ -4,6 +4,9 @@
 #include "lens/DeviceScale.h"
 #include "lens/KORAzoomform.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 namespace e2e {
@@ -24,6 +27,81 @@ lupix::raster::Bitmap ExpectedLensScreen(
     std::string error;
     if (!lupix::render::Render(settings, before, screen, error))
         throw std::runtime_error("lupix-render cannot draw the expected lens: " + error);
+    return screen;
+}
+
+lupix::raster::Point DevicePointOn(const ScaledMonitor& monitor, lupix::raster::Point units)
+{
+    const double ratio = monitor.scale.Ratio();
+    return { monitor.device.left + static_cast<int>(std::ceil((units.x - monitor.units.left) * ratio)),
+        monitor.device.top + static_cast<int>(std::ceil((units.y - monitor.units.top) * ratio)) };
+}
+
+lupix::raster::Rect LayoutUnits(const std::vector<ScaledMonitor>& monitors)
+{
+    lupix::raster::Rect units = monitors.front().units;
+    for (const ScaledMonitor& monitor : monitors)
+        units = { std::min(units.left, monitor.units.left), std::min(units.top, monitor.units.top),
+            std::max(units.right, monitor.units.right), std::max(units.bottom, monitor.units.bottom) };
+    return units;
+}
+
+lupix::raster::Bitmap LayoutAtScale(
+    const lupix::raster::Bitmap& before, const std::vector<ScaledMonitor>& monitors, lupix::lens::DeviceScale scale)
+{
+    const lupix::raster::Rect units = LayoutUnits(monitors);
+    const std::int64_t to = scale.Numerator();
+    lupix::raster::Bitmap layout(static_cast<int>(units.Width() * to / lupix::lens::DeviceScale::kDenominator),
+        static_cast<int>(units.Height() * to / lupix::lens::DeviceScale::kDenominator),
+        lupix::raster::PixelFormat::Bgrx32);
+    for (const ScaledMonitor& monitor : monitors) {
+        const std::int64_t from = monitor.scale.Numerator();
+        if (to % from != 0 && from % to != 0)
+            throw std::logic_error("a monitor's pixels at scale " + std::to_string(monitor.scale.Ratio())
+                + " are no whole number of pixels at scale " + std::to_string(scale.Ratio()));
+        const int repeat = to >= from ? static_cast<int>(to / from) : 1;
+        const int block = from > to ? static_cast<int>(from / to) : 1;
+        const int left
+            = static_cast<int>((monitor.units.left - units.left) * to / lupix::lens::DeviceScale::kDenominator);
+        const int top = static_cast<int>((monitor.units.top - units.top) * to / lupix::lens::DeviceScale::kDenominator);
+        const int width = monitor.device.Width() * repeat / block;
+        const int height = monitor.device.Height() * repeat / block;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int sum[3] = {};
+                for (int dy = 0; dy < block; ++dy)
+                    for (int dx = 0; dx < block; ++dx) {
+                        const lupix::raster::ColorRef c
+                            = before.PixelColor(monitor.device.left + (x * block) / repeat + dx,
+                                monitor.device.top + (y * block) / repeat + dy);
+                        sum[0] += c.blue;
+                        sum[1] += c.green;
+                        sum[2] += c.red;
+                    }
+                std::uint8_t* pixel = layout.ScanLine(top + y) + 4 * (left + x);
+                for (int channel = 0; channel < 3; ++channel)
+                    pixel[channel] = static_cast<std::uint8_t>((sum[channel] + block * block / 2) / (block * block));
+            }
+    }
+    return layout;
+}
+
+lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+{
+    lupix::raster::Bitmap screen = before.Clone();
+    for (const ScaledMonitor& monitor : monitors) {
+        LensSettings onMonitor = settings;
+        onMonitor.scale = monitor.scale;
+        // The layout at this monitor's scale, where the monitor's own pixels lie as they are.
+        const lupix::raster::Bitmap layout = LayoutAtScale(before, monitors, monitor.scale);
+        const ScaledMonitor whole { LayoutUnits(monitors), layout.Bounds(), monitor.scale };
+        const lupix::raster::Point corner = DevicePointOn(whole, { monitor.units.left, monitor.units.top });
+        const lupix::raster::Bitmap drawn = ExpectedLensScreen(layout, onMonitor, DevicePointOn(whole, centre));
+        const lupix::raster::Rect part { corner.x, corner.y, static_cast<int>(corner.x + monitor.device.Width()),
+            static_cast<int>(corner.y + monitor.device.Height()) };
+        screen = WithPatch(screen, PartOf(drawn, part), { monitor.device.left, monitor.device.top });
+    }
     return screen;
 }
 

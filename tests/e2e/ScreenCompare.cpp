@@ -19,16 +19,6 @@ std::string ColorText(lupix::raster::ColorRef c)
     return std::to_string(c.red) + "," + std::to_string(c.green) + "," + std::to_string(c.blue);
 }
 
-lupix::raster::Bitmap Crop(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& area)
-{
-    lupix::raster::Bitmap crop(static_cast<int>(area.Width()), static_cast<int>(area.Height()), picture.Format());
-    const int bytes = lupix::raster::BytesPerPixel(picture.Format());
-    for (int y = 0; y < crop.Height(); ++y)
-        std::memcpy(crop.ScanLine(y), picture.ScanLine(area.top + y) + std::size_t(area.left) * bytes,
-            std::size_t(crop.Width()) * bytes);
-    return crop;
-}
-
 std::string Describe(const lupix::raster::Rect& r)
 {
     return "[" + std::to_string(r.left) + ", " + std::to_string(r.right) + ") x [" + std::to_string(r.top) + ", "
@@ -88,7 +78,7 @@ std::string DescribeDifference(const std::string& what, const lupix::raster::Bit
     text << what << ": " << difference.count << " of " << area.Width() * area.Height() << " pixels in "
          << Describe(area) << " differ, all within " << Describe(difference.bounds) << "\n"
          << difference.firstPixels
-         << "  expected picture of the area: " << SavePicture(Crop(expected, area), "expected")
+         << "  expected picture of the area: " << SavePicture(PartOf(expected, area), "expected")
          << "\n  screen's picture of the area:  " << SavePicture(actual, "screen") << "\n";
     if (!notes.empty())
         text << notes << "\n";
@@ -168,6 +158,16 @@ lupix::raster::Bitmap WithPatch(
         std::memcpy(result.ScanLine(y) + std::size_t(target.left) * bytes,
             patch.ScanLine(y - at.y) + std::size_t(target.left - at.x) * bytes, std::size_t(target.Width()) * bytes);
     return result;
+}
+
+lupix::raster::Bitmap PartOf(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& area)
+{
+    lupix::raster::Bitmap part(area.Width(), area.Height(), picture.Format());
+    const int bytes = lupix::raster::BytesPerPixel(picture.Format());
+    for (int y = 0; y < area.Height(); ++y)
+        std::memcpy(part.ScanLine(y), picture.ScanLine(area.top + y) + std::size_t(area.left) * bytes,
+            std::size_t(area.Width()) * bytes);
+    return part;
 }
 
 } // namespace e2e

@@ -63,4 +63,7 @@ std::string SavePicture(const lupix::raster::Bitmap& picture, const std::string&
 lupix::raster::Bitmap WithPatch(
     const lupix::raster::Bitmap& picture, const lupix::raster::Bitmap& patch, lupix::raster::Point at);
 
+// The part `area` of `picture`, which holds it: the part's pixel (0, 0) is the area's corner.
+lupix::raster::Bitmap PartOf(const lupix::raster::Bitmap& picture, const lupix::raster::Rect& area);
+
 } // namespace e2e

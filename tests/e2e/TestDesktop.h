@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "ScreenCompare.h"
 #include "XDisplay.h"
+#include "lens/DeviceScale.h"
 #include "raster/Bitmap.h"
 
 #include <cstddef>
@@ -28,6 +29,9 @@ public:
     virtual std::optional<Account> ClientAccount() const { return std::nullopt; }
     // The environment of xdotool, whose pointer and keys reach the desktop as a user's.
     virtual std::vector<std::string> InputEnvironment() const = 0;
+    // Where xdotool puts its pointer to reach `onRoot`, a point of Connection()'s root window:
+    // the same point, unless the pointer device counts the device pixels of a scaled output.
+    virtual lupix::raster::Point InputPoint(lupix::raster::Point onRoot) const { return onRoot; }
     // The tests' own connection to the X server that holds the program's windows.
     virtual Display* Connection() const = 0;
 
@@ -35,10 +39,16 @@ public:
     virtual lupix::raster::Rect Output() const = 0;
     // How many monitors the screen is made of, side by side.
     virtual std::size_t MonitorCount() const { return 1; }
+    // The device pixels per unit of the lens size of a lens whose drag starts on the main
+    // window: the scale of the monitor it stands on at start.
+    virtual lupix::lens::DeviceScale LensScale() const { return {}; }
     // What the screen shows when no window is on it.
     virtual const lupix::raster::Bitmap& Background() const = 0;
     // A picture of an area of the screen as the user sees it: its pixel (0, 0) is the area's
-    // corner. Throws std::runtime_error when none can be taken.
+    // corner, one pixel for each unit of Connection()'s root window. Where the screen has more
+    // device pixels than that (sway at an output scale above 1), the picture is brought down to
+    // the units, too coarse for a lens's pixels: such a desktop gives its device pixels apart
+    // (WaylandSession::CaptureDevice). Throws std::runtime_error when none can be taken.
     virtual lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const = 0;
     lupix::raster::Bitmap CaptureWhole() const { return Capture(Output()); }
     ScreenCapture Capturer() const

@@ -205,3 +205,65 @@ TEST_F(LensStates, PermaModeSwitchedOffOrOnLetsAKeptLensGo)
     form->PermaMode1->Click();
     EXPECT_TRUE(NoLens());
 }
+
+namespace {
+
+// A desktop whose screen surface is at scale 2 and that has an extra view at scale 1, half its
+// size, as where one monitor is at each: the lens is drawn on both, each at its own scale.
+class LensViews : public LensStates {
+protected:
+    void SetUp() override
+    {
+        LensStates::SetUp();
+        desktop.scale = DeviceScale::OfRatio(2.0);
+        desktop.extraView.emplace();
+        desktop.extraView->screen = testing_support::TestSnapshot(32, 24);
+        desktop.extraView->ratio = { 1, 2 };
+        viewBefore = desktop.VisibleView();
+    }
+    // Whether the view shows one lens at `centre` of its own, drawn at its scale from its own
+    // picture.
+    bool ViewShowsLensAt(lupix::raster::Point centre)
+    {
+        lupix::raster::Bitmap view = viewBefore.Clone();
+        lupix::raster::Surface surface(view);
+        LensRenderer(lupix::imaging::FoundTransfer()).DrawLens(Settings(), viewBefore, centre, surface);
+        return SamePixels(desktop.VisibleView(), view);
+    }
+
+    lupix::raster::Bitmap viewBefore;
+};
+
+} // namespace
+
+TEST_F(LensViews, EachViewShowsTheLensAtItsScaleAndTheReleaseRestoresBoth)
+{
+    Press({ 40, 28 });
+    desktop.Answer();
+    Move({ 30, 21 });
+    EXPECT_TRUE(ShowsLensAt({ 30, 21 }));
+    EXPECT_TRUE(ViewShowsLensAt({ 15, 10 })) << "the centre is the view's pixel under the screen's";
+    EXPECT_FALSE(SamePixels(desktop.VisibleView(), viewBefore));
+    Release();
+    EXPECT_TRUE(NoLens());
+    EXPECT_TRUE(SamePixels(desktop.extraView->released, viewBefore)) << "the view's surface was put back";
+    EXPECT_TRUE(SamePixels(desktop.VisibleView(), viewBefore));
+}
+
+// A step that fails while the screen or the view is being drawn ends the lens with both put
+// back, whichever was drawn last.
+TEST_F(LensViews, AFailureMidFrameLeavesBothRestored)
+{
+    const FakeDesktop::Fault faults[] = { { "Present", 2 }, { "PresentView", 2 } };
+    for (const FakeDesktop::Fault& fault : faults) {
+        SCOPED_TRACE(fault.call);
+        desktop.fault = fault;
+        Press({ 40, 28 });
+        desktop.Answer();
+        EXPECT_ANY_THROW(Move({ 30, 21 }));
+        EXPECT_FALSE(desktop.fault) << "the fault happened";
+        EXPECT_TRUE(NoLens());
+        EXPECT_TRUE(SamePixels(desktop.releasedSurface, before)) << "the screen surface was put back";
+        EXPECT_TRUE(SamePixels(desktop.extraView->released, viewBefore)) << "the view's surface was put back";
+    }
+}

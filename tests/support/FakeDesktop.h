@@ -40,6 +40,11 @@ public:
         surfaceBitmap_ = screen.Clone();
         surface_ = std::make_unique<lupix::raster::Surface>(surfaceBitmap_);
         shown_.reset();
+        if (extraView) {
+            extraView->surfaceBitmap = extraView->screen.Clone();
+            extraView->surface = std::make_unique<lupix::raster::Surface>(extraView->surfaceBitmap);
+            extraView->shown.reset();
+        }
         return *surface_;
     }
     void ReleaseScreenSurface() override
@@ -48,6 +53,11 @@ public:
         releasedSurface = surfaceBitmap_.Clone();
         surface_.reset();
         shown_.reset();
+        if (extraView) {
+            extraView->released = extraView->surfaceBitmap.Clone();
+            extraView->surface.reset();
+            extraView->shown.reset();
+        }
     }
     void Present(const lupix::raster::Region& shape) override
     {
@@ -60,9 +70,9 @@ public:
         log.push_back(permaVisible ? "Capture with the perma window shown" : "Capture");
         MayFail("Capture");
         if (answersAtOnce)
-            done({ Visible(), {} });
+            done({ Visible(), {}, VisibleViews() });
         else
-            requests.push_back({ Visible(), std::move(done) });
+            requests.push_back({ Visible(), std::move(done), VisibleViews() });
     }
     // Answers the `index`th request not yet answered with the screen as it was when asked, or
     // with `failure`.
@@ -71,11 +81,25 @@ public:
         Request request = std::move(requests.at(index));
         requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(index));
         if (failure.empty())
-            request.done({ std::move(request.screen), {} });
+            request.done({ std::move(request.screen), {}, std::move(request.views) });
         else
-            request.done({ {}, failure });
+            request.done({ {}, failure, {} });
     }
     lupix::lens::DeviceScale Scale() const override { return scale; }
+    std::vector<lupix::lens::ExtraView> ExtraViews() override
+    {
+        if (!extraView || extraView->surface == nullptr)
+            return {};
+        return { { extraView->surface.get(), extraView->scale, extraView->ratio } };
+    }
+    void PresentView(std::size_t view, const lupix::raster::Region& shape) override
+    {
+        MayFail("PresentView");
+        if (!extraView || view != 0)
+            throw std::logic_error("the lens presented a view the desktop does not have");
+        extraView->shown = shape;
+        extraView->shownPixels = extraView->surfaceBitmap.Clone();
+    }
     lupix::raster::Point PointerPosition() override { return cursor; }
     void GrabPointer() override { captured = true; }
     void ReleasePointer() override { captured = false; }
@@ -98,22 +122,40 @@ public:
     bool PermaWindowVisible() const override { return permaVisible; }
 
     // What a user sees: the screen, and over it what was last presented.
-    lupix::raster::Bitmap Visible() const
-    {
-        lupix::raster::Bitmap visible = screen.Clone();
-        if (shown_) {
-            lupix::raster::Surface surface(visible);
-            lupix::raster::SelectObject(surface, *shown_);
-            lupix::raster::BitBlt(
-                surface, 0, 0, visible.Width(), visible.Height(), shownPixels_, 0, 0, lupix::raster::SRCCOPY);
-        }
-        return visible;
-    }
+    lupix::raster::Bitmap Visible() const { return Overlaid(screen, shown_, shownPixels_); }
     bool Holding() const { return surface_ != nullptr; }
+
+    // A second picture of the screen, at `scale`, which the lens is drawn on as well: the
+    // screen's pixels brought to it by `ratio`, which the test gives as `screen`.
+    struct View {
+        lupix::raster::Bitmap screen;
+        lupix::lens::DeviceScale scale;
+        lupix::lens::ViewRatio ratio;
+        lupix::raster::Bitmap surfaceBitmap;
+        std::unique_ptr<lupix::raster::Surface> surface;
+        std::optional<lupix::raster::Region> shown;
+        lupix::raster::Bitmap shownPixels;
+        lupix::raster::Bitmap released; // the surface's pixels when it was last released
+    };
+    // What a user sees of the extra view, as Visible() of the screen.
+    lupix::raster::Bitmap VisibleView() const
+    {
+        if (!extraView)
+            return {};
+        return Overlaid(extraView->screen, extraView->shown, extraView->shownPixels);
+    }
+    std::vector<lupix::raster::Bitmap> VisibleViews() const
+    {
+        std::vector<lupix::raster::Bitmap> views;
+        if (extraView)
+            views.push_back(VisibleView());
+        return views;
+    }
 
     struct Request {
         lupix::raster::Bitmap screen;
         lupix::lens::SnapshotDone done;
+        std::vector<lupix::raster::Bitmap> views;
     };
 
     lupix::raster::Bitmap screen;
@@ -131,8 +173,23 @@ public:
     std::optional<Fault> fault;
     // The screen surface's pixels when it was last released.
     lupix::raster::Bitmap releasedSurface;
+    std::optional<View> extraView;
 
 private:
+    // `under` with `pixels` over it inside `shape`.
+    static lupix::raster::Bitmap Overlaid(const lupix::raster::Bitmap& under,
+        const std::optional<lupix::raster::Region>& shape, const lupix::raster::Bitmap& pixels)
+    {
+        lupix::raster::Bitmap visible = under.Clone();
+        if (shape) {
+            lupix::raster::Surface surface(visible);
+            lupix::raster::SelectObject(surface, *shape);
+            lupix::raster::BitBlt(
+                surface, 0, 0, visible.Width(), visible.Height(), pixels, 0, 0, lupix::raster::SRCCOPY);
+        }
+        return visible;
+    }
+
     void MayFail(const std::string& call)
     {
         if (!fault || fault->call != call || --fault->occurrence > 0)

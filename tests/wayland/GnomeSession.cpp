@@ -5,6 +5,9 @@
 #include "ScreenChecks.h"
 #include "SessionSupport.h"
 #include "Wait.h"
+#include "desktop/QtBitmap.h"
+
+#include <QImage>
 
 #include <algorithm>
 #include <csignal>
@@ -48,11 +51,23 @@ std::string SessionMode(bool sharingSign)
 )";
 }
 
+// "['a', 'b']", or "@as []" for none: a list of strings as GLib's key files hold it.
+std::string StringList(const std::vector<std::string>& strings)
+{
+    if (strings.empty())
+        return "@as []";
+    std::string list;
+    for (const std::string& text : strings)
+        list += (list.empty() ? "['" : ", '") + text + "'";
+    return list + "]";
+}
+
 // The settings, in GLib's key file backend (no dconf service needed): the background picture
 // drawn 1:1 over the whole output (stretched over the one monitor, or spanned over several,
 // since stretched would give each monitor the whole picture), no animations, so that the
-// screen settles at once, and monitors laid out in pixels.
-std::string Settings(const std::string& picture, std::size_t monitors)
+// screen settles at once, and mutter's experimental features where they are told.
+std::string Settings(const std::string& picture, std::size_t monitors,
+    const std::optional<std::vector<std::string>>& experimentalFeatures)
 {
     return "[org/gnome/desktop/background]\n"
            "picture-uri='file://"
@@ -65,13 +80,35 @@ std::string Settings(const std::string& picture, std::size_t monitors)
           "idle-delay=uint32 0\n"
           "\n[org/gnome/desktop/screensaver]\n"
           "lock-enabled=false\n"
-          // Mutter's own default, which Debian 13 overrides with scale-monitor-framebuffer: then
-          // a monitor at scale 2 takes half its pixels in each direction of the screen's layout,
-          // and the nested shell draws it shrunk into its part of the window, so the Xvfb no
-          // longer shows the output's pixels 1:1.
-          "\n[org/gnome/mutter]\n"
-          "experimental-features=@as []\n";
+        // Debian 13 overrides mutter's own default with scale-monitor-framebuffer: then a monitor
+        // at scale 2 takes half its pixels in each direction of the screen's layout, and the
+        // nested shell draws it shrunk into its part of the window.
+        + (experimentalFeatures
+                ? "\n[org/gnome/mutter]\nexperimental-features=" + StringList(*experimentalFeatures) + "\n"
+                : std::string());
 }
+
+// gjs: the shell's screenshot of the whole output into the file ARGV[0], without the pointer
+// and without the flash. The shell answers only callers that own one of the names of GNOME's own
+// tools; this takes the screenshot tool's.
+constexpr const char* kScreenshotScript = R"(const { Gio, GLib } = imports.gi;
+const loop = new GLib.MainLoop(null, false);
+let failed = true;
+Gio.bus_own_name(Gio.BusType.SESSION, 'org.gnome.Screenshot', Gio.BusNameOwnerFlags.NONE, null, () => {
+    Gio.DBus.session.call('org.gnome.Shell.Screenshot', '/org/gnome/Shell/Screenshot', 'org.gnome.Shell.Screenshot',
+        'Screenshot', new GLib.Variant('(bbs)', [false, false, ARGV[0]]), null, Gio.DBusCallFlags.NONE, 10000, null,
+        (bus, result) => {
+            try {
+                failed = !bus.call_finish(result).deep_unpack()[0];
+            } catch (e) {
+                printerr(e);
+            }
+            loop.quit();
+        });
+}, () => loop.quit());
+loop.run();
+imports.system.exit(failed ? 1 : 0);
+)";
 
 // The first match's first group of `pattern` in `text`; empty when none.
 std::string Found(const std::string& text, const std::regex& pattern)
@@ -119,6 +156,7 @@ GnomeSession::GnomeSession(Options options)
         StartBuses();
         StartPipeWire();
         ConnectToXwayland(StartShell());
+        ReadLayoutMode();
         AwaitDesktop();
         StartPortal();
     });
@@ -130,6 +168,22 @@ lupix::raster::Rect GnomeSession::Monitor(std::size_t index) const
 {
     const int left = options_.width * int(index);
     return { left, 0, left + options_.width, options_.height };
+}
+
+lupix::lens::DeviceScale GnomeSession::LensScale() const
+{
+    const auto told = [this](const char* feature) {
+        return options_.experimentalFeatures
+            && std::count(options_.experimentalFeatures->begin(), options_.experimentalFeatures->end(), feature) > 0;
+    };
+    const int largest = *std::max_element(options_.scales.begin(), options_.scales.end());
+    // In the session's units, Xwayland's screen is either at the largest scale on every monitor
+    // or at none, the compositor enlarging X windows; in pixels, each monitor is at its own. The
+    // release's own layout (pixels on Debian 12, Xwayland at the largest scale on Debian 13)
+    // gives the primary monitor's scale where that is the largest.
+    if (told("scale-monitor-framebuffer"))
+        return lupix::lens::DeviceScale::OfRatio(told("xwayland-native-scaling") ? largest : 1);
+    return lupix::lens::DeviceScale::OfRatio(options_.scales.front());
 }
 
 lupix::raster::Rect GnomeSession::PointerCorner() const
@@ -170,11 +224,13 @@ void GnomeSession::Prepare()
             std::memset(background.ScanLine(y) + std::size_t(x) * 4, 0, 3); // blue, green, red
 
     SetBackground(std::move(background));
-    WriteTextFile(settings + "/keyfile", Settings(Directory().File("background.ppm"), options_.scales.size()));
+    WriteTextFile(settings + "/keyfile",
+        Settings(Directory().File("background.ppm"), options_.scales.size(), options_.experimentalFeatures));
     for (fs::path folder = settings; folder != fs::path(Directory().File("home")); folder = folder.parent_path())
         GiveTo(folder.string(), SessionUser());
     GiveTo(settings + "/keyfile", SessionUser());
 
+    WriteTextFile(Directory().File("screenshot.js"), kScreenshotScript);
     WriteTextFile(Directory().File("bus.conf"), BusConfiguration("unix:path=" + Directory().File("runtime/bus"), true));
     WriteTextFile(Directory().File("system-bus.conf"),
         BusConfiguration("unix:path=" + Directory().File("runtime/system-bus"), false));
@@ -276,12 +332,31 @@ std::string GnomeSession::StartShell()
     return xwayland;
 }
 
+void GnomeSession::ReadLayoutMode()
+{
+    if (!RunInSession({ "gsettings", "get", "org.gnome.mutter", "experimental-features" }, "features.log"))
+        throw std::runtime_error("gsettings could not read mutter's experimental features:\n"
+            + ReadTextFile(Directory().File("features.log")));
+    const std::string features = ReadTextFile(Directory().File("features.log"));
+    if (features.find("scale-monitor-framebuffer") == std::string::npos)
+        return;
+    // Laid out in the session's units, the nested shell's window is the layout's size: each
+    // monitor shrunk by its scale. The tests know the output at the X screen's pixels, which
+    // are the device pixels only where Xwayland draws at the largest scale, on one scale.
+    const int largest = *std::max_element(options_.scales.begin(), options_.scales.end());
+    if (features.find("xwayland-native-scaling") == std::string::npos && largest > 1)
+        throw std::invalid_argument("a GNOME session in the session's units needs Xwayland at the monitors' scale");
+    if (std::any_of(options_.scales.begin(), options_.scales.end(), [&](int scale) { return scale != largest; }))
+        throw std::invalid_argument("a GNOME session in the session's units has its monitors at one scale");
+    shrunkBy_ = largest;
+}
+
 void GnomeSession::AwaitDesktop()
 {
     // Until the first click, the nested shell passes Xwayland where the pointer enters an X
     // window but none of its motions inside (measured): a click on the bare desktop, which
     // does nothing else there.
-    Input input(InputEnvironment());
+    Input input(InputEnvironment(), [this](lupix::raster::Point at) { return InputPoint(at); });
     input.MoveTo({ (Output().left + Output().right) / 2, (Output().top + Output().bottom) / 2 });
     input.Click(1);
     // The shell's start: the background picture everywhere but under the top bar, and the
@@ -407,7 +482,24 @@ lupix::raster::Bitmap GnomeSession::Capture(const lupix::raster::Rect& area) con
 {
     if (area.IsEmpty() || Intersect(area, Output()) != area)
         throw std::runtime_error("a picture must lie on the output");
-    return CaptureScreen(xvfbConnection_.get(), area);
+    return shrunkBy_ > 1 ? ShellScreenshot(area) : CaptureScreen(xvfbConnection_.get(), area);
+}
+
+lupix::raster::Bitmap GnomeSession::ShellScreenshot(const lupix::raster::Rect& area) const
+{
+    // In the session user's runtime directory, which the shell may write.
+    const std::string file = Directory().File("runtime/lupix-tests-screenshot.png");
+    const bool taken = RunInSession({ "gjs", Directory().File("screenshot.js"), file }, "screenshot.log");
+    const QImage picture(QString::fromStdString(file));
+    std::error_code ignored;
+    fs::remove(file, ignored);
+    if (!taken || picture.isNull())
+        throw std::runtime_error(
+            "the shell took no screenshot of the output:\n" + ReadTextFile(Directory().File("screenshot.log")));
+    if (picture.width() != Output().Width() || picture.height() != Output().Height())
+        throw std::runtime_error("the shell's screenshot is " + std::to_string(picture.width()) + " x "
+            + std::to_string(picture.height()) + ", not the output's size");
+    return lupix::desktop::FromQImage(picture.copy(area.left, area.top, area.Width(), area.Height()));
 }
 
 std::vector<std::string> GnomeSession::ScreenshotFilesInHome() const

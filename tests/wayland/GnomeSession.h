@@ -42,6 +42,12 @@ public:
         // The top bar shows the orange sign of a screen share (and that of a recording) while
         // one runs, as a user's does; the tests' pictures of the screen would hold it then.
         bool sharingSign = false;
+        // Mutter's experimental features. None, mutter's own default, lays monitors out in
+        // pixels, which the Xvfb then shows 1:1. Without a value the session keeps the release's
+        // own: Debian 13 lays monitors out in the session's units (scale-monitor-framebuffer)
+        // with Xwayland at the largest scale (xwayland-native-scaling), and the Xvfb then shows
+        // a monitor at scale 2 shrunk.
+        std::optional<std::vector<std::string>> experimentalFeatures = std::vector<std::string> {};
     };
     // Throws std::runtime_error, with the session's logs, when something does not come up.
     explicit GnomeSession(Options options);
@@ -51,6 +57,8 @@ public:
     // Where the monitor `index` (counted from 0, from the left) lies on the output.
     lupix::raster::Rect Monitor(std::size_t index) const;
     std::size_t MonitorCount() const override { return options_.scales.size(); }
+    // The main window stands on the primary monitor.
+    lupix::lens::DeviceScale LensScale() const override;
 
     // Where the pointer rests when it waits: the primary monitor's bottom-right pixel, where the
     // least of the pointer shows (and where the shell puts new windows, on the pointer's
@@ -60,13 +68,21 @@ public:
     lupix::raster::Rect PointerMark() const override { return PointerCorner(); }
 
     // A picture of an area of the output, as the Xvfb shows it: with the pointer, wherever the
-    // shell draws one. Throws std::runtime_error when the Xvfb refuses.
+    // shell draws one. Where the Xvfb shows the output shrunk, the shell's own screenshot of the
+    // output at its device pixels, without the pointer. Throws std::runtime_error when the
+    // Xvfb or the shell refuses.
     lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const override;
 
     // The files that the portal's screenshots leave in the session user's home or its Pictures
     // folder, by name (relative to the home).
     std::vector<std::string> ScreenshotFilesInHome() const;
     std::vector<std::string> CaptureFilesLeft() const override { return ScreenshotFilesInHome(); }
+    // Where the Xvfb shows the output shrunk (monitors laid out in the session's units), the
+    // pointer is driven there, at 1 / shrunkBy_ of the output's pixels.
+    lupix::raster::Point InputPoint(lupix::raster::Point onRoot) const override
+    {
+        return { onRoot.x / shrunkBy_, onRoot.y / shrunkBy_ };
+    }
 
     // The portal's permission to take screenshots without asking: stored as the user's Allow
     // in the first-use dialog would store it, forgotten (the next request shows the dialog),
@@ -109,6 +125,11 @@ private:
     void StartPortal();
     void Shutdown() override;
     void StopShell();
+    // Reads the experimental features the shell runs with, and from them whether the Xvfb
+    // shows the output shrunk.
+    void ReadLayoutMode();
+    // The shell's screenshot of the whole output, asked for as GNOME's screenshot tool does.
+    lupix::raster::Bitmap ShellScreenshot(const lupix::raster::Rect& area) const;
     std::string ScreenCastTokenFile() const;
 
     // The environment of the session's programs and clients: the runtime directory and home,
@@ -129,6 +150,8 @@ private:
     // Read from the shell's log once it runs.
     std::string waylandDisplay_;
     std::string xwaylandKey_;
+    // The output's pixels per pixel of the Xvfb.
+    int shrunkBy_ = 1;
 };
 
 } // namespace e2e

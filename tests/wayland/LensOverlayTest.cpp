@@ -9,6 +9,7 @@
 #include "TempDir.h"
 #include "Wait.h"
 #include "WaylandTest.h"
+#include "imaging/AreaMean.h"
 
 #include <gtest/gtest.h>
 
@@ -258,12 +259,43 @@ std::string Differences(const Bitmap& seen, const Bitmap& before, const DeviceSp
     return count == 0 ? std::string() : std::to_string(count) + " pixels differ:" + differences.str();
 }
 
+// `shape` at a view of 1 / `ratio` its pixels: the view's pixels whose every pixel of the
+// shape's lies inside it.
+lupix::raster::Region WhollyInside(const lupix::raster::Region& shape, int ratio, int width, int height)
+{
+    lupix::raster::Region shrunk;
+    for (int y = 0; y < height; ++y) {
+        int start = -1;
+        for (int x = 0; x <= width; ++x) {
+            bool inside = x < width;
+            for (int v = 0; v < ratio && inside; ++v)
+                for (int u = 0; u < ratio && inside; ++u)
+                    inside = shape.Contains({ x * ratio + u, y * ratio + v });
+            if (inside && start < 0)
+                start = x;
+            if (!inside && start >= 0) {
+                shrunk = lupix::raster::Combine(
+                    shrunk, lupix::raster::CreateRectRgn(start, y, x, y + 1), lupix::raster::CombineMode::Or);
+                start = -1;
+            }
+        }
+    }
+    return shrunk;
+}
+
 void LensOverlayTest::ExpectPress(
     const Bitmap& picture, const lupix::raster::Region& shape, const std::vector<Bitmap>& before)
 {
     const DeviceSpace space = overlay_->Space();
     const int shown = shown_;
     overlay_->Show(picture, shape, picture.Bounds());
+    // An output below the space's scale shows a view of its own: here the picture's mean there.
+    const std::vector<DeviceSpace> views = overlay_->Views();
+    for (std::size_t view = 0; view < views.size(); ++view) {
+        const int ratio = static_cast<int>(space.scale120 / views[view].scale120);
+        const Bitmap mean = lupix::imaging::AreaMean(picture, views[view].width, views[view].height);
+        overlay_->ShowView(view, mean, WhollyInside(shape, ratio, mean.Width(), mean.Height()), mean.Bounds());
+    }
     ASSERT_TRUE(Pump([&] { return shown_ > shown || !failure_.empty(); })) << "the overlay was never shown";
     ASSERT_EQ(failure_, "");
     EXPECT_EQ(shown_, shown + 1);

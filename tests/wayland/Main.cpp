@@ -9,9 +9,11 @@ namespace e2e {
 
 WaylandSession& SharedSession(Portal portal, int monitors)
 {
-    WaylandSession::Options options;
-    options.portal = portal;
-    options.monitors = monitors;
+    return SharedSession(WaylandSession::Options { .portal = portal, .monitors = monitors, .scales = {} });
+}
+
+WaylandSession& SharedSession(const WaylandSession::Options& options)
+{
     // One session at a time: the tests of one kind share it, and ctest runs each kind in a
     // process of its own.
     std::unique_ptr<TestDesktop>& shared = SharedDesktopSlot();
@@ -21,7 +23,11 @@ WaylandSession& SharedSession(Portal portal, int monitors)
     const auto start = std::chrono::steady_clock::now();
     auto session = std::make_unique<WaylandSession>(options);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    std::cout << "Wayland session with " << PortalName(portal) << (monitors == 2 ? " and two outputs" : "") << " up in "
+    std::string scales;
+    for (const SwayOutput& output : session->Outputs())
+        scales += (scales.empty() ? "" : " and ") + std::to_string(output.scale).substr(0, 4);
+    std::cout << "Wayland session with " << PortalName(options.portal) << " and "
+              << (options.monitors == 2 ? "two outputs" : "one output") << " at scale " << scales << " up in "
               << took.count() << " ms (Xwayland " << session->XwaylandDisplayName() << ")\n";
     WaylandSession& started = *session;
     shared = std::move(session);

@@ -4,6 +4,8 @@
 #include "SessionSupport.h"
 #include "Wait.h"
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -34,6 +36,41 @@ std::string ValueIn(const std::string& lines, const std::string& name)
     return {};
 }
 
+// "2", "1.5": a scale as sway's configuration takes it.
+std::string ScaleText(double scale)
+{
+    std::ostringstream text;
+    text << scale;
+    return text.str();
+}
+
+// The outputs of a session of `options`: each its share of the Xvfb's width in device pixels,
+// and that divided by its scale (cut to whole units, as sway does) in the layout.
+std::vector<SwayOutput> LayOutOutputs(const WaylandSession::Options& options)
+{
+    if (!options.scales.empty() && static_cast<int>(options.scales.size()) != options.monitors)
+        throw std::logic_error("a sway session needs one scale for each of its outputs");
+    std::vector<SwayOutput> outputs;
+    const int width = options.width / options.monitors;
+    int unitsLeft = 0;
+    for (int index = 0; index < options.monitors; ++index) {
+        SwayOutput output;
+        output.name = index == 0 ? "X11-1" : "HEADLESS-1";
+        output.scale = options.scales.empty() ? 1 : options.scales[index];
+        const int unitsWidth = static_cast<int>(width / output.scale);
+        const int unitsHeight = static_cast<int>(options.height / output.scale);
+        if (unitsWidth * output.scale != width || unitsHeight * output.scale != options.height)
+            throw std::logic_error("an output of " + std::to_string(width) + "x" + std::to_string(options.height)
+                + " device pixels at scale " + ScaleText(output.scale)
+                + " covers no whole number of units, and grim would resample its pictures");
+        output.units = { unitsLeft, 0, unitsLeft + unitsWidth, unitsHeight };
+        output.device = { index * width, 0, (index + 1) * width, options.height };
+        unitsLeft += unitsWidth;
+        outputs.push_back(output);
+    }
+    return outputs;
+}
+
 } // namespace
 
 const char* PortalName(Portal portal)
@@ -53,6 +90,7 @@ WaylandSession::WaylandSession(Options options)
     : NestedSession(options.width, options.height, "lupix-wayland-session",
         { "Xvfb.log", "session.log", "pipewire.log", "portal-wlr.log", "portal.log" })
     , options_(options)
+    , outputs_(LayOutOutputs(options))
 {
     StartOrStop([this] {
         Prepare();
@@ -88,32 +126,19 @@ void WaylandSession::Prepare()
     fs::create_directory(Directory().File("no-programs"));
 
     SetBackground(WriteBackgroundPicture("background.ppm"));
+    // Each output shows its part of the picture, one picture pixel to one device pixel where
+    // its scale is whole, so that the outputs' device pictures side by side are the picture.
     std::string outputs;
-    if (options_.monitors == 2) {
-        // Each output shows its half of the picture at 1:1, so that the whole layout is the picture.
-        const int half = options_.width / 2;
-        for (const auto& [name, left] : { std::pair { "X11-1", 0 }, std::pair { "HEADLESS-1", half } }) {
-            lupix::raster::Bitmap part(half, options_.height, lupix::raster::PixelFormat::Bgrx32);
-            for (int y = 0; y < options_.height; ++y)
-                for (int x = 0; x < half; ++x) {
-                    const lupix::raster::ColorRef colour = Background().PixelColor(left + x, y);
-                    std::uint8_t* pixel = part.ScanLine(y) + 4 * x;
-                    pixel[0] = colour.blue;
-                    pixel[1] = colour.green;
-                    pixel[2] = colour.red;
-                }
-            const std::string file = Directory().File(std::string(name) + ".ppm");
-            std::string error;
-            if (!lupix::render::WritePpmFile(file, part, error))
-                throw std::runtime_error("cannot write half of the background picture: " + error);
-            fs::permissions(
-                file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
-            outputs += "output " + std::string(name) + " resolution " + std::to_string(half) + "x"
-                + std::to_string(options_.height) + " position " + std::to_string(left) + ",0 bg " + file + " fill\n";
-        }
-    } else {
-        outputs = "output * resolution " + std::to_string(options_.width) + "x" + std::to_string(options_.height)
-            + " position 0,0 bg " + Directory().File("background.ppm") + " fill\n";
+    for (const SwayOutput& output : outputs_) {
+        const std::string file = Directory().File(output.name + ".ppm");
+        std::string error;
+        if (!lupix::render::WritePpmFile(file, PartOf(Background(), output.device), error))
+            throw std::runtime_error("cannot write the background picture of " + output.name + ": " + error);
+        fs::permissions(
+            file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+        outputs += "output " + output.name + " resolution " + std::to_string(output.device.Width()) + "x"
+            + std::to_string(output.device.Height()) + " position " + std::to_string(output.units.left) + ",0 scale "
+            + ScaleText(output.scale) + " bg " + file + " fill\n";
     }
 
     const std::string runtime = Directory().File("runtime");
@@ -142,8 +167,9 @@ std::vector<std::string> WaylandSession::SessionEnvironment() const
 void WaylandSession::StartSway()
 {
     // The headless backend first: create_output makes its output with the first backend that can.
+    const bool headless = options_.monitors == 2;
     std::vector<std::string> environment = EnvironmentWith(SessionEnvironment(),
-        { "DISPLAY=" + XvfbName(), options_.monitors == 2 ? "WLR_BACKENDS=headless,x11" : "WLR_BACKENDS=x11",
+        { "DISPLAY=" + XvfbName(), headless ? "WLR_BACKENDS=headless,x11" : "WLR_BACKENDS=x11",
             "WLR_HEADLESS_OUTPUTS=0", "WLR_RENDERER=pixman", "WLR_X11_OUTPUTS=1" });
     session_.emplace(SessionProcess({ "dbus-run-session", "--config-file=" + Directory().File("bus.conf"), "--", "sway",
                                         "--config", Directory().File("sway.conf") },
@@ -163,25 +189,37 @@ void WaylandSession::StartSway()
         throw std::runtime_error("sway's environment lacks its Wayland display, Xwayland's display, its socket or "
                                  "the session bus:\n"
             + values);
-    if (options_.monitors == 2) {
+    if (headless) {
         Swaymsg({ "create_output" });
         // sway's pointer starts in the middle of the layout, on the headless output, which draws it
         // into its pictures; the Xvfb's pointer moves it within the left output from then on.
-        Swaymsg({ "seat", "seat0", "cursor", "set", std::to_string(options_.width / 4),
-            std::to_string(options_.height / 2) });
+        const lupix::raster::Rect left = outputs_.front().units;
+        Swaymsg({ "seat", "seat0", "cursor", "set", std::to_string((left.left + left.right) / 2),
+            std::to_string((left.top + left.bottom) / 2) });
     }
     ConnectToXwayland(xwayland);
 
+    // Where the scale is whole, each device pixel shows a pixel of the picture; where it is
+    // not, swaybg's picture is resampled, and the outputs show the picture once it holds still.
     lupix::raster::Bitmap shown;
+    lupix::raster::Bitmap previous;
     const bool painted = WaitUntil(
         [&] {
-            shown = CaptureWhole();
-            return Compare(Background(), shown, Output()).count == 0;
+            previous = std::move(shown);
+            shown = CaptureDevicePicture();
+            for (const SwayOutput& output : outputs_)
+                if (output.scale == std::floor(output.scale)
+                    && Compare(Background(), PartOf(shown, output.device), output.device).count != 0)
+                    return false;
+            return SamePicture(previous, shown);
         },
         kStartPatience, 50ms);
     if (!painted)
-        throw std::runtime_error("the output never showed the background picture; the last picture grim took: "
+        throw std::runtime_error("the outputs never showed the background picture; the last picture grim took: "
             + SavePicture(shown, "session-background"));
+    deviceBackground_ = std::move(shown);
+    if (Scaled())
+        SetBackground(CaptureWhole());
     if (!RunInSession({ "dbus-update-activation-environment", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY",
                           "XDG_CURRENT_DESKTOP", "SWAYSOCK", "DISPLAY" },
             "activation.log"))
@@ -242,6 +280,8 @@ lupix::raster::Bitmap WaylandSession::Capture(const lupix::raster::Rect& area) c
         throw std::runtime_error("a picture must lie on the output");
     const std::string picture = Directory().File("runtime") + "/grim.ppm";
     std::vector<std::string> arguments = { "grim", "-t", "ppm" };
+    if (Scaled())
+        arguments.insert(arguments.end(), { "-s", "1" });
     if (area != Output())
         arguments.insert(arguments.end(),
             { "-g",
@@ -261,12 +301,91 @@ lupix::raster::Bitmap WaylandSession::Capture(const lupix::raster::Rect& area) c
     return image;
 }
 
+lupix::raster::Bitmap WaylandSession::CaptureDevicePicture() const
+{
+    const lupix::raster::Rect whole = DeviceOutput();
+    lupix::raster::Bitmap composed(whole.Width(), whole.Height(), lupix::raster::PixelFormat::Bgrx32);
+    const std::string picture = Directory().File("runtime") + "/grim-output.ppm";
+    for (const SwayOutput& output : outputs_) {
+        if (!RunInSession(
+                { "grim", "-t", "ppm", "-o", output.name, "-s", ScaleText(output.scale), picture }, "grim.log"))
+            throw std::runtime_error(
+                "grim failed on " + output.name + ":\n" + ReadTextFile(Directory().File("grim.log")));
+        lupix::raster::Bitmap image;
+        std::string error;
+        if (!lupix::render::ReadPpmFile(picture, image, error))
+            throw std::runtime_error("grim's picture of " + output.name + " cannot be read: " + error);
+        if (image.Width() != output.device.Width() || image.Height() != output.device.Height())
+            throw std::runtime_error("grim's picture of " + output.name + " is " + std::to_string(image.Width()) + "x"
+                + std::to_string(image.Height()) + ", not its " + std::to_string(output.device.Width()) + "x"
+                + std::to_string(output.device.Height()) + " device pixels");
+        composed = WithPatch(composed, image, { output.device.left, output.device.top });
+    }
+    return composed;
+}
+
+lupix::raster::Bitmap WaylandSession::CaptureDevice(const lupix::raster::Rect& deviceArea) const
+{
+    if (deviceArea.IsEmpty() || Intersect(deviceArea, DeviceOutput()) != deviceArea)
+        throw std::runtime_error("a device picture must lie on the outputs");
+    lupix::raster::Bitmap whole = CaptureDevicePicture();
+    return deviceArea == DeviceOutput() ? std::move(whole) : PartOf(whole, deviceArea);
+}
+
+bool WaylandSession::Scaled() const
+{
+    return std::any_of(outputs_.begin(), outputs_.end(), [](const SwayOutput& output) { return output.scale != 1; });
+}
+
+lupix::raster::Rect WaylandSession::Output() const { return LayoutUnits(Monitors()); }
+
+lupix::raster::Rect WaylandSession::DeviceOutput() const { return NestedSession::Output(); }
+
+const SwayOutput* WaylandSession::OutputAt(lupix::raster::Point units) const
+{
+    for (const SwayOutput& output : outputs_)
+        if (output.units.Contains(units))
+            return &output;
+    return nullptr;
+}
+
+std::vector<ScaledMonitor> WaylandSession::Monitors() const
+{
+    std::vector<ScaledMonitor> monitors;
+    for (const SwayOutput& output : outputs_)
+        monitors.push_back({ output.units, output.device, lupix::lens::DeviceScale::OfRatio(output.scale) });
+    return monitors;
+}
+
+lupix::raster::Point WaylandSession::DevicePoint(lupix::raster::Point units) const
+{
+    const SwayOutput* output = OutputAt(units);
+    if (!output)
+        throw std::logic_error(
+            "the point (" + std::to_string(units.x) + ", " + std::to_string(units.y) + ") lies on no output");
+    return DevicePointOn(Monitors()[output - outputs_.data()], units);
+}
+
+lupix::raster::Point WaylandSession::InputPoint(lupix::raster::Point onRoot) const
+{
+    // Off X11-1 the Xvfb's pointer leaves sway's window: it reaches no other output.
+    if (!Scaled() || OutputAt(onRoot) != &outputs_.front())
+        return onRoot;
+    return DevicePoint(onRoot);
+}
+
+lupix::raster::Point WaylandSession::MainWindowPlace() const
+{
+    return { kMainWindowPlace.x, outputs_.front().units.bottom - (720 - kMainWindowPlace.y) };
+}
+
 testing::AssertionResult WaylandSession::PlaceMainWindow(const WindowInfo& window)
 {
     if (!WaitUntil([&] { return MainWindowFloats(); }))
         return testing::AssertionFailure() << "sway should float the main window";
-    Swaymsg({ "[title=\"^Lupix$\"] move position " + std::to_string(kMainWindowPlace.x) + " "
-        + std::to_string(kMainWindowPlace.y) });
+    const lupix::raster::Point place = MainWindowPlace();
+    Swaymsg(
+        { "[title=\"^Lupix$\"] move absolute position " + std::to_string(place.x) + " " + std::to_string(place.y) });
     if (!WaitUntil([&] {
             const std::optional<WindowInfo> moved = DescribeWindow(Connection(), window.window);
             return moved

@@ -57,13 +57,17 @@ std::optional<std::string> SelectedText(Display* display, std::chrono::milliseco
 } // namespace
 
 WaylandTest::WaylandTest(Portal portal, int monitors)
-    : DesktopTest(Desktop::Sway)
-    , portal_(portal)
-    , monitors_(monitors)
+    : WaylandTest(WaylandSession::Options { .portal = portal, .monitors = monitors, .scales = {} })
 {
 }
 
-TestDesktop& WaylandTest::StartDesktop() { return SharedSession(portal_, monitors_); }
+WaylandTest::WaylandTest(WaylandSession::Options options)
+    : DesktopTest(Desktop::Sway)
+    , options_(std::move(options))
+{
+}
+
+TestDesktop& WaylandTest::StartDesktop() { return SharedSession(options_); }
 
 void WaylandTest::SetUp()
 {

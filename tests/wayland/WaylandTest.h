@@ -13,6 +13,7 @@ namespace e2e {
 // test first asks for it; one of another kind is stopped first, so one runs at a time.
 // Throws std::runtime_error when it does not start.
 WaylandSession& SharedSession(Portal portal, int monitors = 1);
+WaylandSession& SharedSession(const WaylandSession::Options& options);
 
 inline constexpr lupix::raster::Point kMessageBoxPlace { 500, 100 };
 
@@ -21,6 +22,7 @@ inline constexpr lupix::raster::Point kMessageBoxPlace { 500, 100 };
 class WaylandTest : public DesktopTest {
 protected:
     explicit WaylandTest(Portal portal = Portal::Answering, int monitors = 1);
+    explicit WaylandTest(WaylandSession::Options options);
     TestDesktop& StartDesktop() override;
     void SetUp() override;
 
@@ -36,8 +38,7 @@ protected:
     WaylandSession* session = nullptr;
 
 private:
-    Portal portal_;
-    int monitors_;
+    WaylandSession::Options options_;
 };
 
 } // namespace e2e

@@ -24,7 +24,7 @@ public:
     }
     void ReleaseScreenSurface() override { surface_.reset(); }
     void Present(const raster::Region&) override { }
-    void RequestSnapshot(lupix::lens::SnapshotDone done) override { done({ screen_.Clone(), {} }); }
+    void RequestSnapshot(lupix::lens::SnapshotDone done) override { done({ screen_.Clone(), {}, {} }); }
 
     int Width() const override { return screen_.Width(); }
     int Height() const override { return screen_.Height(); }

@@ -57,7 +57,7 @@ void X11Screen::ReleaseScreenSurface() { screen_->Release(); }
 
 void X11Screen::Present(const raster::Region& shape) { screen_->Present(shape); }
 
-void X11Screen::RequestSnapshot(lupix::lens::SnapshotDone done) { done({ screen_->Capture(), {} }); }
+void X11Screen::RequestSnapshot(lupix::lens::SnapshotDone done) { done({ screen_->Capture(), {}, {} }); }
 
 std::int64_t X11Screen::PixelsDifferingFrom(const raster::Bitmap& snapshot)
 {

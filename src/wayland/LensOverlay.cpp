@@ -155,6 +155,8 @@ std::unique_ptr<OverlayLayer> LensOverlay::MakeLayer(
     }
 }
 
+bool LensOverlay::LensUp() const { return !lens_.empty() && lens_.front().layer->HasSurfaces(); }
+
 bool LensOverlay::MakeLensLayers()
 {
     const std::vector<const CompositorOutput*> outputs = DescribedOutputs(*connection_);
@@ -164,42 +166,50 @@ bool LensOverlay::MakeLensLayers()
         return false;
     std::vector<std::int64_t> scales = LowerScales(space);
     scales.insert(scales.begin(), space.scale120);
-    for (const std::int64_t scale120 : scales) {
-        const DeviceSpace at = LayDeviceSpace(devices, scale120);
-        std::unique_ptr<OverlayLayer> layer = MakeLayer(
-            OutputsAt(at, scale120), CompositorOutputsAt(at, outputs, scale120), { 0, 0, at.width, at.height }, true);
+    // The layers' pixels and buffers serve again while the outputs are the same.
+    const bool again = lens_.size() == scales.size() && lensSpace_ == space;
+    if (!again)
+        lens_.clear();
+    for (std::size_t index = 0; index < scales.size(); ++index) {
+        const DeviceSpace at = LayDeviceSpace(devices, scales[index]);
+        const std::vector<const CompositorOutput*> on = CompositorOutputsAt(at, outputs, scales[index]);
+        if (again) {
+            lens_[index].layer->MakeSurfaces(on);
+            continue;
+        }
+        std::unique_ptr<OverlayLayer> layer
+            = MakeLayer(OutputsAt(at, scales[index]), on, { 0, 0, at.width, at.height }, true);
         if (layer == nullptr) {
             lens_.clear();
             return false;
         }
-        lens_.push_back({ std::move(layer), {}, true });
+        lens_.push_back({ std::move(layer), {} });
     }
     lensSpace_ = space;
     return true;
 }
 
-void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
+void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
 {
     // A screen of another size comes after the outputs changed: the surfaces are made afresh.
     if (!lens_.empty()
         && (screen.Width() != lens_.front().layer->Space().width
             || screen.Height() != lens_.front().layer->Space().height))
         lens_.clear();
-    ShowOn(0, screen, shape, changed);
+    ShowOn(0, screen, shape);
 }
 
 void LensOverlay::ShowView(
-    std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
+    std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
 {
-    ShowOn(view + 1, screen, shape, changed);
+    ShowOn(view + 1, screen, shape);
 }
 
-void LensOverlay::ShowOn(
-    std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
+void LensOverlay::ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape)
 {
     if (failed_)
         return;
-    if (lens_.empty()) {
+    if (!LensUp()) {
         // A lens drawn for outputs that changed since: the next press draws for the new ones.
         const DeviceSpace space = PlaneSpace(plane);
         if (space.outputs.empty() || screen.Width() != space.width || screen.Height() != space.height
@@ -212,9 +222,9 @@ void LensOverlay::ShowOn(
     const DeviceSpace& space = on.layer->Space();
     if (screen.Width() != space.width || screen.Height() != space.height)
         return;
-    const raster::Rect part = on.fresh ? raster::Rect { 0, 0, space.width, space.height }
-                                       : raster::Union(raster::Union(changed, on.shapeBounds), shape.Bounds());
-    on.fresh = false;
+    // The layer's pixels are clear but inside the last shape drawn, whatever the screen holds
+    // elsewhere: the new shape is drawn and the last one cleared, and nothing else.
+    const raster::Rect part = raster::Union(on.shapeBounds, shape.Bounds());
     on.shapeBounds = shape.Bounds();
     on.layer->PaintInside(screen, shape, part);
     connection_->Flush();
@@ -222,8 +232,10 @@ void LensOverlay::ShowOn(
 
 void LensOverlay::Hide()
 {
-    lens_.clear();
+    for (const Plane& plane : lens_)
+        plane.layer->DropSurfaces();
     shownTold_ = false;
+    connection_->Flush();
     // An output that came since is described by the next Show.
     connection_->WhenDescribed([] {});
 }
@@ -258,7 +270,7 @@ void LensOverlay::HideKept()
 void LensOverlay::SurfaceClosed()
 {
     connection_->WhenDescribed([this] {
-        const DeviceSpace* made = !lens_.empty() ? &lensSpace_ : kept_ != nullptr ? &kept_->Space() : nullptr;
+        const DeviceSpace* made = LensUp() ? &lensSpace_ : kept_ != nullptr ? &kept_->Space() : nullptr;
         if (made == nullptr || *made == Space()) {
             Fail("the compositor closed the lens on an output");
             return;

@@ -39,7 +39,8 @@ public:
 
     // Shows `screen` (a bitmap of the whole space, Bgrx32) on every output, opaque inside `shape`
     // (device coordinates of the space) and fully transparent elsewhere; `changed` is the part
-    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows).
+    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows). Only
+    // the boxes of this shape and the last one are drawn: the rest is clear, whatever changed.
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
     // The outputs that have a view of their own show that view's pixels instead, as ShowView
@@ -49,7 +50,8 @@ public:
     // outputs at its scale; nothing for a view the outputs no longer have.
     void ShowView(
         std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
-    // Destroys the surfaces: nothing of the overlay is left on any output.
+    // Destroys the surfaces: nothing of the overlay is left on any output. Their buffers, and
+    // the pictures they show, stay for the next Show while the outputs are the same.
     void Hide();
     // The kept lens, on surfaces of its own over the outputs it touches: `picture` at `place`
     // (device coordinates of the space), its `transparent`-coloured pixels invisible and letting
@@ -72,22 +74,23 @@ private:
     // layers tell onShown.
     std::unique_ptr<OverlayLayer> MakeLayer(const DeviceSpace& space, std::span<const CompositorOutput* const> outputs,
         const raster::Rect& reach, bool lens);
-    // The lens's layers: the space's on the outputs at its scale, then each view's on its own.
+    // The lens's layers: the space's on the outputs at its scale, then each view's on its own;
+    // those of the last press get surfaces again while the outputs are the same.
     bool MakeLensLayers();
+    // The lens's layers have surfaces: shown since the last Hide.
+    bool LensUp() const;
     bool LensShown() const;
     // The space the `plane`th lens layer would be made over now: the space's, or a view's.
     DeviceSpace PlaneSpace(std::size_t plane) const;
     // Shows `screen` on the `plane`th lens layer.
-    void ShowOn(
-        std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
+    void ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape);
     void SurfaceClosed();
     void Fail(std::string why);
 
     std::unique_ptr<CompositorConnection> connection_;
     struct Plane {
         std::unique_ptr<OverlayLayer> layer;
-        raster::Rect shapeBounds; // of the last show, which the next clears where it has moved
-        bool fresh = true; // nothing shown on it yet: the first show takes all of it
+        raster::Rect shapeBounds; // of the last shape drawn on it, which the next clears
     };
     std::vector<Plane> lens_;
     DeviceSpace lensSpace_; // of every output, as the lens's layers were made for it

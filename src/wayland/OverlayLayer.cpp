@@ -22,13 +22,26 @@ void PutOpaque(std::uint8_t* out, raster::ColorRef colour)
 
 OverlayLayer::OverlayLayer(CompositorConnection& connection, const DeviceSpace& space,
     std::span<const CompositorOutput* const> outputs, const raster::Rect& reach, OverlaySurface::Events events)
-    : space_(space)
+    : connection_(connection)
+    , space_(space)
+    , reach_(reach)
+    , events_(std::move(events))
     , pixels_(std::make_unique<raster::Bitmap>(space.width, space.height, raster::PixelFormat::Bgrx32))
 {
+    for (std::size_t index = 0; index < space_.outputs.size(); ++index)
+        buffers_.push_back(std::make_unique<OutputBuffers>(connection_.Shm()));
+    MakeSurfaces(outputs);
+}
+
+void OverlayLayer::DropSurfaces() { surfaces_.clear(); }
+
+void OverlayLayer::MakeSurfaces(std::span<const CompositorOutput* const> outputs)
+{
+    surfaces_.clear();
     for (std::size_t index = 0; index < outputs.size() && index < space_.outputs.size(); ++index)
-        if (!raster::Intersect(space_.outputs[index].device, reach).IsEmpty())
-            surfaces_.push_back(std::make_unique<OverlaySurface>(
-                connection, *outputs[index], space_.outputs[index], space_.scale120, *pixels_, events));
+        if (!raster::Intersect(space_.outputs[index].device, reach_).IsEmpty())
+            surfaces_.push_back(std::make_unique<OverlaySurface>(connection_, *outputs[index], space_.outputs[index],
+                space_.scale120, *pixels_, *buffers_[index], events_));
 }
 
 bool OverlayLayer::Shown() const
@@ -44,9 +57,8 @@ void OverlayLayer::Changed(const raster::Rect& part)
 
 void OverlayLayer::PaintInside(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& part)
 {
+    // Nothing to draw still tells surfaces that have shown nothing yet to show the picture.
     const raster::Rect area = raster::Intersect(part, raster::Intersect(pixels_->Bounds(), screen.Bounds()));
-    if (area.IsEmpty())
-        return;
     const auto bands = shape.Bands();
     for (int y = area.top; y < area.bottom; ++y) {
         std::uint8_t* row = pixels_->ScanLine(y);

@@ -4,23 +4,19 @@
 
 namespace lupix::wayland {
 
-namespace {
-
-// The buffers that the surface draws in turn.
-constexpr std::size_t kBuffers = 2;
-
-} // namespace
-
 OverlaySurface::OverlaySurface(CompositorConnection& connection, const CompositorOutput& output,
-    const DeviceSpace::Output& place, std::int64_t atScale, const raster::Bitmap& space, Events events)
+    const DeviceSpace::Output& place, std::int64_t atScale, const raster::Bitmap& space, OutputBuffers& buffers,
+    Events events)
     : connection_(connection)
     , place_(place)
     , spaceScale120_(atScale)
     , space_(space)
+    , buffers_(buffers)
     , events_(std::move(events))
     , scale120_(place.scale120)
     , bufferScale_(std::max(1, output.scale))
 {
+    buffers_.onReleased = [this] { Draw(); };
     surface_ = wl_compositor_create_surface(connection_.Compositor());
     if (connection_.Viewporter() != nullptr)
         viewport_ = protocol::GetViewport(connection_.Viewporter(), surface_);
@@ -69,17 +65,15 @@ OverlaySurface::~OverlaySurface()
     if (viewport_ != nullptr)
         protocol::Destroy(viewport_);
     wl_surface_destroy(surface_);
-    slots_.clear();
+    buffers_.onReleased = nullptr;
     connection_.Flush();
 }
 
 void OverlaySurface::Changed(const raster::Rect& changed)
 {
-    const raster::Rect part = pixels_.BufferPart(changed);
-    if (logicalWidth_ != 0 && part.IsEmpty())
+    // Before the compositor has configured the surface it may need its first picture.
+    if (!buffers_.Lack(changed) && logicalWidth_ != 0)
         return;
-    for (const auto& slot : slots_)
-        slot->lacks = raster::Union(slot->lacks, part);
     needed_ = true;
     Draw();
 }
@@ -119,67 +113,41 @@ void OverlaySurface::PreferScale(std::uint32_t scale120)
 void OverlaySurface::Resize()
 {
     const std::int64_t scale = viewport_ != nullptr ? scale120_ : std::int64_t { bufferScale_ } * 120;
-    pixels_ = { place_.device, ToDevicePixels(logicalWidth_, scale), ToDevicePixels(logicalHeight_, scale),
-        scale == spaceScale120_ };
-    // Buffers of the old size go; new ones lack everything.
-    slots_.clear();
+    buffers_.Shape({ place_.device, ToDevicePixels(logicalWidth_, scale), ToDevicePixels(logicalHeight_, scale),
+        scale == spaceScale120_ });
     if (viewport_ != nullptr)
         protocol::SetDestination(viewport_, logicalWidth_, logicalHeight_);
     else
         wl_surface_set_buffer_scale(surface_, bufferScale_);
-    needed_ = true;
+    // A picture shown at the old size is shown again at the new one.
+    needed_ = needed_ || attached_;
+    wholeDamage_ = true;
     Draw();
-}
-
-OverlaySurface::Slot* OverlaySurface::FreeSlot()
-{
-    for (const auto& slot : slots_)
-        if (!slot->busy)
-            return slot.get();
-    if (slots_.size() >= kBuffers)
-        return nullptr;
-    std::string failure;
-    std::unique_ptr<ShmBuffer> buffer = ShmBuffer::Create(
-        connection_.Shm(), { pixels_.width, pixels_.height, pixels_.width * 4, WL_SHM_FORMAT_ARGB8888 }, failure);
-    if (buffer == nullptr) {
-        Fail(failure);
-        return nullptr;
-    }
-    static const wl_buffer_listener listener = {
-        .release =
-            [](void* data, wl_buffer*) {
-                Slot& slot = *static_cast<Slot*>(data);
-                slot.busy = false;
-                slot.owner->Draw();
-            },
-    };
-    auto slot
-        = std::make_unique<Slot>(Slot { this, std::move(buffer), false, { 0, 0, pixels_.width, pixels_.height } });
-    wl_buffer_add_listener(slot->buffer->Buffer(), &listener, slot.get());
-    slots_.push_back(std::move(slot));
-    return slots_.back().get();
 }
 
 void OverlaySurface::Draw()
 {
     if (!needed_ || failed_ || logicalWidth_ == 0)
         return;
-    Slot* slot = FreeSlot();
-    if (slot == nullptr)
+    std::string failure;
+    OutputBuffers::Slot* slot = buffers_.Free(failure);
+    if (slot == nullptr) {
+        if (!failure.empty())
+            Fail(failure);
         return; // drawn when the compositor gives one back
-    const raster::Rect part = slot->lacks;
-    pixels_.Write(space_, slot->buffer->Pixels(), slot->buffer->Shape().stride, part);
-    for (const auto& other : slots_)
-        if (other.get() != slot)
-            other->lacks = raster::Union(other->lacks, part);
-    slot->lacks = {};
-    slot->busy = true;
+    }
+    const raster::Rect part = buffers_.Draw(*slot, space_);
+    attached_ = true;
     if (inputChanged_)
         ApplyInput();
     wl_surface_attach(surface_, slot->buffer->Buffer(), 0, 0);
+    // A buffer new to the surface, or at a new size, is shown whole, whatever it lacked.
+    const raster::Rect damage
+        = wholeDamage_ ? raster::Rect { 0, 0, buffers_.Pixels().width, buffers_.Pixels().height } : part;
+    wholeDamage_ = false;
     if (wl_surface_get_version(surface_) >= WL_SURFACE_DAMAGE_BUFFER_SINCE_VERSION)
-        wl_surface_damage_buffer(surface_, part.left, part.top, static_cast<std::int32_t>(part.Width()),
-            static_cast<std::int32_t>(part.Height()));
+        wl_surface_damage_buffer(surface_, damage.left, damage.top, static_cast<std::int32_t>(damage.Width()),
+            static_cast<std::int32_t>(damage.Height()));
     else
         wl_surface_damage(surface_, 0, 0, logicalWidth_, logicalHeight_); // before damage in buffer pixels
     if (!shown_ && frame_ == nullptr) {

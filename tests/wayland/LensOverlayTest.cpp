@@ -88,7 +88,6 @@ protected:
     {
         EnsureApplication();
         session_ = &SharedSession(Portal::Answering, monitors);
-        scales_ = std::move(scales);
         // The session's compositor for the overlay's connection.
         for (const std::string& variable : session_->ClientEnvironment())
             for (const char* name : { "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR" })
@@ -99,6 +98,13 @@ protected:
         ASSERT_NE(overlay_, nullptr) << failure;
         overlay_->onFailed = [this](std::string why) { failure_ = std::move(why); };
         overlay_->onShown = [this] { ++shown_; };
+        SetScales(std::move(scales));
+    }
+
+    // Each output at its scale, waited for until xdg-output tells its new size.
+    void SetScales(std::vector<OutputScale> scales)
+    {
+        scales_ = std::move(scales);
         for (const OutputScale& output : scales_)
             session_->Swaymsg({ "output", output.name, "scale", output.scale });
         ASSERT_TRUE(Pump([&] {
@@ -161,6 +167,18 @@ protected:
                     return false;
         return true;
     }
+
+    std::vector<Bitmap> Backgrounds()
+    {
+        std::vector<Bitmap> pictures;
+        for (const OutputScale& output : scales_)
+            pictures.push_back(Background(output.name));
+        return pictures;
+    }
+
+    // One press: `picture` shown inside `shape` on every output, over `before`, the outputs'
+    // backgrounds; then hidden, and the backgrounds back.
+    void ExpectPress(const Bitmap& picture, const lupix::raster::Region& shape, const std::vector<Bitmap>& before);
 
     WaylandSession* session_ = nullptr;
     std::vector<OutputScale> scales_;
@@ -265,26 +283,11 @@ lupix::raster::Region WhollyInside(const lupix::raster::Region& shape, int ratio
     return shrunk;
 }
 
-struct Case {
-    const char* name;
-    int monitors;
-    std::vector<OutputScale> scales;
-};
-
-class LensOverlayShows : public LensOverlayTest, public testing::WithParamInterface<Case> { };
-
-TEST_P(LensOverlayShows, EachOutputAtItsDevicePixelsInsideTheShapeAndNothingAfterHide)
+void LensOverlayTest::ExpectPress(
+    const Bitmap& picture, const lupix::raster::Region& shape, const std::vector<Bitmap>& before)
 {
-    Start(GetParam().monitors, GetParam().scales);
-    if (HasFatalFailure())
-        return;
-    std::vector<Bitmap> before;
-    for (const OutputScale& output : scales_)
-        before.push_back(Background(output.name));
-
     const DeviceSpace space = overlay_->Space();
-    const Bitmap picture = OverlayPicture(space);
-    const lupix::raster::Region shape = OverlayShape(space);
+    const int shown = shown_;
     overlay_->Show(picture, shape, picture.Bounds());
     // An output below the space's scale shows a view of its own: here the picture's mean there.
     const std::vector<DeviceSpace> views = overlay_->Views();
@@ -293,8 +296,9 @@ TEST_P(LensOverlayShows, EachOutputAtItsDevicePixelsInsideTheShapeAndNothingAfte
         const Bitmap mean = lupix::imaging::AreaMean(picture, views[view].width, views[view].height);
         overlay_->ShowView(view, mean, WhollyInside(shape, ratio, mean.Width(), mean.Height()), mean.Bounds());
     }
-    ASSERT_TRUE(Pump([&] { return shown_ > 0 || !failure_.empty(); })) << "the overlay was never shown";
+    ASSERT_TRUE(Pump([&] { return shown_ > shown || !failure_.empty(); })) << "the overlay was never shown";
     ASSERT_EQ(failure_, "");
+    EXPECT_EQ(shown_, shown + 1);
     for (std::size_t index = 0; index < scales_.size(); ++index) {
         SCOPED_TRACE(scales_[index].name);
         int inside = 0;
@@ -308,7 +312,45 @@ TEST_P(LensOverlayShows, EachOutputAtItsDevicePixelsInsideTheShapeAndNothingAfte
     for (std::size_t index = 0; index < scales_.size(); ++index)
         EXPECT_TRUE(Pump([&] { return Same(Grim(scales_[index].name), before[index]); }, 5s))
             << scales_[index].name << " should show its background again";
-    EXPECT_EQ(shown_, 1);
+}
+
+// The picture with every colour turned over: unlike it at every pixel.
+Bitmap Inverted(Bitmap picture)
+{
+    for (int y = 0; y < picture.Height(); ++y) {
+        std::uint8_t* row = picture.ScanLine(y);
+        for (int x = 0; x < picture.Width() * 4; ++x)
+            row[x] = static_cast<std::uint8_t>(255 - row[x]);
+    }
+    return picture;
+}
+
+struct Case {
+    const char* name;
+    int monitors;
+    std::vector<OutputScale> scales;
+};
+
+class LensOverlayShows : public LensOverlayTest, public testing::WithParamInterface<Case> { };
+
+// A second press, of another picture and with the lens elsewhere, shows nothing of the first.
+TEST_P(LensOverlayShows, EachPressAtEachOutputsDevicePixelsInsideItsShapeAndNothingAfterHide)
+{
+    Start(GetParam().monitors, GetParam().scales);
+    if (HasFatalFailure())
+        return;
+    const std::vector<Bitmap> before = Backgrounds();
+    const DeviceSpace space = overlay_->Space();
+    const Bitmap picture = OverlayPicture(space);
+    const lupix::raster::Region shape = OverlayShape(space);
+    {
+        SCOPED_TRACE("the first press");
+        ExpectPress(picture, shape, before);
+    }
+    lupix::raster::Region moved = shape;
+    moved.Offset(space.width / 16, -space.height / 16);
+    SCOPED_TRACE("the second press");
+    ExpectPress(Inverted(OverlayPicture(space)), moved, before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, LensOverlayShows,
@@ -319,6 +361,28 @@ INSTANTIATE_TEST_SUITE_P(Scales, LensOverlayShows,
             { { "X11-1", 0, 640, "1", 120, Fidelity::Exact },
                 { "HEADLESS-1", 640, 640, "2", 240, Fidelity::Exact } } }),
     [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+
+// A press after an output's scale changed shows the outputs' new device space, at each one's
+// own pixels.
+TEST_F(LensOverlayTest, APressAfterTheOutputsChangedShowsTheirNewSpace)
+{
+    Start(2, { { "X11-1", 0, 640, "1", 120, Fidelity::Exact }, { "HEADLESS-1", 640, 640, "1", 120, Fidelity::Exact } });
+    if (HasFatalFailure())
+        return;
+    const DeviceSpace first = overlay_->Space();
+    {
+        SCOPED_TRACE("at scale 1");
+        ExpectPress(OverlayPicture(first), OverlayShape(first), Backgrounds());
+    }
+    SetScales(
+        { { "X11-1", 0, 640, "1", 120, Fidelity::Exact }, { "HEADLESS-1", 640, 640, "2", 240, Fidelity::Exact } });
+    if (HasFatalFailure())
+        return;
+    const DeviceSpace second = overlay_->Space();
+    ASSERT_NE(second.width, first.width);
+    SCOPED_TRACE("with one output at scale 2");
+    ExpectPress(Inverted(OverlayPicture(second)), OverlayShape(second), Backgrounds());
+}
 
 // The kept lens: its picture where it is not the transparent colour, the background elsewhere.
 TEST_F(LensOverlayTest, AKeptLensShowsNothingOfItsTransparentColour)

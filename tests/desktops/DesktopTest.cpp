@@ -47,6 +47,8 @@ const char* DesktopName(Desktop desktop)
         return "X11Composited";
     case Desktop::Sway:
         return "Sway";
+    case Desktop::SwayScale2:
+        return "SwayScale2";
     case Desktop::Gnome:
         return "Gnome";
     }
@@ -59,9 +61,11 @@ std::string DesktopParamName(const testing::TestParamInfo<Desktop>& info) { retu
 
 std::vector<Desktop> OnThisRun(std::initializer_list<Desktop> wanted)
 {
-    if (std::find(wanted.begin(), wanted.end(), DesktopOfThisRun()) == wanted.end())
-        return {};
-    return { DesktopOfThisRun() };
+    std::vector<Desktop> kinds;
+    for (const Desktop kind : DesktopsOfThisRun())
+        if (std::find(wanted.begin(), wanted.end(), kind) != wanted.end())
+            kinds.push_back(kind);
+    return kinds;
 }
 
 std::unique_ptr<TestDesktop>& SharedDesktopSlot()
@@ -72,9 +76,10 @@ std::unique_ptr<TestDesktop>& SharedDesktopSlot()
 
 TestDesktop& SharedDesktop(Desktop desktop)
 {
-    if (desktop != DesktopOfThisRun())
+    const std::vector<Desktop> kinds = DesktopsOfThisRun();
+    if (std::find(kinds.begin(), kinds.end(), desktop) == kinds.end())
         throw std::logic_error(std::string("this run has no desktop ") + DesktopName(desktop));
-    return StartSharedDesktop();
+    return StartSharedDesktop(desktop);
 }
 
 DesktopTest::DesktopTest(Desktop kind)
@@ -226,7 +231,15 @@ void DesktopTest::WaitForIdleScreen(lupix::raster::Bitmap& before)
         = WithAreasFrom(desktop->Background(), idle, { mainFrame, desktop->PointerMark() });
     ASSERT_TRUE(WholeScreenShows(onlyTheMainWindow, "the desktop with only the main window on it, as at start"))
         << DescribeLupix();
-    before = IdleBeforePress();
+    if (desktop->ScaledMonitors().empty()) {
+        before = IdleBeforePress();
+        return;
+    }
+    try {
+        before = desktop->CaptureDevice(desktop->DeviceOutput());
+    } catch (const std::exception& e) {
+        FAIL() << "the device picture of the idle screen: " << e.what();
+    }
 }
 
 testing::AssertionResult DesktopTest::ScreenShows(const lupix::raster::Bitmap& expected,
@@ -259,8 +272,20 @@ testing::AssertionResult DesktopTest::ScreenShowsOutside(
     return e2e::ScreenShowsOutside(desktop->Capturer(), desktop->Output(), expected, excluded, what);
 }
 
+testing::AssertionResult DesktopTest::DeviceScreenShows(
+    const lupix::raster::Bitmap& expected, const std::string& what, const std::string& notes)
+{
+    try {
+        return e2e::ScreenShows(desktop->DeviceCapturer(), expected, desktop->DeviceOutput(), what, notes);
+    } catch (const std::exception& e) {
+        return testing::AssertionFailure() << what << ": " << e.what();
+    }
+}
+
 testing::AssertionResult DesktopTest::ScreenIsBack(const lupix::raster::Bitmap& expected, const std::string& when)
 {
+    if (!desktop->ScaledMonitors().empty())
+        return DeviceScreenShows(expected, "the device picture " + when + " should be as before the press");
     return WholeScreenShows(expected, "the screen " + when + " should be as before the press");
 }
 
@@ -285,6 +310,15 @@ testing::AssertionResult DesktopTest::LensShown(
         at += ", where the X server has the pointer sent to (" + std::to_string(asked.x) + ", "
             + std::to_string(asked.y) + ")";
     try {
+        const std::vector<ScaledMonitor> monitors = desktop->ScaledMonitors();
+        if (!monitors.empty()) {
+            testing::AssertionResult shown
+                = DeviceScreenShows(ExpectedDeviceLensScreen(before, settings, monitors, centre),
+                    "the device picture with the lens at " + at);
+            if (!shown)
+                shown << DeviceRenderRecipe(before, settings, monitors, centre) << DescribeLupix();
+            return shown;
+        }
         const bool whole = desktop->LensCoversScreen() || settings.lens.Spotlight;
         const lupix::raster::Rect area
             = whole ? desktop->Output() : LensArea(centre, LensSizeOf(settings), desktop->Output());
@@ -302,6 +336,10 @@ testing::AssertionResult DesktopTest::PermaLensShown(
     const lupix::raster::Bitmap& before, lupix::raster::Point asked, const LensSettings& settings)
 {
     const lupix::raster::Point centre = LensCentre(asked);
+    const std::vector<ScaledMonitor> monitors = desktop->ScaledMonitors();
+    if (!monitors.empty())
+        return DeviceScreenShows(ExpectedDevicePermaScreen(before, settings, monitors, centre),
+            "the perma window's lens in the device picture");
     const lupix::raster::Rect area
         = desktop->LensCoversScreen() ? desktop->Output() : LensArea(centre, LensSizeOf(settings), desktop->Output());
     return ScreenShows(ExpectedPermaScreen(before, settings, centre), area, "the perma window's lens");

@@ -21,18 +21,19 @@ enum class Desktop {
     X11, // Xvfb with openbox
     X11Composited, // the same with xcompmgr
     Sway, // sway nested in Xvfb, with the Screenshot portal
+    SwayScale2, // the same with its output at scale 2: 1280 x 720 device pixels, 640 x 360 units
     Gnome, // gnome-shell nested in Xvfb, with its portal and PipeWire
 };
-// "X11", "X11Composited", "Sway", "Gnome": the last part of a scenario's name.
+// "X11", "X11Composited", "Sway", "SwayScale2", "Gnome": the last part of a scenario's name.
 const char* DesktopName(Desktop desktop);
 void PrintTo(Desktop desktop, std::ostream* out);
 std::string DesktopParamName(const testing::TestParamInfo<Desktop>& info);
 
-// Each test program runs on the desktop of one kind, in a process of its own; its own
-// Main.cpp gives that kind, and starts the desktop that its tests share. Throws
-// std::runtime_error when the desktop does not start.
-Desktop DesktopOfThisRun();
-TestDesktop& StartSharedDesktop();
+// Each test program runs on the desktops of its own kinds, in a process of its own; its own
+// Main.cpp gives those kinds, and starts the desktop of a kind that its tests share (one at a
+// time). Throws std::runtime_error when the desktop does not start.
+std::vector<Desktop> DesktopsOfThisRun();
+TestDesktop& StartSharedDesktop(Desktop kind);
 // Where the desktop that the run's tests share is kept: a start costs more than a test. What it
 // holds is stopped when the tests end, or when a test asks for a desktop of another kind.
 std::unique_ptr<TestDesktop>& SharedDesktopSlot();
@@ -40,11 +41,11 @@ std::unique_ptr<TestDesktop>& SharedDesktopSlot();
 // Throws std::logic_error for a kind this run lacks, std::runtime_error when it does not start.
 TestDesktop& SharedDesktop(Desktop desktop);
 
-// The desktop of this run when `wanted` holds it: a scenario's instantiation lists every
+// The desktops of this run that `wanted` holds: a scenario's instantiation lists every
 // desktop that can run it, and each program runs it on its own.
 std::vector<Desktop> OnThisRun(std::initializer_list<Desktop> wanted);
 inline constexpr std::initializer_list<Desktop> kEveryDesktop { Desktop::X11, Desktop::X11Composited, Desktop::Sway,
-    Desktop::Gnome };
+    Desktop::SwayScale2, Desktop::Gnome };
 
 // A test that runs Lupix on a desktop. It starts from the bare background with the pointer
 // resting, and ends the program with SIGTERM, expecting it to exit with status 0, to leave the
@@ -93,8 +94,10 @@ protected:
     // where the desktop's pictures show it.
     lupix::raster::Bitmap IdleBeforePress() const;
     // Waits until the screen shows the background with the main window on it as at start and
-    // nothing else (no menu, lens, tooltip or message box), and gives IdleBeforePress. Use with
-    // ASSERT_NO_FATAL_FAILURE.
+    // nothing else (no menu, lens, tooltip or message box), and gives the picture that the lens
+    // checks (LensShown, PermaLensShown, ScreenIsBack) draw from and compare with:
+    // IdleBeforePress, or where the desktop checks a lens on its device pixels
+    // (TestDesktop::ScaledMonitors), the device picture. Use with ASSERT_NO_FATAL_FAILURE.
     void WaitForIdleScreen(lupix::raster::Bitmap& before);
 
     // Waits until the screen shows `expected` in `area`, pixel for pixel.
@@ -108,14 +111,20 @@ protected:
     // anything.
     testing::AssertionResult ScreenShowsOutside(const lupix::raster::Bitmap& expected,
         const std::vector<lupix::raster::Rect>& excluded, const std::string& what);
-    // The whole screen is `expected` again: "the screen `when` should be as before the press".
+    // The whole screen is `expected`, a picture from WaitForIdleScreen, again: "the screen
+    // `when` should be as before the press".
     testing::AssertionResult ScreenIsBack(const lupix::raster::Bitmap& expected, const std::string& when);
     // Waits until the screen shows the lens of `settings` at `centre` as lupix-render draws it
     // from `before`: the whole screen where the lens window covers it or the lens is spotlit,
-    // the lens's area otherwise. Where the last motion sent the pointer to `centre`, the lens
-    // is expected where the X server has the pointer (see LensCentre).
+    // the lens's area otherwise; where the desktop checks a lens on its device pixels, the
+    // whole device picture against lupix-render at each monitor's scale. Where the last motion
+    // sent the pointer to `centre`, the lens is expected where the X server has the pointer
+    // (see LensCentre).
     testing::AssertionResult LensShown(
         const lupix::raster::Bitmap& before, lupix::raster::Point centre, const LensSettings& settings = {});
+    // Waits until the whole device picture (TestDesktop::DeviceOutput) is `expected`.
+    testing::AssertionResult DeviceScreenShows(
+        const lupix::raster::Bitmap& expected, const std::string& what, const std::string& notes = {});
     // Where Lupix, which follows the X server's pointer, centres a lens that the test's last
     // motion sent to `centre`: where that server has the pointer once it is within a pixel
     // of `centre`. Under sway 1.10 nested in Xvfb, Xwayland 24 has the pointer a row below

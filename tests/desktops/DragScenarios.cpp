@@ -104,7 +104,8 @@ TEST_P(DragKeys, WheelAndKeysChangeTheLensAndEscRestores)
 // GNOME 43's shell, nested in Xvfb, gives a plain wheel notch during a drag to nobody (Shift
 // with the wheel, and the keys, reach the lens): not yet run there.
 INSTANTIATE_TEST_SUITE_P(On, DragKeys,
-    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway })), DesktopParamName);
+    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway, Desktop::SwayScale2 })),
+    DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DragKeys);
 
 // Lenses of the menu's shapes, with and without smoothing, where they lie partly off the screen.

@@ -64,7 +64,8 @@ TEST_P(PermaMode, LensStaysAfterTheReleaseAndTheNextPictureIsTakenWithoutIt)
 // GNOME's shell shows the main window's title inactive once the perma window is up, so the
 // screen around the perma lens is not the one at the press: not yet run there.
 INSTANTIATE_TEST_SUITE_P(On, PermaMode,
-    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway })), DesktopParamName);
+    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway, Desktop::SwayScale2 })),
+    DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(PermaMode);
 
 } // namespace

@@ -115,7 +115,8 @@ TEST_P(SpotlitPermaMode, LensAfterTheReleaseDimsNothing)
 // Under GNOME's shell the main window's title shows inactive once the perma window is up: the
 // screen around the perma lens is then not the one at the press (see PermaMode).
 INSTANTIATE_TEST_SUITE_P(On, SpotlitPermaMode,
-    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway })), DesktopParamName);
+    testing::ValuesIn(OnThisRun({ Desktop::X11, Desktop::X11Composited, Desktop::Sway, Desktop::SwayScale2 })),
+    DesktopParamName);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(SpotlitPermaMode);
 
 } // namespace

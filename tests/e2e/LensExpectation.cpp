@@ -86,8 +86,15 @@ lupix::raster::Bitmap LayoutAtScale(
     return layout;
 }
 
-lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
-    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+namespace {
+
+// Draws a screen of a lens at `centre` from `screen`.
+using ScreenDrawing = lupix::raster::Bitmap (*)(
+    const lupix::raster::Bitmap& screen, LensSettings settings, lupix::raster::Point centre);
+
+// Each monitor's part of `draw`'s screen at the monitor's scale, from the layout at that scale.
+lupix::raster::Bitmap OnEachMonitor(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre, ScreenDrawing draw)
 {
     lupix::raster::Bitmap screen = before.Clone();
     for (const ScaledMonitor& monitor : monitors) {
@@ -97,12 +104,40 @@ lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& befo
         const lupix::raster::Bitmap layout = LayoutAtScale(before, monitors, monitor.scale);
         const ScaledMonitor whole { LayoutUnits(monitors), layout.Bounds(), monitor.scale };
         const lupix::raster::Point corner = DevicePointOn(whole, { monitor.units.left, monitor.units.top });
-        const lupix::raster::Bitmap drawn = ExpectedLensScreen(layout, onMonitor, DevicePointOn(whole, centre));
+        const lupix::raster::Bitmap drawn = draw(layout, onMonitor, DevicePointOn(whole, centre));
         const lupix::raster::Rect part { corner.x, corner.y, static_cast<int>(corner.x + monitor.device.Width()),
             static_cast<int>(corner.y + monitor.device.Height()) };
         screen = WithPatch(screen, PartOf(drawn, part), { monitor.device.left, monitor.device.top });
     }
     return screen;
+}
+
+} // namespace
+
+lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+{
+    return OnEachMonitor(before, settings, monitors, centre, ExpectedLensScreen);
+}
+
+lupix::raster::Bitmap ExpectedDevicePermaScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+{
+    return OnEachMonitor(before, settings, monitors, centre, ExpectedPermaScreen);
+}
+
+std::string DeviceRenderRecipe(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre)
+{
+    std::string recipes;
+    for (const ScaledMonitor& monitor : monitors) {
+        LensSettings onMonitor = settings;
+        onMonitor.scale = monitor.scale;
+        const ScaledMonitor whole { LayoutUnits(monitors), {}, monitor.scale };
+        recipes += RenderRecipe(LayoutAtScale(before, monitors, monitor.scale), onMonitor, DevicePointOn(whole, centre))
+            + "\n";
+    }
+    return recipes;
 }
 
 lupix::raster::Bitmap ExpectedPermaScreen(

@@ -38,6 +38,12 @@ struct ScaledMonitor {
 // bring together.
 lupix::raster::Bitmap ExpectedDeviceLensScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
     const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre);
+// The same with the perma window's lens at `centre`, as ExpectedPermaScreen on each monitor.
+lupix::raster::Bitmap ExpectedDevicePermaScreen(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre);
+// RenderRecipe for each monitor's part of ExpectedDeviceLensScreen, one a line.
+std::string DeviceRenderRecipe(const lupix::raster::Bitmap& before, const LensSettings& settings,
+    const std::vector<ScaledMonitor>& monitors, lupix::raster::Point centre);
 // The monitors' units together: the whole screen in the session's units.
 lupix::raster::Rect LayoutUnits(const std::vector<ScaledMonitor>& monitors);
 

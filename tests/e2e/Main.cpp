@@ -5,23 +5,25 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace e2e {
 
-// One kind of X desktop a run: with xcompmgr when LUPIX_E2E_COMPOSITOR is 1.
-Desktop DesktopOfThisRun()
+Desktop X11DesktopOfThisRun()
 {
     const char* compositor = std::getenv("LUPIX_E2E_COMPOSITOR");
     return compositor != nullptr && std::string(compositor) == "1" ? Desktop::X11Composited : Desktop::X11;
 }
 
-TestDesktop& StartSharedDesktop()
+std::vector<Desktop> DesktopsOfThisRun() { return { X11DesktopOfThisRun() }; }
+
+TestDesktop& StartSharedDesktop(Desktop)
 {
     std::unique_ptr<TestDesktop>& shared = SharedDesktopSlot();
     if (shared)
         return *shared;
     XSession::Options options;
-    options.compositor = DesktopOfThisRun() == Desktop::X11Composited;
+    options.compositor = X11DesktopOfThisRun() == Desktop::X11Composited;
     const auto start = std::chrono::steady_clock::now();
     auto session = std::make_unique<XSession>(options);
     const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
@@ -31,7 +33,7 @@ TestDesktop& StartSharedDesktop()
     return *shared;
 }
 
-XSession& Session() { return static_cast<XSession&>(StartSharedDesktop()); }
+XSession& Session() { return static_cast<XSession&>(StartSharedDesktop(X11DesktopOfThisRun())); }
 
 } // namespace e2e
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ChildProcess.h"
+#include "LensExpectation.h"
 #include "ScreenCompare.h"
 #include "XDisplay.h"
 #include "lens/DeviceScale.h"
@@ -48,12 +49,28 @@ public:
     // corner, one pixel for each unit of Connection()'s root window. Where the screen has more
     // device pixels than that (sway at an output scale above 1), the picture is brought down to
     // the units, too coarse for a lens's pixels: such a desktop gives its device pixels apart
-    // (WaylandSession::CaptureDevice). Throws std::runtime_error when none can be taken.
+    // (CaptureDevice). Throws std::runtime_error when none can be taken.
     virtual lupix::raster::Bitmap Capture(const lupix::raster::Rect& area) const = 0;
     lupix::raster::Bitmap CaptureWhole() const { return Capture(Output()); }
     ScreenCapture Capturer() const
     {
         return [this](const lupix::raster::Rect& area) { return Capture(area); };
+    }
+
+    // Where Capture()'s pictures are brought down from more device pixels than units (an output
+    // scale above 1), the monitors whose device pixels a lens is checked on, as lupix-render's
+    // expectations take them; empty where Capture()'s pictures hold every pixel the user sees.
+    virtual std::vector<ScaledMonitor> ScaledMonitors() const { return {}; }
+    // The monitors' device pixels side by side, and a picture of an area of them: without
+    // ScaledMonitors(), the screen in units and Capture()'s picture.
+    virtual lupix::raster::Rect DeviceOutput() const { return Output(); }
+    virtual lupix::raster::Bitmap CaptureDevice(const lupix::raster::Rect& deviceArea) const
+    {
+        return Capture(deviceArea);
+    }
+    ScreenCapture DeviceCapturer() const
+    {
+        return [this](const lupix::raster::Rect& area) { return CaptureDevice(area); };
     }
 
     // Where the pointer waits between tests: off the main window and the lenses the tests show.

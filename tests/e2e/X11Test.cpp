@@ -5,7 +5,7 @@
 namespace e2e {
 
 X11Test::X11Test()
-    : DesktopTest(DesktopOfThisRun())
+    : DesktopTest(X11DesktopOfThisRun())
 {
 }
 

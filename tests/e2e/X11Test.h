@@ -9,7 +9,10 @@
 
 namespace e2e {
 
-// The X desktop shared by every test of this run (see Main.cpp).
+// The one kind of X desktop of this run (see Main.cpp): with xcompmgr when LUPIX_E2E_COMPOSITOR
+// is 1.
+Desktop X11DesktopOfThisRun();
+// The X desktop shared by every test of this run.
 XSession& Session();
 
 // A test of what only an X desktop shows (the window manager's frames and properties, the

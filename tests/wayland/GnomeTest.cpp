@@ -4,6 +4,7 @@
 #include <iostream>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace e2e {
 
@@ -38,9 +39,9 @@ GnomeSession& SharedGnomeSession()
 
 void UseSharedGnomeSessionOptions(GnomeSession::Options options) { sharedOptions = std::move(options); }
 
-Desktop DesktopOfThisRun() { return Desktop::Gnome; }
+std::vector<Desktop> DesktopsOfThisRun() { return { Desktop::Gnome }; }
 
-TestDesktop& StartSharedDesktop() { return SharedGnomeSession(); }
+TestDesktop& StartSharedDesktop(Desktop) { return SharedGnomeSession(); }
 
 void GnomeTest::SetUp()
 {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <iostream>
 #include <memory>
+#include <vector>
 
 namespace e2e {
 
@@ -34,8 +35,13 @@ WaylandSession& SharedSession(const WaylandSession::Options& options)
     return started;
 }
 
-Desktop DesktopOfThisRun() { return Desktop::Sway; }
+std::vector<Desktop> DesktopsOfThisRun() { return { Desktop::Sway, Desktop::SwayScale2 }; }
 
-TestDesktop& StartSharedDesktop() { return SharedSession(Portal::Answering); }
+TestDesktop& StartSharedDesktop(Desktop kind)
+{
+    if (kind == Desktop::SwayScale2)
+        return SharedSession(WaylandSession::Options { .portal = Portal::Answering, .monitors = 1, .scales = { 2 } });
+    return SharedSession(Portal::Answering);
+}
 
 } // namespace e2e

@@ -357,6 +357,13 @@ std::vector<ScaledMonitor> WaylandSession::Monitors() const
     return monitors;
 }
 
+std::vector<ScaledMonitor> WaylandSession::ScaledMonitors() const
+{
+    if (!Scaled())
+        return {};
+    return Monitors();
+}
+
 lupix::raster::Point WaylandSession::DevicePoint(lupix::raster::Point units) const
 {
     const SwayOutput* output = OutputAt(units);

@@ -84,9 +84,11 @@ public:
     // The layout in the session's units: Xwayland's root window.
     lupix::raster::Rect Output() const override;
     // The outputs' device pixels, side by side as in the layout: the Xvfb's size.
-    lupix::raster::Rect DeviceOutput() const;
+    lupix::raster::Rect DeviceOutput() const override;
     // The outputs as lupix-render's expectations of a lens across them take them.
     std::vector<ScaledMonitor> Monitors() const;
+    // Monitors() where an output's scale is not 1: the lens is checked on the device pictures.
+    std::vector<ScaledMonitor> ScaledMonitors() const override;
     // The output that holds a point of the layout; nothing off every output.
     const SwayOutput* OutputAt(lupix::raster::Point units) const;
     // A point of the layout in the device picture: the first device pixel of the output's
@@ -102,7 +104,7 @@ public:
     // A picture of an area of the device picture: each output's own pixels as grim takes them
     // one output at a time (`grim -o`), at its own scale. Throws std::runtime_error when grim
     // fails.
-    lupix::raster::Bitmap CaptureDevice(const lupix::raster::Rect& deviceArea) const;
+    lupix::raster::Bitmap CaptureDevice(const lupix::raster::Rect& deviceArea) const override;
     // The device picture with no window on it.
     const lupix::raster::Bitmap& DeviceBackground() const { return deviceBackground_; }
     // Off the main window and the lenses the tests show: 180 units from the layout's right edge.

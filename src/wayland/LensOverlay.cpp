@@ -183,29 +183,30 @@ bool LensOverlay::MakeLensLayers()
             lens_.clear();
             return false;
         }
-        lens_.push_back({ std::move(layer), {} });
+        lens_.push_back({ std::move(layer), {}, {}, false });
     }
     lensSpace_ = space;
     return true;
 }
 
-void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
+void LensOverlay::Show(const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
 {
     // A screen of another size comes after the outputs changed: the surfaces are made afresh.
     if (!lens_.empty()
         && (screen.Width() != lens_.front().layer->Space().width
             || screen.Height() != lens_.front().layer->Space().height))
         lens_.clear();
-    ShowOn(0, screen, shape);
+    ShowOn(0, screen, shape, changed);
 }
 
 void LensOverlay::ShowView(
-    std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& /*changed*/)
+    std::size_t view, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
 {
-    ShowOn(view + 1, screen, shape);
+    ShowOn(view + 1, screen, shape, changed);
 }
 
-void LensOverlay::ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape)
+void LensOverlay::ShowOn(
+    std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed)
 {
     if (failed_)
         return;
@@ -223,17 +224,26 @@ void LensOverlay::ShowOn(std::size_t plane, const raster::Bitmap& screen, const 
     if (screen.Width() != space.width || screen.Height() != space.height)
         return;
     // The layer's pixels are clear but inside the last shape drawn, whatever the screen holds
-    // elsewhere: the new shape is drawn and the last one cleared, and nothing else.
-    const raster::Rect part = raster::Union(on.shapeBounds, shape.Bounds());
+    // elsewhere: a new shape is drawn and the last one cleared. A shape that stays (the whole
+    // space, spotlit) needs only what the frame drew, not the whole space again every frame.
+    const bool sameShape = on.drawn && shape.Bounds() == on.shapeBounds && shape == on.shape;
+    const raster::Rect part
+        = sameShape ? changed : raster::Union(raster::Union(on.shapeBounds, shape.Bounds()), changed);
     on.shapeBounds = shape.Bounds();
+    if (!sameShape)
+        on.shape = shape;
+    on.drawn = true;
     on.layer->PaintInside(screen, shape, part);
     connection_->Flush();
 }
 
 void LensOverlay::Hide()
 {
-    for (const Plane& plane : lens_)
+    for (Plane& plane : lens_) {
         plane.layer->DropSurfaces();
+        // The next press's first picture is drawn over its shape's box whatever its shape.
+        plane.drawn = false;
+    }
     shownTold_ = false;
     connection_->Flush();
     // An output that came since is described by the next Show.

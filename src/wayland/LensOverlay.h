@@ -39,8 +39,9 @@ public:
 
     // Shows `screen` (a bitmap of the whole space, Bgrx32) on every output, opaque inside `shape`
     // (device coordinates of the space) and fully transparent elsewhere; `changed` is the part
-    // of `screen` drawn since the last Show (the first Show after Hide takes all it shows). Only
-    // the boxes of this shape and the last one are drawn: the rest is clear, whatever changed.
+    // of `screen` drawn since the last Show. A new shape draws its box and the last one's (the
+    // rest is clear); a shape that stays within a press, as the whole space does while the
+    // spotlight dims it, draws only `changed`.
     // Makes the surfaces at the first Show after Hide, over the space as it is then. Never waits
     // for the compositor.
     // The outputs that have a view of their own show that view's pixels instead, as ShowView
@@ -83,7 +84,8 @@ private:
     // The space the `plane`th lens layer would be made over now: the space's, or a view's.
     DeviceSpace PlaneSpace(std::size_t plane) const;
     // Shows `screen` on the `plane`th lens layer.
-    void ShowOn(std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape);
+    void ShowOn(
+        std::size_t plane, const raster::Bitmap& screen, const raster::Region& shape, const raster::Rect& changed);
     void SurfaceClosed();
     void Fail(std::string why);
 
@@ -91,6 +93,8 @@ private:
     struct Plane {
         std::unique_ptr<OverlayLayer> layer;
         raster::Rect shapeBounds; // of the last shape drawn on it, which the next clears
+        raster::Region shape; // the last shape drawn in this press, once `drawn`
+        bool drawn = false;
     };
     std::vector<Plane> lens_;
     DeviceSpace lensSpace_; // of every output, as the lens's layers were made for it

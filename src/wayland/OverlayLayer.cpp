@@ -70,13 +70,14 @@ void OverlayLayer::PaintInside(const raster::Bitmap& screen, const raster::Regio
         for (const raster::Span& span : shape.SpansOf(bands[band])) {
             const int left = std::max(span.left, area.left);
             const int right = std::min(span.right, area.right);
-            for (int x = left; x < right; ++x) {
-                if (screen.Format() == raster::PixelFormat::Bgrx32) {
-                    std::memcpy(row + x * 4, from + x * 4, 3);
-                    row[x * 4 + 3] = kOpaque;
-                } else {
+            if (screen.Format() != raster::PixelFormat::Bgrx32) {
+                for (int x = left; x < right; ++x)
                     PutOpaque(row + x * 4, screen.PixelColor(x, y));
-                }
+                continue;
+            }
+            for (int x = left; x < right; ++x) {
+                std::memcpy(row + x * 4, from + x * 4, 3);
+                row[x * 4 + 3] = kOpaque;
             }
         }
     }
